@@ -1,0 +1,16 @@
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include "tests/support/TemporaryHome.h"
+
+// Every test binary runs with JUCE initialised and HOME pointed at a fresh temporary folder,
+// so nothing a test does reaches the real user's Documents folder.
+int main (int argc, char** argv)
+{
+    testing::InitGoogleTest (&argc, argv);
+    TemporaryHome home;
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto result = RUN_ALL_TESTS();
+    juce::DeletedAtShutdown::deleteAll();
+    return result;
+}
