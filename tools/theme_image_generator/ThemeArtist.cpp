@@ -16,7 +16,9 @@ namespace
     void glow (juce::Graphics& g, Point centre, float radiusX, float radiusY, juce::Colour colour)
     {
         juce::ColourGradient gradient (colour, centre.x, centre.y, colour.withAlpha (0.0f), centre.x + radiusX, centre.y, true);
-        gradient.addColour (0.45, colour.withMultipliedAlpha (0.45f));
+        // A smooth fall-off: no visible ring where the light ends.
+        for (const auto& [at, level] : { std::pair { 0.2, 0.82f }, { 0.4, 0.52f }, { 0.6, 0.26f }, { 0.8, 0.08f } })
+            gradient.addColour (at, colour.withMultipliedAlpha (level));
         g.saveState();
         g.addTransform (juce::AffineTransform::scale (1.0f, radiusY / radiusX, centre.x, centre.y));
         g.setGradientFill (gradient);
@@ -87,8 +89,8 @@ namespace
         // Seats of the side columns (scales, sliders, meters) and of the lower controls.
         recess (g, { W * 0.004f, H * 0.19f, W * 0.097f, H * 0.575f }, 10.0f, art);
         recess (g, { W * 0.899f, H * 0.19f, W * 0.097f, H * 0.575f }, 10.0f, art);
-        recess (g, { W * 0.018f, H * 0.792f, W * 0.25f, H * 0.19f }, 12.0f, art);
-        recess (g, { W * 0.262f, H * 0.768f, W * 0.612f, H * 0.214f }, 12.0f, art, 0.8f);
+        recess (g, { W * 0.016f, H * 0.792f, W * 0.24f, H * 0.19f }, 12.0f, art);
+        recess (g, { W * 0.264f, H * 0.768f, W * 0.612f, H * 0.214f }, 12.0f, art, 0.8f);
         recess (g, { W * 0.884f, H * 0.785f, W * 0.11f, H * 0.197f }, 12.0f, art);
 
         // Darken the corners a little to keep the eye in the middle.
@@ -236,7 +238,7 @@ namespace
         font.setExtraKerningFactor (0.16f);
         const auto textArea = r.reduced (1.0f, 0.0f).withTrimmedBottom (r.getHeight() * 0.12f);
         g.setColour (art.label);
-        g.fillPath (textPath ("SALDENO STUDIO  \xc2\xb7  CHOIR", font, textArea, juce::Justification::centredLeft));
+        g.fillPath (textPath (juce::String (juce::CharPointer_UTF8 ("SALDENO STUDIO  \xc2\xb7  CHOIR")), font, textArea, juce::Justification::centredLeft));
         juce::ColourGradient rule (art.accent.withAlpha (0.8f), r.getX(), 0, art.accent.withAlpha (0.0f), r.getRight(), 0, false);
         g.setGradientFill (rule);
         g.fillRect (r.getX() + 1.0f, r.getBottom() - 2.5f, r.getWidth() * 0.9f, 1.2f);
@@ -289,7 +291,7 @@ namespace
         if (withShadow)
             shadowFor (g, disc, radius * 0.25f, radius * 0.08f, 0.7f);
 
-        juce::ColourGradient face (art.surface.brighter (0.9f), centre.x - radius * 0.6f, centre.y - radius * 0.8f,
+        juce::ColourGradient face (art.surface.interpolatedWith (art.accent, 0.12f).brighter (0.9f), centre.x - radius * 0.6f, centre.y - radius * 0.8f,
                                    art.deep.darker (0.3f), centre.x + radius * 0.5f, centre.y + radius, false);
         g.setGradientFill (face);
         g.fillPath (disc);
@@ -465,8 +467,9 @@ namespace
         floor.lineTo (frontLeft);
         floor.closeSubPath();
 
+        const auto boards = art.deep.interpolatedWith (art.accent, 0.12f);
         g.setGradientFill (vertical ({ 0, backLeft.y, 1, frontLeft.y - backLeft.y },
-                                     art.surface.brighter (0.5f), art.surface.darker (0.25f)));
+                                     boards.withBrightness (0.3f), boards.withBrightness (0.12f)));
         g.fillPath (floor);
 
         g.saveState();
@@ -474,10 +477,10 @@ namespace
         glow (g, frame.map (0.5f, 0.78f), r.getWidth() * 0.33f, r.getHeight() * 0.17f, art.accent.withAlpha (0.16f));
 
         // Boards running towards the vanishing point, and depth marks at even steps of distance.
-        const int boards = 14;
-        for (int i = 1; i < boards; ++i)
+        const int boardCount = 14;
+        for (int i = 1; i < boardCount; ++i)
         {
-            const auto u = backLeftU + (backRightU - backLeftU) * (float) i / (float) boards;
+            const auto u = backLeftU + (backRightU - backLeftU) * (float) i / (float) boardCount;
             const auto from = frame.map (u, backLineV);
             const auto to = frame.map (vanishingU + (u - vanishingU) * (floorV - vanishingV) / (backLineV - vanishingV), floorV);
             g.setGradientFill (juce::ColourGradient (art.line.withAlpha (0.35f), from.x, from.y,
@@ -514,7 +517,7 @@ namespace
         {
             const auto x0 = left ? 0.0f : r.getRight();
             const auto x1 = left ? r.getWidth() * 0.07f : r.getRight() - r.getWidth() * 0.07f;
-            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.45f), x0, 0,
+            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.32f), x0, 0,
                                                      juce::Colours::transparentBlack, x1, 0, false));
             g.fillRect (juce::jmin (x0, x1), 0.0f, std::abs (x1 - x0), r.getHeight());
         }

@@ -58,8 +58,8 @@ namespace
         const auto yB = std::round (0.6391f * H), D = std::round (0.976f * H - yB);
         const auto xL = std::round (0.1575f * W), w0 = std::round (0.04f * W), h0 = std::round (1.9f * w0);
         const auto s0 = W - 2.0f * xL - w0, xV = 0.5f * W, yV = 0.465f * H;
-        const std::pair<float, float> places[] = { { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 0.5f, 0.0f }, { 0.2f, 0.55f },
-                                                   { 0.8f, 0.55f }, { 0.0f, 1.0f }, { 1.0f, 1.0f } };
+        const std::pair<float, float> places[] = { { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 0.5f, 0.0f }, { 0.25f, 0.5f },
+                                                   { 0.75f, 0.5f }, { 0.38f, 1.0f }, { 0.62f, 1.0f } };
         for (const auto& [pan, distance] : places)
         {
             const auto a = std::round (s0 * pan + xL);
