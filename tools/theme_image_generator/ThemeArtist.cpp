@@ -738,6 +738,11 @@ namespace ThemeArtist
         expandIcon (g, body, juce::Colour (0xff161a20));
     }
 
+    bool isUsedSharedDrawable (int entry)
+    {
+        return (entry >= 0 && entry <= 6) || (entry >= 11 && entry <= 21);
+    }
+
     void paintSharedDrawable (juce::Graphics& g, int entry, juce::Rectangle<float> r, const ThemeArt& art)
     {
         switch (entry)

@@ -176,7 +176,8 @@ namespace
                                      [&] (auto& g, auto r) { ThemeArtist::paintSharedDrawable (g, entry, r, startingArt); });
             const auto number = juce::String (entry).paddedLeft ('0', 2);
             write (image, imageDir.getChildFile ("shared_drawable_" + number + ".png"));
-            sharedSheet.add ("entry " + juce::String (entry) + "  " + sizeText (image), image);
+            const bool used = ThemeArtist::isUsedSharedDrawable (entry);
+            sharedSheet.add ("entry " + juce::String (entry) + "  " + sizeText (image) + (used ? "" : "  (unused)"), image);
         }
         write (sharedSheet.render(), sheetDir.getChildFile ("shared_drawables_contact_sheet.png"));
 
