@@ -10,6 +10,29 @@ namespace
     constexpr int fileBufferSize = 16384;
     const juce::String defaultTargetFolder { "Short" };
 
+    // JSON's parser descends once per bracket, so a file of a few hundred thousand "[" would
+    // exhaust the stack. A preset is one flat array; anything nested this deep is no preset.
+    bool nestsTooDeep (const juce::String& text)
+    {
+        constexpr int maximumDepth = 64;
+        int depth = 0;
+
+        for (auto c : text)
+        {
+            if (c == '[' || c == '{')
+            {
+                if (++depth > maximumDepth)
+                    return true;
+            }
+            else if (c == ']' || c == '}')
+            {
+                --depth;
+            }
+        }
+
+        return false;
+    }
+
     juce::String nameOf (const juce::File& file)
     {
         return file.getFileNameWithoutExtension();
@@ -587,7 +610,12 @@ juce::StringArray PresetFileStore::listFolder (const juce::File& folder)
 
 bool PresetFileStore::readPreset (const juce::File& file, PresetValues& values)
 {
-    const auto data = juce::JSON::parse (file.loadFileAsString());
+    const auto text = file.loadFileAsString();
+
+    if (nestsTooDeep (text))
+        return false;
+
+    const auto data = juce::JSON::parse (text);
 
     if (! isValidPresetData (data))
         return false;
