@@ -91,11 +91,15 @@ struct PresetStoreFixture : testing::Test
         ASSERT_TRUE (file.replaceWithText (juce::JSON::toString (juce::var (values))));
     }
 
+    // Sets every parameter to one value (stepped ones snap to a step) and keeps what they hold.
     void setAll (float value)
     {
         for (auto* p : host.parameterList)
             p->setValue (value);
+        held = currentValues();
     }
+
+    std::vector<float> held;
 
     std::vector<float> currentValues() const
     {
