@@ -117,9 +117,10 @@ void PresetFileStore::createCategories()
 
 void PresetFileStore::writeCategoryPresets (int group)
 {
-    const auto clampedGroup = juce::jlimit (0, FactoryPresetTables::groupCount - 1, group);
-    const auto& tables = FactoryPresetTables::chordPresetTables (clampedGroup);
-    const auto folder = getCategoryFolder (clampedGroup);
+    // 0 is "Short", 1 "Mid", anything else "Long", as the groups' names go.
+    const auto knownGroup = (group == 0 || group == 1) ? group : 2;
+    const auto& tables = FactoryPresetTables::chordPresetTables (knownGroup);
+    const auto folder = getCategoryFolder (knownGroup);
     const auto& names = FactoryPresetTables::chordPresetNames();
 
     for (int i = 0; i < names.size(); ++i)

@@ -121,3 +121,20 @@ TEST_F (Folders, WhatCannotBeWrittenIsSkippedAndTheStoreStillWorks)
     store->restorePreset ("NONE");
     EXPECT_EQ (store->getPresetFiles().size(), 23);
 }
+
+TEST_F (Folders, AnyGroupNumberBeyondMidWritesTheLongGroup)
+{
+    const auto longFile = category ("Long").getChildFile ("high_min.sdnch");
+    const auto shortFile = category ("Short").getChildFile ("high_min.sdnch");
+    const auto longBytes = bytesOf (longFile);
+
+    for (int group : { 2, 7, -1 })
+    {
+        SCOPED_TRACE (group);
+        ASSERT_TRUE (longFile.replaceWithText ("edited"));
+        ASSERT_TRUE (shortFile.replaceWithText ("edited"));
+        store->writeCategoryPresets (group);
+        EXPECT_EQ (bytesOf (longFile), longBytes);
+        EXPECT_EQ (shortFile.loadFileAsString(), "edited");
+    }
+}
