@@ -84,6 +84,10 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
         transposParameters.push_back (parameterList[(size_t) forPerson (p, transpos)]);
     }
     transposRange = parameterList[(size_t) forPerson (personCount - 1, transpos)]->getNormalisableRange();
+
+    presetStore = std::make_unique<PresetFileStore> (presetFolderName, &parameterList, &Target_Folder, &Open_Save_Dir);
+    // A new instance starts on the first favourite, applied through the listeners above.
+    presetStore->restorePreset (PresetFileStore::noPresetText);
 }
 
 SaldenoStudioTarnholmAudioProcessor::~SaldenoStudioTarnholmAudioProcessor() = default;

@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/ParameterLayout.h"
+#include "presets/PresetFileStore.h"
 
 // The plug-in's audio processor: the object the host drives and everything else hangs from.
 // It owns the parameter tree and the engine, and holds the fields the editor shares with it.
@@ -48,6 +49,7 @@ public:
     bool* getSavedBypass() { return Saved_Bypass; }
     juce::String* getTargetFolder() { return &Target_Folder; }
     juce::String* getOpenSaveDir() { return &Open_Save_Dir; }
+    PresetFileStore* getPresetStore() { return presetStore.get(); }
 
     juce::AudioProcessorValueTreeState& getValueTreeState() { return *apvts; }
 
@@ -125,6 +127,7 @@ private:
     juce::String Target_Folder { "Short" };
     juce::String Open_Save_Dir;
     bool sidechainActive = false;
+    std::unique_ptr<PresetFileStore> presetStore;
 
     juce::AudioBuffer<float> workBuffer { 2, 0 };
     SmoothedParameter dryWet, inputGain, outputGain;
