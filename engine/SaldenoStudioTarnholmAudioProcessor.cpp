@@ -11,6 +11,17 @@ namespace
     constexpr int kHighestMidiNote = 72;
     constexpr int kUntransposedMidiNote = 60;
     constexpr int kMidiDeviceRefreshMilliseconds = 2000;
+    // How stale the shared fields may be in a state saved from outside the message thread.
+    constexpr int kSharedFieldsRefreshMilliseconds = 100;
+
+    // True where the shared fields and the preset store may be used at once: on the message
+    // thread, on a thread that holds its lock, or anywhere while there is no message thread
+    // (and so no editor either).
+    bool mayUseMessageThreadState()
+    {
+        const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        return messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager();
+    }
 
     // A gain stage's level in dB as the linear gain it applies; the gain parameters run from
     // +12 dB at normalised 0 to -60 dB at normalised 1.
@@ -88,6 +99,9 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
     presetStore = std::make_unique<PresetFileStore> (presetFolderName, &parameterList, &Target_Folder, &Open_Save_Dir);
     // A new instance starts on the first favourite, applied through the listeners above.
     presetStore->restorePreset (PresetFileStore::noPresetText);
+
+    sharedFieldsSnapshot = captureSharedFields();
+    sharedFieldsHandOver.startTimer (kSharedFieldsRefreshMilliseconds);
 }
 
 SaldenoStudioTarnholmAudioProcessor::~SaldenoStudioTarnholmAudioProcessor() = default;
@@ -422,12 +436,151 @@ void SaldenoStudioTarnholmAudioProcessor::setCurrentProgram (int) {}
 const juce::String SaldenoStudioTarnholmAudioProcessor::getProgramName (int) { return {}; }
 void SaldenoStudioTarnholmAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void SaldenoStudioTarnholmAudioProcessor::getStateInformation (juce::MemoryBlock&)
+//==============================================================================
+// Plug-in state. Hosts call both from whichever thread they like. Parameters are JUCE parameters
+// and are read and set at once on any thread. The shared fields and the preset store are used
+// only on the message thread: there a save reads them directly and a restore applies them at
+// once. From another thread a save takes the snapshot the message thread keeps (refreshed every
+// kSharedFieldsRefreshMilliseconds, after every restore and at every save there), and a restore
+// puts its fields into the snapshot and hands them to the message thread, which applies the
+// latest one. Neither side ever waits for the other beyond the few copies under sharedFieldsLock.
+
+void SaldenoStudioTarnholmAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    PluginState state;
+
+    for (size_t i = 0; i < parameterList.size(); ++i)
+        state.parameters[i] = parameterList[i]->getValue();
+
+    if (mayUseMessageThreadState())
+    {
+        state.fields = refreshSharedFieldsSnapshot();
+    }
+    else
+    {
+        const juce::SpinLock::ScopedLockType lock (sharedFieldsLock);
+        state.fields = sharedFieldsSnapshot;
+    }
+
+    state.writeTo (destData);
 }
 
-void SaldenoStudioTarnholmAudioProcessor::setStateInformation (const void*, int)
+void SaldenoStudioTarnholmAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const auto state = PluginState::readFrom (data, sizeInBytes);
+
+    // A block that is not a whole state changes nothing.
+    if (! state.has_value())
+        return;
+
+    restoreParameters (*state);
+    const auto fields = validatedFields (state->fields);
+
+    if (mayUseMessageThreadState())
+    {
+        {
+            const juce::SpinLock::ScopedLockType lock (sharedFieldsLock);
+            pendingSharedFields.reset();
+        }
+
+        sharedFieldsHandOver.cancelPendingUpdate();
+        applySharedFields (fields);
+        refreshSharedFieldsSnapshot();
+        return;
+    }
+
+    {
+        const juce::SpinLock::ScopedLockType lock (sharedFieldsLock);
+        pendingSharedFields = fields;
+        sharedFieldsSnapshot = fields;
+
+        if (sharedFieldsSnapshot.presetPath.isEmpty())
+            sharedFieldsSnapshot.presetPath = PresetFileStore::noPresetText;
+    }
+
+    sharedFieldsHandOver.triggerAsyncUpdate();
+}
+
+void SaldenoStudioTarnholmAudioProcessor::restoreParameters (const PluginState& state)
+{
+    for (size_t i = 0; i < parameterList.size(); ++i)
+        parameterList[i]->setValueNotifyingHost (state.parameters[i]);
+}
+
+PluginState::SharedFields SaldenoStudioTarnholmAudioProcessor::validatedFields (PluginState::SharedFields fields) const
+{
+    // The two folder texts come from outside. The store's root never changes after construction,
+    // so these checks are safe from any thread.
+    if (! presetStore->isPresetFolderName (fields.targetFolder))
+        fields.targetFolder = PresetFileStore::getCategoryName (0);
+
+    if (! (juce::File::isAbsolutePath (fields.openSaveDir) && juce::File (fields.openSaveDir).isDirectory()))
+        fields.openSaveDir = presetStore->getRootFolder().getChildFile (PresetFileStore::getCategoryName (0)).getFullPathName();
+
+    return fields;
+}
+
+PluginState::SharedFields SaldenoStudioTarnholmAudioProcessor::captureSharedFields() const
+{
+    PluginState::SharedFields fields;
+    fields.presetPath = presetStore->getCurrentPresetPath();
+    fields.presetActivationIndex = Preset_Activation_Index;
+    fields.sizeState = Size_State;
+    fields.focusId = Focus_Id;
+    fields.isKeepRatio = Is_Keep_Ratio;
+    fields.targetFolder = Target_Folder;
+    fields.openSaveDir = Open_Save_Dir;
+    std::copy (std::begin (Saved_Bypass), std::end (Saved_Bypass), fields.savedBypass.begin());
+    return fields;
+}
+
+void SaldenoStudioTarnholmAudioProcessor::applySharedFields (const PluginState::SharedFields& fields)
+{
+    Open_Save_Dir = fields.openSaveDir;
+    // The saved file becomes current without being applied: the values just restored stay,
+    // also when the state names no file and the first favourite becomes current.
+    presetStore->restoreSavedPreset (fields.presetPath);
+
+    Preset_Activation_Index = fields.presetActivationIndex;
+    Size_State = fields.sizeState;
+    Focus_Id = fields.focusId;
+    Is_Keep_Ratio = fields.isKeepRatio;
+    Target_Folder = fields.targetFolder;
+    std::copy (fields.savedBypass.begin(), fields.savedBypass.end(), std::begin (Saved_Bypass));
+
+    presetStore->resetCurrentFolder();
+    // The browsing list follows the restored folder, also when the saved file is gone and the
+    // store kept the list of the folder it browsed before.
+    presetStore->rebuildFileList();
+}
+
+void SaldenoStudioTarnholmAudioProcessor::applyPendingSharedFields()
+{
+    std::optional<PluginState::SharedFields> fields;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (sharedFieldsLock);
+        fields.swap (pendingSharedFields);
+    }
+
+    if (fields.has_value())
+    {
+        applySharedFields (*fields);
+        refreshSharedFieldsSnapshot();
+    }
+}
+
+PluginState::SharedFields SaldenoStudioTarnholmAudioProcessor::refreshSharedFieldsSnapshot()
+{
+    // A restore handed over from another thread comes first, so the snapshot never goes back
+    // to the fields it replaces.
+    sharedFieldsHandOver.handleUpdateNowIfNeeded();
+
+    auto fields = captureSharedFields();
+
+    const juce::SpinLock::ScopedLockType lock (sharedFieldsLock);
+    sharedFieldsSnapshot = fields;
+    return fields;
 }
 
 bool SaldenoStudioTarnholmAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

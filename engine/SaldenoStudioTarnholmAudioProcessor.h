@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/ParameterLayout.h"
+#include "engine/PluginState.h"
 #include "presets/PresetFileStore.h"
 
 // The plug-in's audio processor: the object the host drives and everything else hangs from.
@@ -106,6 +107,16 @@ private:
     void reverbTypeChanged (float newType);
     void reverbAmbientChanged (float newAmbient);
 
+    // Plug-in state. The shared fields and the preset store belong to the message thread; a host
+    // that saves or restores from another thread works through the snapshot and the pending
+    // restore below, both behind sharedFieldsLock.
+    void restoreParameters (const PluginState& state);
+    PluginState::SharedFields validatedFields (PluginState::SharedFields fields) const;
+    PluginState::SharedFields captureSharedFields() const;
+    void applySharedFields (const PluginState::SharedFields& fields);
+    void applyPendingSharedFields();
+    PluginState::SharedFields refreshSharedFieldsSnapshot();
+
     std::unique_ptr<juce::AudioProcessorValueTreeState> apvts;
     std::vector<juce::RangedAudioParameter*> parameterList;
 
@@ -151,6 +162,22 @@ private:
     {
         void timerCallback() override;
     } midiDeviceWatcher;
+
+    // The shared fields as the message thread last saw them, for a host that saves from another
+    // thread, and a restore from another thread that waits for the message thread.
+    juce::SpinLock sharedFieldsLock;
+    PluginState::SharedFields sharedFieldsSnapshot;
+    std::optional<PluginState::SharedFields> pendingSharedFields;
+
+    // Runs the pending restore on the message thread and keeps the snapshot fresh there.
+    // Declared last, so it stops before anything it touches goes.
+    struct SharedFieldsHandOver : juce::AsyncUpdater, juce::Timer
+    {
+        explicit SharedFieldsHandOver (SaldenoStudioTarnholmAudioProcessor& p) : processor (p) {}
+        void handleAsyncUpdate() override { processor.applyPendingSharedFields(); }
+        void timerCallback() override { processor.refreshSharedFieldsSnapshot(); }
+        SaldenoStudioTarnholmAudioProcessor& processor;
+    } sharedFieldsHandOver { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SaldenoStudioTarnholmAudioProcessor)
 };

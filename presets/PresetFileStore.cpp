@@ -499,8 +499,19 @@ void PresetFileStore::followChosenFile (const TextCallback& onFolderChosen)
 //==============================================================================
 void PresetFileStore::restorePreset (const juce::String& path)
 {
-    const auto applyAtEnd = (path == noPresetText);
-    currentFile = applyAtEnd ? getFavouriteFile (1) : fileFromPathText (path);
+    restoreCurrentFile (path, true);
+}
+
+void PresetFileStore::restoreSavedPreset (const juce::String& path)
+{
+    restoreCurrentFile (path, false);
+}
+
+void PresetFileStore::restoreCurrentFile (const juce::String& path, bool applyFirstFavourite)
+{
+    const auto isNone = (path == noPresetText);
+    const auto applyAtEnd = isNone && applyFirstFavourite;
+    currentFile = isNone ? getFavouriteFile (1) : fileFromPathText (path);
 
     if (! currentFile.existsAsFile())
         return;
@@ -554,6 +565,11 @@ bool PresetFileStore::isDirectChildName (const juce::String& name) const
         return false;
 
     return rootFolder.getChildFile (name).getParentDirectory() == rootFolder;
+}
+
+bool PresetFileStore::isPresetFolderName (const juce::String& name) const
+{
+    return isDirectChildName (name) && rootFolder.getChildFile (name).isDirectory();
 }
 
 juce::File PresetFileStore::getTargetFolderFile()

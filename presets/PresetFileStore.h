@@ -110,6 +110,14 @@ public:
     // that file current without applying it.
     void restorePreset (const juce::String& path);
 
+    // Restoring from the host's saved state: as restorePreset, but "NONE" makes the first
+    // favourite current without applying it, since the host has just restored the values.
+    void restoreSavedPreset (const juce::String& path);
+
+    // True for the name of a folder directly inside the preset root that exists. Safe from any
+    // thread: it reads only the root, which never changes after construction.
+    bool isPresetFolderName (const juce::String& name) const;
+
     //==============================================================================
     const juce::File& getRootFolder() const noexcept { return rootFolder; }
     const juce::File& getCurrentFolder() const noexcept { return currentFolder; }
@@ -119,6 +127,7 @@ public:
     int getCurrentIndex() const noexcept { return currentIndex; }
 
 private:
+    void restoreCurrentFile (const juce::String& path, bool applyFirstFavourite);
     juce::File getCategoryFolder (int group) const;
     bool isCategoryFolder (const juce::File& folder) const;
     bool isDirectChildName (const juce::String& name) const;

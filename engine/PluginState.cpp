@@ -1,0 +1,134 @@
+#include "engine/PluginState.h"
+
+namespace
+{
+    constexpr int kHeaderBytes = 8;
+
+    constexpr const char* kPresetPath = "Target_File_Full_Path_Name";
+    constexpr const char* kPresetActivationIndex = "Preset_Activation_Index";
+    constexpr const char* kSizeState = "Size_State";
+    constexpr const char* kFocusId = "Focus_Id";
+    constexpr const char* kIsKeepRatio = "Is_Keep_Ratio";
+    constexpr const char* kTargetFolder = "Target_Folder";
+    constexpr const char* kOpenSaveDir = "Open_Save_Dir";
+    constexpr const char* kSavedBypass = "Saved_Bypass";
+
+    // The text of a block: the magic number, the stated length, then UTF-8 up to the shorter of
+    // that length and the bytes present. It ends at the first zero byte, so that nothing past
+    // the text is ever decoded; text that is not UTF-8 reads as none.
+    juce::String unwrapText (const void* data, int sizeInBytes)
+    {
+        if (data == nullptr || sizeInBytes <= kHeaderBytes
+            || juce::ByteOrder::littleEndianInt (data) != PluginState::magicNumber)
+            return {};
+
+        const auto statedLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+        if (statedLength <= 0)
+            return {};
+
+        const auto* text = static_cast<const char*> (data) + kHeaderBytes;
+        const auto* end = std::find (text, text + juce::jmin (sizeInBytes - kHeaderBytes, statedLength), '\0');
+        const auto length = (int) (end - text);
+
+        if (length == 0 || ! juce::CharPointer_UTF8::isValidString (text, length))
+            return {};
+
+        return juce::String::fromUTF8 (text, length);
+    }
+
+    // A state is one element with attributes. A block cut short stops inside it, so its text no
+    // longer ends with the element's closing ">". We never write a document type, a comment or
+    // a CDATA section, and JUCE's parser expands a document type's entities recursively without
+    // limit, so a text holding one is refused before it is parsed.
+    bool isWholeElementText (const juce::String& text)
+    {
+        return text.trimEnd().endsWithChar ('>') && ! text.contains ("<!");
+    }
+
+    float normalisedFromText (const juce::XmlElement& element, const juce::String& name)
+    {
+        const auto value = element.getDoubleAttribute (name, 0.0);
+        return std::isnan (value) ? 0.0f : (float) juce::jlimit (0.0, 1.0, value);
+    }
+
+    // A decimal integer, read as a double so that a number too long for an int neither wraps
+    // nor overflows; the fraction of a non-integer text is dropped.
+    double integerValue (const juce::XmlElement& element, const char* name)
+    {
+        const auto value = element.getStringAttribute (name).getDoubleValue();
+        return std::isnan (value) ? 0.0 : std::trunc (value);
+    }
+
+    int integerInRange (const juce::XmlElement& element, const char* name, int lowest, int highest)
+    {
+        return (int) juce::jlimit ((double) lowest, (double) highest, integerValue (element, name));
+    }
+}
+
+std::unique_ptr<juce::XmlElement> PluginState::createXml() const
+{
+    auto xml = std::make_unique<juce::XmlElement> (elementName);
+
+    for (int i = 0; i < ParameterIndex::count; ++i)
+        xml->setAttribute (parameterIdForIndex (i), (double) parameters[(size_t) i]);
+
+    xml->setAttribute (kPresetPath, fields.presetPath);
+    xml->setAttribute (kPresetActivationIndex, fields.presetActivationIndex);
+    xml->setAttribute (kSizeState, fields.sizeState);
+    xml->setAttribute (kFocusId, fields.focusId);
+    xml->setAttribute (kIsKeepRatio, fields.isKeepRatio ? 1 : 0);
+    xml->setAttribute (kTargetFolder, fields.targetFolder);
+    xml->setAttribute (kOpenSaveDir, fields.openSaveDir);
+
+    for (int p = 0; p < ParameterIndex::personCount; ++p)
+        xml->setAttribute (kSavedBypass + juce::String (p), fields.savedBypass[(size_t) p] ? 1 : 0);
+
+    return xml;
+}
+
+void PluginState::writeTo (juce::MemoryBlock& destData) const
+{
+    juce::AudioProcessor::copyXmlToBinary (*createXml(), destData);
+}
+
+std::optional<PluginState> PluginState::readFrom (const void* data, int sizeInBytes)
+{
+    const auto text = unwrapText (data, sizeInBytes);
+
+    if (! isWholeElementText (text))
+        return std::nullopt;
+
+    // Only the outer element is read: its attributes are the whole state, and nested elements
+    // (never ours) would make the parser descend once per level.
+    juce::XmlDocument document (text);
+    const auto element = document.getDocumentElement (true);
+
+    if (element == nullptr)
+        return std::nullopt;
+
+    return fromXml (*element);
+}
+
+PluginState PluginState::fromXml (const juce::XmlElement& element)
+{
+    // The element's name is not checked: a state under another name restores all the same.
+    PluginState state;
+
+    for (int i = 0; i < ParameterIndex::count; ++i)
+        state.parameters[(size_t) i] = normalisedFromText (element, parameterIdForIndex (i));
+
+    auto& f = state.fields;
+    f.presetPath = element.getStringAttribute (kPresetPath);
+    f.presetActivationIndex = integerInRange (element, kPresetActivationIndex,
+                                              lowestPresetActivationIndex, highestPresetActivationIndex);
+    f.sizeState = integerInRange (element, kSizeState, 0, highestSizeState);
+    f.focusId = integerInRange (element, kFocusId, 0, highestFocusId);
+    f.isKeepRatio = integerValue (element, kIsKeepRatio) != 0.0;
+    f.targetFolder = element.getStringAttribute (kTargetFolder);
+    f.openSaveDir = element.getStringAttribute (kOpenSaveDir);
+
+    for (int p = 0; p < ParameterIndex::personCount; ++p)
+        f.savedBypass[(size_t) p] = element.getBoolAttribute (kSavedBypass + juce::String (p), false);
+
+    return state;
+}
