@@ -39,6 +39,8 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
         transposParameters.push_back (parameterList[(size_t) forPerson (p, transpos)]);
     }
     transposRange = parameterList[(size_t) forPerson (personCount - 1, transpos)]->getNormalisableRange();
+
+    reverb = std::make_unique<ConvolutionReverb> (reverbLengthParameter, parameterList[reverbDecay]);
 }
 
 SaldenoStudioTarnholmAudioProcessor::~SaldenoStudioTarnholmAudioProcessor() = default;
@@ -61,6 +63,9 @@ void SaldenoStudioTarnholmAudioProcessor::reverbAmbientChanged (float newAmbient
 
 void SaldenoStudioTarnholmAudioProcessor::reverbTypeChanged (float newType)
 {
+    if (reverb != nullptr)
+        reverb->requestImpulseResponse ((int) newType);
+
     ambient.target.store (newType != 0.0f ? ambient.parameter->getValue() : 0.0f, std::memory_order_relaxed);
 }
 

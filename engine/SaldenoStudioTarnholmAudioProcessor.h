@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/ConvolutionReverb.h"
 #include "engine/ParameterLayout.h"
 
 // The plug-in's audio processor: the object the host drives and everything else hangs from.
@@ -48,8 +49,10 @@ public:
     bool* getSavedBypass() { return Saved_Bypass; }
     juce::String* getTargetFolder() { return &Target_Folder; }
     juce::String* getOpenSaveDir() { return &Open_Save_Dir; }
+    const std::atomic<float>* getImpulseResponseLength() const { return reverb->getImpulseResponseSeconds(); }
 
     juce::AudioProcessorValueTreeState& getValueTreeState() { return *apvts; }
+    ConvolutionReverb& getReverb() { return *reverb; }
 
     static constexpr const char* presetFolderName = "SaldenoStudio_Quellary";
 
@@ -101,6 +104,7 @@ private:
     juce::RangedAudioParameter* reverbTypeParameter = nullptr;
     std::unique_ptr<juce::ParameterAttachment> reverbTypeAttachment;
     juce::AudioBuffer<float> reverbBuffer { 2, 0 };
+    std::unique_ptr<ConvolutionReverb> reverb;
     juce::RangedAudioParameter* dryWetBypassParameter = nullptr;
     juce::RangedAudioParameter* midiParameter = nullptr;
     std::vector<juce::RangedAudioParameter*> bypassParameters;
