@@ -145,7 +145,7 @@ namespace
     }
 
     // Sparse reflections that grow denser towards the end of the early window; each is shared by
-    // both sides or not according to the width. The first arrives at once on both sides.
+    // both sides or not according to the width.
     Channels makeEarlyReflections (int type, const Design& design)
     {
         const auto n = design.lengthSamples;
@@ -179,9 +179,12 @@ namespace
         const auto cutoffHz = 3000.0 + 14000.0 * brightness;
         const auto smoothing = 1.0 - std::exp (-juce::MathConstants<double>::twoPi * cutoffHz / sampleRate);
 
+        // The first reflection arrives at once, a fraction of a millisecond later on the right.
+        early[0][0] += 1.0;
+        early[1][(size_t) std::lround ((0.2 + 0.3 * design.width) * 0.001 * sampleRate)] += 1.0;
+
         for (auto& side : early)
         {
-            side[0] += 1.0;
             double state = 0.0;
             for (auto& sample : side)
                 sample = (state += smoothing * (sample - state));
