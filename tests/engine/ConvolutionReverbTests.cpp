@@ -328,9 +328,10 @@ TEST_F (ConvolutionReverbTest, TrimmedCopyKeepsTheStartAndFadesTheEndLinearly)
 
 TEST_F (ConvolutionReverbTest, ImpulseThroughTheConvolutionGivesTheTrimmedFadedResponse)
 {
-    struct LoadCase { int type; float length, decay; };
+    struct LoadCase { int type; float length, decay; int hostBlockSize; };
     // Type 3 fits in the convolution's head; types 2 and 17 reach into its tail partitions.
-    const LoadCase cases[] = { { 3, 1.0f, 0.0f }, { 2, 1.0f, 0.5f }, { 17, 0.6f, 0.2f } };
+    // A host may send blocks longer than it announced: the reverb takes them in parts.
+    const LoadCase cases[] = { { 3, 1.0f, 0.0f, blockSize }, { 2, 1.0f, 0.5f, 1300 }, { 17, 0.6f, 0.2f, blockSize } };
     serveStartUp();
 
     for (const auto& c : cases)
@@ -344,9 +345,9 @@ TEST_F (ConvolutionReverbTest, ImpulseThroughTheConvolutionGivesTheTrimmedFadedR
 
         ASSERT_TRUE (waitForLoadedSize (expected.getNumSamples()));
 
-        juce::AudioBuffer<float> output (2, expected.getNumSamples() + blockSize);
-        juce::AudioBuffer<float> block (2, blockSize);
-        for (int start = 0; start < expected.getNumSamples(); start += blockSize)
+        juce::AudioBuffer<float> output (2, expected.getNumSamples() + c.hostBlockSize);
+        juce::AudioBuffer<float> block (2, c.hostBlockSize);
+        for (int start = 0; start < expected.getNumSamples(); start += c.hostBlockSize)
         {
             block.clear();
             if (start == 0)
@@ -355,7 +356,7 @@ TEST_F (ConvolutionReverbTest, ImpulseThroughTheConvolutionGivesTheTrimmedFadedR
 
             processBlock (block);
             for (int channel = 0; channel < 2; ++channel)
-                output.copyFrom (channel, start, block, channel, 0, blockSize);
+                output.copyFrom (channel, start, block, channel, 0, c.hostBlockSize);
         }
 
         for (int channel = 0; channel < 2; ++channel)
