@@ -56,6 +56,19 @@ void ConvolutionReverb::decayChanged (float newDecay)
 
 void ConvolutionReverb::prepare (const juce::dsp::ProcessSpec& spec)
 {
+    // Until a response of ours is loaded, JUCE's engine passes its input through unchanged; a
+    // silent response instead keeps the first selection from playing the plain sum until its
+    // response is ready. prepare installs it at once.
+    if (! responseHandedOver)
+    {
+        juce::AudioBuffer<float> silence (2, 1);
+        silence.clear();
+        convolution->loadImpulseResponse (std::move (silence), spec.sampleRate,
+                                          juce::dsp::Convolution::Stereo::yes,
+                                          juce::dsp::Convolution::Trim::no,
+                                          juce::dsp::Convolution::Normalise::no);
+    }
+
     convolution->prepare (spec);
     preparedBlockSize = (int) spec.maximumBlockSize;
     convolutionRunning = false;
@@ -196,4 +209,5 @@ void ConvolutionReverb::loadTrimmedImpulseResponse()
                                       juce::dsp::Convolution::Trim::yes,
                                       juce::dsp::Convolution::Normalise::yes);
     trimmedImpulseResponse = {};
+    responseHandedOver = true;
 }

@@ -95,6 +95,7 @@ private:
     TrimSize lastTrimSize { 0, 0 };
     int preparedBlockSize = 0;
     bool convolutionRunning = false;
+    bool responseHandedOver = false;
     juce::RangedAudioParameter* lengthParameter = nullptr;
     juce::RangedAudioParameter* decayParameter = nullptr;
     std::unique_ptr<juce::ParameterAttachment> lengthAttachment;

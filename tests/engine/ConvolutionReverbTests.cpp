@@ -400,6 +400,21 @@ TEST_F (ConvolutionReverbTest, ResumingAfterNoneDoesNotReplayWhatWasHeardBefore)
     EXPECT_EQ (block.getMagnitude (0, blockSize), 0.0f);
 }
 
+TEST_F (ConvolutionReverbTest, FirstSelectionIsSilentUntilItsResponseIsLoaded)
+{
+    serveStartUp();
+    reverb.requestImpulseResponse (10);
+    ASSERT_EQ (reverb.serveRequests(), Served::selection);
+
+    // The rebuild has not been served: the convolution holds no response of ours yet.
+    juce::AudioBuffer<float> block (2, blockSize);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < blockSize; ++i)
+            block.setSample (channel, i, 0.5f);
+    processBlock (block);
+    EXPECT_EQ (block.getMagnitude (0, blockSize), 0.0f);
+}
+
 TEST_F (ConvolutionReverbTest, AnnouncementFromTheAudioThreadRequestsTheRebuildLater)
 {
     serveStartUp();
