@@ -86,6 +86,10 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
     transposRange = parameterList[(size_t) forPerson (personCount - 1, transpos)]->getNormalisableRange();
 
     reverb = std::make_unique<ConvolutionReverb> (reverbLengthParameter, parameterList[reverbDecay]);
+
+    presetStore = std::make_unique<PresetFileStore> (presetFolderName, &parameterList, &Target_Folder, &Open_Save_Dir);
+    // A new instance starts on the first favourite, applied through the listeners above.
+    presetStore->restorePreset (PresetFileStore::noPresetText);
 }
 
 SaldenoStudioTarnholmAudioProcessor::~SaldenoStudioTarnholmAudioProcessor() = default;

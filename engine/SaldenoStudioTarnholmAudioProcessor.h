@@ -5,6 +5,7 @@
 
 #include "engine/ConvolutionReverb.h"
 #include "engine/ParameterLayout.h"
+#include "presets/PresetFileStore.h"
 
 // The plug-in's audio processor: the object the host drives and everything else hangs from.
 // It owns the parameter tree and the engine, and holds the fields the editor shares with it.
@@ -50,6 +51,7 @@ public:
     juce::String* getTargetFolder() { return &Target_Folder; }
     juce::String* getOpenSaveDir() { return &Open_Save_Dir; }
     const std::atomic<float>* getImpulseResponseLength() const { return reverb->getImpulseResponseSeconds(); }
+    PresetFileStore* getPresetStore() { return presetStore.get(); }
 
     juce::AudioProcessorValueTreeState& getValueTreeState() { return *apvts; }
     ConvolutionReverb& getReverb() { return *reverb; }
@@ -128,6 +130,7 @@ private:
     juce::String Target_Folder { "Short" };
     juce::String Open_Save_Dir;
     bool sidechainActive = false;
+    std::unique_ptr<PresetFileStore> presetStore;
 
     juce::AudioBuffer<float> workBuffer { 2, 0 };
     SmoothedParameter dryWet, inputGain, outputGain;

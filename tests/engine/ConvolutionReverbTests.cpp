@@ -440,12 +440,15 @@ TEST (ProcessorReverb, TypeListenerPostsASelectionTheBlockServes)
     SaldenoStudioTarnholmAudioProcessor processor;
     auto& reverb = processor.getReverb();
     EXPECT_EQ (processor.getImpulseResponseLength(), reverb.getImpulseResponseSeconds());
-    ASSERT_EQ (reverb.serveRequests(), Served::selection);
 
+    // The preset applied at construction has already chosen its type.
     auto* type = processor.getParameterList()->at (ParameterIndex::reverbType);
+    EXPECT_EQ (reverb.getRequestedType(), (int) type->convertFrom0to1 (type->getValue()));
+    EXPECT_NE (reverb.getPendingRequests() & ConvolutionReverb::selectRequest, 0);
+
     type->setValueNotifyingHost (type->convertTo0to1 (12.0f));
     EXPECT_EQ (reverb.getRequestedType(), 12);
-    EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::selectRequest);
+    EXPECT_NE (reverb.getPendingRequests() & ConvolutionReverb::selectRequest, 0);
 
     ASSERT_EQ (reverb.serveRequests(), Served::selection);
     EXPECT_NEAR (processor.getImpulseResponseLength()->load(), 12509.0f / 44100.0f, 1.0e-6f);
