@@ -39,9 +39,47 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
         transposParameters.push_back (parameterList[(size_t) forPerson (p, transpos)]);
     }
     transposRange = parameterList[(size_t) forPerson (personCount - 1, transpos)]->getNormalisableRange();
+
+    createVoices();
 }
 
-SaldenoStudioTarnholmAudioProcessor::~SaldenoStudioTarnholmAudioProcessor() = default;
+SaldenoStudioTarnholmAudioProcessor::~SaldenoStudioTarnholmAudioProcessor()
+{
+    for (auto& voice : voices)
+        voice.reset();
+}
+
+void SaldenoStudioTarnholmAudioProcessor::createVoices()
+{
+    using namespace ParameterIndex;
+
+    const auto parameter = [this] (int person, PersonOffset offset) -> juce::RangedAudioParameter&
+    {
+        return *parameterList[(size_t) forPerson (person, offset)];
+    };
+
+    for (int p = 0; p < personCount; ++p)
+        voices.push_back (std::make_unique<PersonVoice> (parameter (p, pitchRate),
+                                                         parameter (p, precision),
+                                                         parameter (p, detune),
+                                                         parameter (p, distance),
+                                                         parameter (p, pan),
+                                                         parameter (p, transpos),
+                                                         parameter (p, startDelay),
+                                                         parameter (p, loudness),
+                                                         parameter (p, bypass),
+                                                         *apvts));
+}
+
+void SaldenoStudioTarnholmAudioProcessor::readHostPosition()
+{
+    // A block without a position keeps the last record.
+    if (auto* hostPlayHead = getPlayHead())
+        hostPosition.update (hostPlayHead->getPosition());
+
+    for (auto& voice : voices)
+        voice->setHostPosition (hostPosition);
+}
 
 void SaldenoStudioTarnholmAudioProcessor::attachTargetListener (SmoothedParameter& smoothed,
                                                                 juce::RangedAudioParameter* parameter)
@@ -73,6 +111,12 @@ void SaldenoStudioTarnholmAudioProcessor::prepareToPlay (double sampleRate, int 
 {
     preparedSampleRate = sampleRate;
     preparedBlockSize = samplesPerBlock;
+
+    for (auto& voice : voices)
+        voice->prepareSampleRate (sampleRate);
+
+    for (auto& voice : voices)
+        voice->prepareBlockSize (samplesPerBlock);
 }
 
 void SaldenoStudioTarnholmAudioProcessor::releaseResources()

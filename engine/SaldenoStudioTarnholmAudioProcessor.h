@@ -3,7 +3,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/HostPosition.h"
 #include "engine/ParameterLayout.h"
+#include "engine/PersonVoice.h"
 
 // The plug-in's audio processor: the object the host drives and everything else hangs from.
 // It owns the parameter tree and the engine, and holds the fields the editor shares with it.
@@ -67,6 +69,10 @@ private:
     };
 
     void attachTargetListener (SmoothedParameter& smoothed, juce::RangedAudioParameter* parameter);
+    void createVoices();
+    // Reads the host's transport on the audio thread, once per block before the voices run,
+    // and hands each voice a copy.
+    void readHostPosition();
     void reverbTypeChanged (float newType);
     void reverbAmbientChanged (float newAmbient);
 
@@ -91,6 +97,9 @@ private:
     juce::String Target_Folder { "Short" };
     juce::String Open_Save_Dir;
     bool sidechainActive = false;
+    std::vector<std::unique_ptr<PersonVoice>> voices;
+    // Until a host gives a position: 120 bpm, 4/4, not playing.
+    HostPosition hostPosition;
 
     juce::AudioBuffer<float> workBuffer { 2, 0 };
     SmoothedParameter dryWet, inputGain, outputGain;
