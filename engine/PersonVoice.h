@@ -50,6 +50,9 @@ public:
     // Completes a switch into bypass once its fade-out block has been heard.
     void reset();
 
+    // The modulated delay the LFO last asked for, in milliseconds.
+    float getModulationTargetMs() const noexcept { return modulatedDelayMs.getTargetValue(); }
+
     // Low-pass cutoff in Hz for x = 1 - Distance: the farther the person, the duller.
     static float cutoffForDistance (float x) noexcept;
 

@@ -19,10 +19,6 @@ public:
     // Silences the ring and the echo after the voice has faded into bypass.
     void reset();
 
-    // The delay the line is gliding towards, in milliseconds.
-    float getTargetDelayMs() const noexcept { return delayMs.getTargetValue(); }
-    float getCurrentDelayMs() const noexcept { return delayMs.getCurrentValue(); }
-
 private:
     float delayForParameters (float startDelay, float distance) const noexcept;
     float currentStartDelayMs() const;
