@@ -6,6 +6,7 @@
 #include "engine/HostPosition.h"
 #include "engine/ParameterLayout.h"
 #include "engine/PersonVoice.h"
+#include "presets/PresetFileStore.h"
 
 // The plug-in's audio processor: the object the host drives and everything else hangs from.
 // It owns the parameter tree and the engine, and holds the fields the editor shares with it.
@@ -50,6 +51,7 @@ public:
     bool* getSavedBypass() { return Saved_Bypass; }
     juce::String* getTargetFolder() { return &Target_Folder; }
     juce::String* getOpenSaveDir() { return &Open_Save_Dir; }
+    PresetFileStore* getPresetStore() { return presetStore.get(); }
 
     juce::AudioProcessorValueTreeState& getValueTreeState() { return *apvts; }
 
@@ -66,6 +68,15 @@ private:
         std::unique_ptr<juce::ParameterAttachment> attachment;
 
         void applyTarget() { smoother.setTargetValue (target.load (std::memory_order_relaxed)); }
+
+        // One value for the whole block: a step, then a skip over the rest of it.
+        float nextBlockValue (int numSamples)
+        {
+            applyTarget();
+            const auto value = smoother.getNextValue();
+            smoother.skip (numSamples);
+            return value;
+        }
     };
 
     void attachTargetListener (SmoothedParameter& smoothed, juce::RangedAudioParameter* parameter);
@@ -73,6 +84,31 @@ private:
     // Reads the host's transport on the audio thread, once per block before the voices run,
     // and hands each voice a copy.
     void readHostPosition();
+
+    // Preparation and latency.
+    void prepareSampleRate (double sampleRate);
+    void prepareBlockSize (int numSamples);
+    void measureLatency (double sampleRate, int numSamples);
+
+    // The stages of one block, called in order from processBlockBody.
+    void processBlockBody (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void applyMidiNoteMapping (const juce::MidiBuffer& midi);
+    bool detectSidechain (juce::AudioBuffer<float>& buffer);
+    void copyDrySourceToWorkBuffer (juce::AudioBuffer<float>& buffer);
+    void applyInputGain (juce::AudioBuffer<float>& work);
+    void applyOutputGain (juce::AudioBuffer<float>& buffer);
+    void processWetAndMix (juce::AudioBuffer<float>& buffer);
+    void processPersonsInParallel();
+    void writeBypassedOutput (juce::AudioBuffer<float>& buffer);
+    void updateInputMeters (const juce::AudioBuffer<float>& source);
+    void updateOutputMeters (const juce::AudioBuffer<float>& source);
+
+    // The main input and output as the host lays them out, and the sidechain when enabled.
+    juce::AudioBuffer<float> mainInput (juce::AudioBuffer<float>& buffer);
+    juce::AudioBuffer<float> mainOutput (juce::AudioBuffer<float>& buffer);
+    juce::AudioBuffer<float> sidechainInput (juce::AudioBuffer<float>& buffer);
+    // The buffer the dry signal comes from in this block: the sidechain when it carries signal.
+    juce::AudioBuffer<float> drySource (juce::AudioBuffer<float>& buffer);
     void reverbTypeChanged (float newType);
     void reverbAmbientChanged (float newAmbient);
 
@@ -100,6 +136,7 @@ private:
     std::vector<std::unique_ptr<PersonVoice>> voices;
     // Until a host gives a position: 120 bpm, 4/4, not playing.
     HostPosition hostPosition;
+    std::unique_ptr<PresetFileStore> presetStore;
 
     juce::AudioBuffer<float> workBuffer { 2, 0 };
     SmoothedParameter dryWet, inputGain, outputGain;
@@ -117,6 +154,12 @@ private:
     juce::RangedAudioParameter* hightpassParameter = nullptr;
     juce::NormalisableRange<float> transposRange;
     int midiNoteSlots[ParameterIndex::personCount] { -1, -1, -1, -1, -1, -1, -1 };
+
+    // Keeps the MIDI input device count fresh on the message thread for the audio thread to read.
+    struct MidiDeviceWatcher : juce::Timer
+    {
+        void timerCallback() override;
+    } midiDeviceWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SaldenoStudioTarnholmAudioProcessor)
 };
