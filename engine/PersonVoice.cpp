@@ -81,11 +81,11 @@ PersonVoice::PersonVoice (juce::RangedAudioParameter& pitchRate,
     pendingLoudnessDb = loudness.convertFrom0to1 (loudness.getValue());
     pendingAttenuationDb = (1.0f - distance.getValue()) * farAttenuationDb;
 
-    transposAttachment = std::make_unique<juce::ParameterAttachment> (transpos, [this] (float v) { targetSemitones.exchange (v); });
     startDelayLine = std::make_unique<StartDelayLine> (startDelay, distance);
     distanceFilter = std::make_unique<SmoothedBiquad> (2);
 
     bypassAttachment = std::make_unique<juce::ParameterAttachment> (bypass, [this] (float v) { bypassChanged (v); });
+    transposAttachment = std::make_unique<juce::ParameterAttachment> (transpos, [this] (float v) { targetSemitones.exchange (v); });
     loudnessAttachment = std::make_unique<juce::ParameterAttachment> (loudness, [this] (float v) { loudnessChanged (v); });
     distanceAttachment = std::make_unique<juce::ParameterAttachment> (distance, [this] (float v) { distanceChanged (v); });
 }
