@@ -85,6 +85,8 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
     }
     transposRange = parameterList[(size_t) forPerson (personCount - 1, transpos)]->getNormalisableRange();
 
+    createVoices();
+
     reverb = std::make_unique<ConvolutionReverb> (reverbLengthParameter, parameterList[reverbDecay]);
 
     presetStore = std::make_unique<PresetFileStore> (presetFolderName, &parameterList, &Target_Folder, &Open_Save_Dir);
@@ -92,7 +94,43 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
     presetStore->restorePreset (PresetFileStore::noPresetText);
 }
 
-SaldenoStudioTarnholmAudioProcessor::~SaldenoStudioTarnholmAudioProcessor() = default;
+SaldenoStudioTarnholmAudioProcessor::~SaldenoStudioTarnholmAudioProcessor()
+{
+    for (auto& voice : voices)
+        voice.reset();
+}
+
+void SaldenoStudioTarnholmAudioProcessor::createVoices()
+{
+    using namespace ParameterIndex;
+
+    const auto parameter = [this] (int person, PersonOffset offset) -> juce::RangedAudioParameter&
+    {
+        return *parameterList[(size_t) forPerson (person, offset)];
+    };
+
+    for (int p = 0; p < personCount; ++p)
+        voices.push_back (std::make_unique<PersonVoice> (parameter (p, pitchRate),
+                                                         parameter (p, precision),
+                                                         parameter (p, detune),
+                                                         parameter (p, distance),
+                                                         parameter (p, pan),
+                                                         parameter (p, transpos),
+                                                         parameter (p, startDelay),
+                                                         parameter (p, loudness),
+                                                         parameter (p, bypass),
+                                                         *apvts));
+}
+
+void SaldenoStudioTarnholmAudioProcessor::readHostPosition()
+{
+    // A block without a position keeps the last record.
+    if (auto* hostPlayHead = getPlayHead())
+        hostPosition.update (hostPlayHead->getPosition());
+
+    for (auto& voice : voices)
+        voice->setHostPosition (hostPosition);
+}
 
 void SaldenoStudioTarnholmAudioProcessor::attachTargetListener (SmoothedParameter& smoothed,
                                                                 juce::RangedAudioParameter* parameter)
@@ -141,6 +179,9 @@ void SaldenoStudioTarnholmAudioProcessor::prepareSampleRate (double sampleRate)
 {
     preparedSampleRate = sampleRate;
 
+    for (auto& voice : voices)
+        voice->prepareSampleRate (sampleRate);
+
     const auto rampSteps = (int) std::floor (sampleRate * (double) kSmoothingSeconds);
     for (auto* smoothed : { &dryWet, &inputGain, &outputGain, &ambient })
     {
@@ -162,6 +203,9 @@ void SaldenoStudioTarnholmAudioProcessor::prepareBlockSize (int numSamples)
     processSpec.maximumBlockSize = (juce::uint32) numSamples;
     reverbBuffer.setSize (2, numSamples, false, false, true);
     reverbBuffer.clear();
+
+    for (auto& voice : voices)
+        voice->prepareBlockSize (numSamples);
 }
 
 void SaldenoStudioTarnholmAudioProcessor::measureLatency (double sampleRate, int numSamples)

@@ -4,7 +4,9 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/ConvolutionReverb.h"
+#include "engine/HostPosition.h"
 #include "engine/ParameterLayout.h"
+#include "engine/PersonVoice.h"
 #include "presets/PresetFileStore.h"
 
 // The plug-in's audio processor: the object the host drives and everything else hangs from.
@@ -81,6 +83,10 @@ private:
     };
 
     void attachTargetListener (SmoothedParameter& smoothed, juce::RangedAudioParameter* parameter);
+    void createVoices();
+    // Reads the host's transport on the audio thread, once per block before the voices run,
+    // and hands each voice a copy.
+    void readHostPosition();
 
     // Preparation and latency.
     void prepareSampleRate (double sampleRate);
@@ -130,6 +136,9 @@ private:
     juce::String Target_Folder { "Short" };
     juce::String Open_Save_Dir;
     bool sidechainActive = false;
+    std::vector<std::unique_ptr<PersonVoice>> voices;
+    // Until a host gives a position: 120 bpm, 4/4, not playing.
+    HostPosition hostPosition;
     std::unique_ptr<PresetFileStore> presetStore;
 
     juce::AudioBuffer<float> workBuffer { 2, 0 };
