@@ -1,5 +1,7 @@
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 
+#include <execution>
+
 #include "platform/DocumentsFolder.h"
 #include "platform/MidiInputDevices.h"
 
@@ -88,6 +90,7 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
     createVoices();
 
     reverb = std::make_unique<ConvolutionReverb> (reverbLengthParameter, parameterList[reverbDecay]);
+    highPassFilter = std::make_unique<SmoothedBiquad> (2);
 
     presetStore = std::make_unique<PresetFileStore> (presetFolderName, &parameterList, &Target_Folder, &Open_Save_Dir);
     // A new instance starts on the first favourite, applied through the listeners above.
@@ -193,6 +196,28 @@ void SaldenoStudioTarnholmAudioProcessor::prepareSampleRate (double sampleRate)
     // The reverb level starts at "Reverb Ambient" and ramps to silence while no type is chosen.
     if (reverbTypeParameter->getValue() == 0.0f)
         ambient.target.store (0.0f, std::memory_order_relaxed);
+
+    highPassFilter->reset();
+    highPassFilter->setSampleRate ((float) preparedSampleRate);
+    updateHighPassCoefficients();
+}
+
+void SaldenoStudioTarnholmAudioProcessor::updateHighPassCoefficients()
+{
+    constexpr double cutoffHz = 120.0;
+    constexpr double q = (double) 0.3f;
+
+    const auto k = std::tan (juce::MathConstants<double>::pi * cutoffHz / preparedSampleRate);
+    const auto c = 1.0 / (1.0 + k / q + k * k);
+    const float b0 = (float) c, b1 = (float) (-2.0 * c), b2 = (float) c;
+    const float a1 = (float) (2.0 * c * (k * k - 1.0)), a2 = (float) (c * (1.0 - k / q + k * k));
+
+    highPassCoefficients[0] = b0;
+    highPassCoefficients[1] = b1;
+    highPassCoefficients[2] = b2;
+    highPassCoefficients[3] = a1;
+    highPassCoefficients[4] = a2;
+    highPassFilter->setCoefficients (1.0f, a1, a2, b0, b1, b2, preparedSampleRate);
 }
 
 void SaldenoStudioTarnholmAudioProcessor::prepareBlockSize (int numSamples)
@@ -401,20 +426,58 @@ void SaldenoStudioTarnholmAudioProcessor::applyOutputGain (juce::AudioBuffer<flo
 
 void SaldenoStudioTarnholmAudioProcessor::processPersonsInParallel()
 {
+    // Each voice reads the shared work buffer and writes only its own state and output.
+    std::for_each (std::execution::par, voices.begin(), voices.end(),
+                   [this] (const std::unique_ptr<PersonVoice>& voice) { voice->process (workBuffer); });
+}
+
+void SaldenoStudioTarnholmAudioProcessor::sumPersons (int numSamples)
+{
+    workBuffer.clear();
+
+    for (auto& voice : voices)
+    {
+        if (voice->isBypassed())
+        {
+            // A voice leaving the bypass joins the sum from the next block on.
+            if (voice->isBypassChangePending())
+                voice->refreshBypassed();
+            continue;
+        }
+
+        const auto& personOutput = voice->getOutput();
+        for (int c = 0; c < 2; ++c)
+            workBuffer.addFrom (c, 0, personOutput, c, 0, numSamples);
+
+        // Its fade-out block is in the sum: the switch into bypass is complete.
+        if (voice->getBypassTarget())
+            voice->reset();
+    }
 }
 
 void SaldenoStudioTarnholmAudioProcessor::processWetAndMix (juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
 
+    if (hightpassParameter->getValue() != 0.0f)
+    {
+        updateHighPassCoefficients();
+        for (int c = 0; c < 2; ++c)
+            highPassFilter->process (workBuffer.getWritePointer (c), numSamples, c);
+    }
+
+    readHostPosition();
     processPersonsInParallel();
-    workBuffer.clear();
+    sumPersons (numSamples);
 
     for (int c = 0; c < 2; ++c)
         reverbBuffer.copyFrom (c, 0, workBuffer, c, 0, numSamples);
 
-    // The reverb term is silent until a real impulse response plays.
-    const bool reverbPlaying = false;
+    reverb->serveRequests();
+    reverb->process (juce::dsp::AudioBlock<float> (reverbBuffer).getSubBlock (0, (size_t) numSamples));
+
+    // Without a response in place the convolution plays nothing, and neither does the reverb term.
+    const bool reverbPlaying = reverb->hasImpulseResponse();
 
     const auto dw = dryWet.nextBlockValue (numSamples);
     const auto amb = ambient.nextBlockValue (numSamples);

@@ -7,6 +7,7 @@
 #include "engine/HostPosition.h"
 #include "engine/ParameterLayout.h"
 #include "engine/PersonVoice.h"
+#include "engine/SmoothedBiquad.h"
 #include "presets/PresetFileStore.h"
 
 // The plug-in's audio processor: the object the host drives and everything else hangs from.
@@ -102,6 +103,8 @@ private:
     void applyOutputGain (juce::AudioBuffer<float>& buffer);
     void processWetAndMix (juce::AudioBuffer<float>& buffer);
     void processPersonsInParallel();
+    void updateHighPassCoefficients();
+    void sumPersons (int numSamples);
     void writeBypassedOutput (juce::AudioBuffer<float>& buffer);
     void updateInputMeters (const juce::AudioBuffer<float>& source);
     void updateOutputMeters (const juce::AudioBuffer<float>& source);
@@ -144,7 +147,8 @@ private:
     juce::AudioBuffer<float> workBuffer { 2, 0 };
     SmoothedParameter dryWet, inputGain, outputGain;
     juce::dsp::ProcessSpec processSpec {};
-    float highPassCoefficients[5] {};
+    std::unique_ptr<SmoothedBiquad> highPassFilter;
+    float highPassCoefficients[5] {}; // b0, b1, b2, a1, a2
     SmoothedParameter ambient;
     juce::RangedAudioParameter* reverbLengthParameter = nullptr;
     juce::RangedAudioParameter* reverbTypeParameter = nullptr;
