@@ -1,5 +1,7 @@
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 
+#include <execution>
+
 #include "platform/DocumentsFolder.h"
 #include "platform/MidiInputDevices.h"
 
@@ -96,6 +98,11 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
     }
     transposRange = parameterList[(size_t) forPerson (personCount - 1, transpos)]->getNormalisableRange();
 
+    createVoices();
+
+    reverb = std::make_unique<ConvolutionReverb> (reverbLengthParameter, parameterList[reverbDecay]);
+    highPassFilter = std::make_unique<SmoothedBiquad> (2);
+
     presetStore = std::make_unique<PresetFileStore> (presetFolderName, &parameterList, &Target_Folder, &Open_Save_Dir);
     // A new instance starts on the first favourite, applied through the listeners above.
     presetStore->restorePreset (PresetFileStore::noPresetText);
@@ -104,7 +111,43 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
     sharedFieldsHandOver.startTimer (kSharedFieldsRefreshMilliseconds);
 }
 
-SaldenoStudioTarnholmAudioProcessor::~SaldenoStudioTarnholmAudioProcessor() = default;
+SaldenoStudioTarnholmAudioProcessor::~SaldenoStudioTarnholmAudioProcessor()
+{
+    for (auto& voice : voices)
+        voice.reset();
+}
+
+void SaldenoStudioTarnholmAudioProcessor::createVoices()
+{
+    using namespace ParameterIndex;
+
+    const auto parameter = [this] (int person, PersonOffset offset) -> juce::RangedAudioParameter&
+    {
+        return *parameterList[(size_t) forPerson (person, offset)];
+    };
+
+    for (int p = 0; p < personCount; ++p)
+        voices.push_back (std::make_unique<PersonVoice> (parameter (p, pitchRate),
+                                                         parameter (p, precision),
+                                                         parameter (p, detune),
+                                                         parameter (p, distance),
+                                                         parameter (p, pan),
+                                                         parameter (p, transpos),
+                                                         parameter (p, startDelay),
+                                                         parameter (p, loudness),
+                                                         parameter (p, bypass),
+                                                         *apvts));
+}
+
+void SaldenoStudioTarnholmAudioProcessor::readHostPosition()
+{
+    // A block without a position keeps the last record.
+    if (auto* hostPlayHead = getPlayHead())
+        hostPosition.update (hostPlayHead->getPosition());
+
+    for (auto& voice : voices)
+        voice->setHostPosition (hostPosition);
+}
 
 void SaldenoStudioTarnholmAudioProcessor::attachTargetListener (SmoothedParameter& smoothed,
                                                                 juce::RangedAudioParameter* parameter)
@@ -124,6 +167,9 @@ void SaldenoStudioTarnholmAudioProcessor::reverbAmbientChanged (float newAmbient
 
 void SaldenoStudioTarnholmAudioProcessor::reverbTypeChanged (float newType)
 {
+    if (reverb != nullptr)
+        reverb->requestImpulseResponse ((int) newType);
+
     ambient.target.store (newType != 0.0f ? ambient.parameter->getValue() : 0.0f, std::memory_order_relaxed);
 }
 
@@ -141,6 +187,7 @@ void SaldenoStudioTarnholmAudioProcessor::prepareToPlay (double sampleRate, int 
     prepareSampleRate (sampleRate);
     prepareBlockSize (samplesPerBlock);
     processSpec = { sampleRate, (juce::uint32) samplesPerBlock, 2 };
+    reverb->prepare (processSpec);
     reverbTypeAttachment->sendInitialUpdate();
     measureLatency (sampleRate, samplesPerBlock);
 }
@@ -148,6 +195,9 @@ void SaldenoStudioTarnholmAudioProcessor::prepareToPlay (double sampleRate, int 
 void SaldenoStudioTarnholmAudioProcessor::prepareSampleRate (double sampleRate)
 {
     preparedSampleRate = sampleRate;
+
+    for (auto& voice : voices)
+        voice->prepareSampleRate (sampleRate);
 
     const auto rampSteps = (int) std::floor (sampleRate * (double) kSmoothingSeconds);
     for (auto* smoothed : { &dryWet, &inputGain, &outputGain, &ambient })
@@ -160,6 +210,28 @@ void SaldenoStudioTarnholmAudioProcessor::prepareSampleRate (double sampleRate)
     // The reverb level starts at "Reverb Ambient" and ramps to silence while no type is chosen.
     if (reverbTypeParameter->getValue() == 0.0f)
         ambient.target.store (0.0f, std::memory_order_relaxed);
+
+    highPassFilter->reset();
+    highPassFilter->setSampleRate ((float) preparedSampleRate);
+    updateHighPassCoefficients();
+}
+
+void SaldenoStudioTarnholmAudioProcessor::updateHighPassCoefficients()
+{
+    constexpr double cutoffHz = 120.0;
+    constexpr double q = (double) 0.3f;
+
+    const auto k = std::tan (juce::MathConstants<double>::pi * cutoffHz / preparedSampleRate);
+    const auto c = 1.0 / (1.0 + k / q + k * k);
+    const float b0 = (float) c, b1 = (float) (-2.0 * c), b2 = (float) c;
+    const float a1 = (float) (2.0 * c * (k * k - 1.0)), a2 = (float) (c * (1.0 - k / q + k * k));
+
+    highPassCoefficients[0] = b0;
+    highPassCoefficients[1] = b1;
+    highPassCoefficients[2] = b2;
+    highPassCoefficients[3] = a1;
+    highPassCoefficients[4] = a2;
+    highPassFilter->setCoefficients (1.0f, a1, a2, b0, b1, b2, preparedSampleRate);
 }
 
 void SaldenoStudioTarnholmAudioProcessor::prepareBlockSize (int numSamples)
@@ -170,6 +242,9 @@ void SaldenoStudioTarnholmAudioProcessor::prepareBlockSize (int numSamples)
     processSpec.maximumBlockSize = (juce::uint32) numSamples;
     reverbBuffer.setSize (2, numSamples, false, false, true);
     reverbBuffer.clear();
+
+    for (auto& voice : voices)
+        voice->prepareBlockSize (numSamples);
 }
 
 void SaldenoStudioTarnholmAudioProcessor::measureLatency (double sampleRate, int numSamples)
@@ -365,20 +440,58 @@ void SaldenoStudioTarnholmAudioProcessor::applyOutputGain (juce::AudioBuffer<flo
 
 void SaldenoStudioTarnholmAudioProcessor::processPersonsInParallel()
 {
+    // Each voice reads the shared work buffer and writes only its own state and output.
+    std::for_each (std::execution::par, voices.begin(), voices.end(),
+                   [this] (const std::unique_ptr<PersonVoice>& voice) { voice->process (workBuffer); });
+}
+
+void SaldenoStudioTarnholmAudioProcessor::sumPersons (int numSamples)
+{
+    workBuffer.clear();
+
+    for (auto& voice : voices)
+    {
+        if (voice->isBypassed())
+        {
+            // A voice leaving the bypass joins the sum from the next block on.
+            if (voice->isBypassChangePending())
+                voice->refreshBypassed();
+            continue;
+        }
+
+        const auto& personOutput = voice->getOutput();
+        for (int c = 0; c < 2; ++c)
+            workBuffer.addFrom (c, 0, personOutput, c, 0, numSamples);
+
+        // Its fade-out block is in the sum: the switch into bypass is complete.
+        if (voice->getBypassTarget())
+            voice->reset();
+    }
 }
 
 void SaldenoStudioTarnholmAudioProcessor::processWetAndMix (juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
 
+    if (hightpassParameter->getValue() != 0.0f)
+    {
+        updateHighPassCoefficients();
+        for (int c = 0; c < 2; ++c)
+            highPassFilter->process (workBuffer.getWritePointer (c), numSamples, c);
+    }
+
+    readHostPosition();
     processPersonsInParallel();
-    workBuffer.clear();
+    sumPersons (numSamples);
 
     for (int c = 0; c < 2; ++c)
         reverbBuffer.copyFrom (c, 0, workBuffer, c, 0, numSamples);
 
-    // The reverb term is silent until a real impulse response plays.
-    const bool reverbPlaying = false;
+    reverb->serveRequests();
+    reverb->process (juce::dsp::AudioBlock<float> (reverbBuffer).getSubBlock (0, (size_t) numSamples));
+
+    // Without a response in place the convolution plays nothing, and neither does the reverb term.
+    const bool reverbPlaying = reverb->hasImpulseResponse();
 
     const auto dw = dryWet.nextBlockValue (numSamples);
     const auto amb = ambient.nextBlockValue (numSamples);

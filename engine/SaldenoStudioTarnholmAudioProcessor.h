@@ -3,8 +3,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/ConvolutionReverb.h"
+#include "engine/HostPosition.h"
 #include "engine/ParameterLayout.h"
+#include "engine/PersonVoice.h"
 #include "engine/PluginState.h"
+#include "engine/SmoothedBiquad.h"
 #include "presets/PresetFileStore.h"
 
 // The plug-in's audio processor: the object the host drives and everything else hangs from.
@@ -50,9 +54,11 @@ public:
     bool* getSavedBypass() { return Saved_Bypass; }
     juce::String* getTargetFolder() { return &Target_Folder; }
     juce::String* getOpenSaveDir() { return &Open_Save_Dir; }
+    const std::atomic<float>* getImpulseResponseLength() const { return reverb->getImpulseResponseSeconds(); }
     PresetFileStore* getPresetStore() { return presetStore.get(); }
 
     juce::AudioProcessorValueTreeState& getValueTreeState() { return *apvts; }
+    ConvolutionReverb& getReverb() { return *reverb; }
 
     static constexpr const char* presetFolderName = "SaldenoStudio_Quellary";
 
@@ -79,6 +85,10 @@ private:
     };
 
     void attachTargetListener (SmoothedParameter& smoothed, juce::RangedAudioParameter* parameter);
+    void createVoices();
+    // Reads the host's transport on the audio thread, once per block before the voices run,
+    // and hands each voice a copy.
+    void readHostPosition();
 
     // Preparation and latency.
     void prepareSampleRate (double sampleRate);
@@ -94,6 +104,8 @@ private:
     void applyOutputGain (juce::AudioBuffer<float>& buffer);
     void processWetAndMix (juce::AudioBuffer<float>& buffer);
     void processPersonsInParallel();
+    void updateHighPassCoefficients();
+    void sumPersons (int numSamples);
     void writeBypassedOutput (juce::AudioBuffer<float>& buffer);
     void updateInputMeters (const juce::AudioBuffer<float>& source);
     void updateOutputMeters (const juce::AudioBuffer<float>& source);
@@ -138,17 +150,22 @@ private:
     juce::String Target_Folder { "Short" };
     juce::String Open_Save_Dir;
     bool sidechainActive = false;
+    std::vector<std::unique_ptr<PersonVoice>> voices;
+    // Until a host gives a position: 120 bpm, 4/4, not playing.
+    HostPosition hostPosition;
     std::unique_ptr<PresetFileStore> presetStore;
 
     juce::AudioBuffer<float> workBuffer { 2, 0 };
     SmoothedParameter dryWet, inputGain, outputGain;
     juce::dsp::ProcessSpec processSpec {};
-    float highPassCoefficients[5] {};
+    std::unique_ptr<SmoothedBiquad> highPassFilter;
+    float highPassCoefficients[5] {}; // b0, b1, b2, a1, a2
     SmoothedParameter ambient;
     juce::RangedAudioParameter* reverbLengthParameter = nullptr;
     juce::RangedAudioParameter* reverbTypeParameter = nullptr;
     std::unique_ptr<juce::ParameterAttachment> reverbTypeAttachment;
     juce::AudioBuffer<float> reverbBuffer { 2, 0 };
+    std::unique_ptr<ConvolutionReverb> reverb;
     juce::RangedAudioParameter* dryWetBypassParameter = nullptr;
     juce::RangedAudioParameter* midiParameter = nullptr;
     std::vector<juce::RangedAudioParameter*> bypassParameters;

@@ -1,0 +1,516 @@
+#include "engine/PersonVoice.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr double kRampSeconds = 0.1;
+    constexpr double kRingSeconds = 8.0;
+    constexpr float kModulatedDelayGain = 0.512f;
+
+    // The shifter's own settings, in milliseconds at the rate it is told.
+    constexpr int kSequenceMs = 30;
+    constexpr int kSeekWindowMs = 15;
+    constexpr int kOverlapMs = 8;
+    // The shifter refuses higher rates; above it, it runs as if at this rate with its windows
+    // stretched to keep their durations, which leaves the transposition itself unchanged.
+    constexpr double kHighestShifterRate = 192000.0;
+
+    // The shifter never runs at exactly 0 semitones.
+    constexpr double kSemitonesAfterPreparation = 0.001;
+    constexpr double kSemitonesAfterChange = 0.01;
+    // What a transposition change leaves in the shifter's output, and how far past its
+    // countdown the silence runs before the new pitch fades in.
+    constexpr unsigned int kFramesKeptAfterFlush = 2000;
+    constexpr int kCountdownEnd = -1000;
+
+    // Measured: with these settings the shifter's output lags its input by at most 45 ms of
+    // frames at any rate, block length and transposition, fresh or after a flush.
+    constexpr double kShifterHeadStartSeconds = 0.046;
+
+    constexpr int kBypassFadeSamples = 256;
+    constexpr double kDistanceFilterQ = 0.3;
+    // At rates of 40 kHz and below the cutoff table reaches the Nyquist frequency; keeping
+    // the cutoff under this share of the rate keeps the low-pass stable (from 44.1 kHz up the
+    // table stays as it is).
+    constexpr double kHighestCutoffShare = 0.46;
+    constexpr float kSilenceDb = -100.0f;
+
+    int rampSteps (double rate) { return (int) std::floor (kRampSeconds * rate); }
+    int ringLength (double rate) { return juce::jmax (1, (int) (kRingSeconds * rate)); }
+
+    float gainForDb (float db) { return db <= kSilenceDb ? 0.0f : std::pow (10.0f, db / 20.0f); }
+
+    void rampBlock (juce::AudioBuffer<float>& block, int start, int n, float from, float to)
+    {
+        for (int c = 0; c < 2; ++c)
+            block.applyGainRamp (c, start, n, from, to);
+    }
+}
+
+PersonVoice::PersonVoice (juce::RangedAudioParameter& pitchRate,
+                          juce::RangedAudioParameter& precision,
+                          juce::RangedAudioParameter& detune,
+                          juce::RangedAudioParameter& distance,
+                          juce::RangedAudioParameter& pan,
+                          juce::RangedAudioParameter& transpos,
+                          juce::RangedAudioParameter& startDelay,
+                          juce::RangedAudioParameter& loudness,
+                          juce::RangedAudioParameter& bypass,
+                          juce::AudioProcessorValueTreeState& parameters)
+    : panValue (parameters.getRawParameterValue (pan.getParameterID())),
+      pitchRateValue (parameters.getRawParameterValue (pitchRate.getParameterID())),
+      pitchRateRange (pitchRate.getNormalisableRange()),
+      transposParameter (&transpos),
+      precisionParameter (&precision),
+      detuneParameter (&detune),
+      distanceParameter (&distance),
+      loudnessParameter (&loudness),
+      bypassParameter (&bypass)
+{
+    jassert (panValue != nullptr && pitchRateValue != nullptr);
+
+    bypassed = bypass.getValue() != 0.0f;
+    bypassChangePending = false;
+    bypassTarget = false;
+
+    const auto semitones = transpos.convertFrom0to1 (transpos.getValue());
+    targetSemitones = semitones;
+    currentSemitones = semitones;
+
+    pendingLoudnessDb = loudness.convertFrom0to1 (loudness.getValue());
+    pendingAttenuationDb = (1.0f - distance.getValue()) * farAttenuationDb;
+
+    startDelayLine = std::make_unique<StartDelayLine> (startDelay, distance);
+    distanceFilter = std::make_unique<SmoothedBiquad> (2);
+
+    bypassAttachment = std::make_unique<juce::ParameterAttachment> (bypass, [this] (float v) { bypassChanged (v); });
+    transposAttachment = std::make_unique<juce::ParameterAttachment> (transpos, [this] (float v) { targetSemitones.exchange (v); });
+    loudnessAttachment = std::make_unique<juce::ParameterAttachment> (loudness, [this] (float v) { loudnessChanged (v); });
+    distanceAttachment = std::make_unique<juce::ParameterAttachment> (distance, [this] (float v) { distanceChanged (v); });
+}
+
+PersonVoice::~PersonVoice() = default;
+
+//==============================================================================
+void PersonVoice::bypassChanged (float value)
+{
+    if (value == (bypassed.load() ? 1.0f : 0.0f))
+        return;
+
+    // Whoever sees the pending flag must also see the direction.
+    bypassTarget.exchange (value != 0.0f);
+    bypassChangePending.exchange (true);
+}
+
+void PersonVoice::loudnessChanged (float valueDb)
+{
+    pendingLoudnessDb.store (valueDb);
+}
+
+void PersonVoice::distanceChanged (float value)
+{
+    pendingAttenuationDb.store ((1.0f - value) * farAttenuationDb);
+}
+
+void PersonVoice::refreshBypassed()
+{
+    bypassed = bypassParameter->getValue() != 0.0f;
+}
+
+void PersonVoice::reset()
+{
+    bypassTarget = false;
+    bypassed = bypassParameter->getValue() != 0.0f;
+    startDelayLine->reset();
+    clearDelayBuffer();
+}
+
+void PersonVoice::clearDelayBuffer()
+{
+    previousInputLeft = previousInputRight = 0.0f;
+    modDelayReadIndex = modDelayWriteIndex = 0;
+    modDelayLength = ringLength (sampleRate);
+
+    // Same size for a given rate, so this clears without allocating on the audio thread.
+    modDelayBuffer.setSize (2, modDelayLength);
+    modDelayBuffer.clear();
+}
+
+//==============================================================================
+int PersonVoice::shifterPrimeFrames (double rate) noexcept
+{
+    return rate > 0.0 ? (int) std::ceil (kShifterHeadStartSeconds * rate) : 0;
+}
+
+void PersonVoice::configureShifter()
+{
+    const auto shifterRate = juce::jlimit (1.0, kHighestShifterRate, sampleRate);
+    const auto stretch = sampleRate > kHighestShifterRate ? sampleRate / kHighestShifterRate : 1.0;
+
+    pitchShifter.setSampleRate ((unsigned int) shifterRate);
+    pitchShifter.setChannels (2);
+    pitchShifter.setSetting (SETTING_USE_QUICKSEEK, 0);
+    pitchShifter.setSetting (SETTING_USE_AA_FILTER, 1);
+    pitchShifter.setSetting (SETTING_SEQUENCE_MS, juce::roundToInt (kSequenceMs * stretch));
+    pitchShifter.setSetting (SETTING_SEEKWINDOW_MS, juce::roundToInt (kSeekWindowMs * stretch));
+    pitchShifter.setSetting (SETTING_OVERLAP_MS, juce::roundToInt (kOverlapMs * stretch));
+}
+
+void PersonVoice::sizeShifterBuffers()
+{
+    const auto frames = juce::jmax (0, blockSize);
+    interleaveBuffer.resize ((size_t) frames * 2);
+    receiveBuffer.resize ((size_t) frames * 2);
+    shiftedFrames.setCapacity (shifterHeadStart + frames);
+}
+
+void PersonVoice::prepareSampleRate (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    startDelayLine->prepare (sampleRate);
+
+    const auto steps = rampSteps (sampleRate);
+    modulatedDelayMs.reset (steps);
+    modulatedDelayMs.setCurrentAndTargetValue (pitchRateValue->load());
+
+    configureShifter();
+
+    clearDelayBuffer();
+
+    const auto loudness = loudnessParameter->convertFrom0to1 (loudnessParameter->getValue());
+    pendingLoudnessDb.store (loudness);
+    loudnessDb.reset (steps);
+    loudnessDb.setCurrentAndTargetValue (loudness);
+
+    const auto attenuation = (1.0f - distanceParameter->getValue()) * farAttenuationDb;
+    pendingAttenuationDb.store (attenuation);
+    attenuationDb.reset (steps);
+    attenuationDb.setCurrentAndTargetValue (attenuation);
+
+    pitchSemitones.reset (steps);
+    pitchSemitones.setCurrentAndTargetValue (currentSemitones.load());
+    pitchShifter.clear();
+    const auto semitones = (double) pitchSemitones.getNextValue();
+    pitchShifter.setPitchSemiTones (semitones == 0.0 ? kSemitonesAfterPreparation : semitones);
+
+    shifterHeadStart = shifterPrimeFrames (sampleRate);
+    sizeShifterBuffers();
+    shiftedFrames.resetWithSilence (shifterHeadStart);
+
+    distanceFilter->reset();
+    distanceFilter->setSampleRate ((float) sampleRate);
+}
+
+void PersonVoice::prepareBlockSize (int newBlockSize)
+{
+    blockSize = juce::jmax (0, newBlockSize);
+    startDelayLine->setBlockSize (blockSize);
+
+    // Shrinking keeps the allocation, so hosts that vary their block length do not reallocate.
+    output.setSize (2, blockSize, false, false, true);
+    output.clear();
+
+    sizeShifterBuffers();
+}
+
+//==============================================================================
+void PersonVoice::applyPendingTargets()
+{
+    loudnessDb.setTargetValue (pendingLoudnessDb.load());
+    attenuationDb.setTargetValue (pendingAttenuationDb.load());
+}
+
+void PersonVoice::process (const juce::AudioBuffer<float>& input)
+{
+    const auto n = blockSize;
+
+    if (n <= 0)
+        return;
+
+    applyPendingTargets();
+
+    if (bypassed.load())
+    {
+        // Silence keeps the shifter running and lets a pending transposition change complete.
+        output.clear();
+        processModulatedDelayAndPitch (n);
+        return;
+    }
+
+    const auto available = juce::jmin (n, input.getNumSamples());
+
+    for (int c = 0; c < 2; ++c)
+    {
+        const auto copied = c < input.getNumChannels() ? juce::jmax (0, available) : 0;
+
+        if (copied > 0)
+            output.copyFrom (c, 0, input, c, 0, copied);
+
+        if (copied < n)
+            output.clear (c, copied, n - copied);
+    }
+
+    const auto changePending = bypassChangePending.load();
+    const auto fadingOut = bypassTarget.load();
+
+    if (changePending)
+        rampBlock (output, 0, n, fadingOut ? 1.0f : 0.0f, fadingOut ? 0.0f : 1.0f);
+
+    processModulatedDelayAndPitch (n);
+    startDelayLine->process (output);
+    updateLfo();
+    processDistance (n);
+    processPan (n);
+    processLoudness (n);
+
+    if (changePending)
+    {
+        const auto m = juce::jmin (kBypassFadeSamples, n);
+
+        if (fadingOut)
+            rampBlock (output, n - m, m, 1.0f, 0.0f);
+        else
+            rampBlock (output, 0, m, 0.0f, 1.0f);
+
+        bypassChangePending = false;
+    }
+}
+
+void PersonVoice::processModulatedDelayAndPitch (int n)
+{
+    processModulatedDelay (n);
+    processPitch (n);
+}
+
+void PersonVoice::processModulatedDelay (int n)
+{
+    if (modulatedDelayMs.getNextValue() <= 0.0f)
+        return;
+
+    auto* left = output.getWritePointer (0);
+    auto* right = output.getWritePointer (1);
+    auto* ringLeft = modDelayBuffer.getWritePointer (0);
+    auto* ringRight = modDelayBuffer.getWritePointer (1);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto v = modulatedDelayMs.getNextValue();
+        modDelayReadIndex = (int) ((double) modDelayWriteIndex - ((double) v / 1000.0) * sampleRate);
+
+        if (modDelayReadIndex < 0)
+            modDelayReadIndex += modDelayLength;
+
+        if (modDelayReadIndex < 0 || modDelayReadIndex >= modDelayLength)
+            modDelayReadIndex = ((modDelayReadIndex % modDelayLength) + modDelayLength) % modDelayLength;
+
+        ringLeft[modDelayWriteIndex] = left[i] + previousInputLeft;
+        ringRight[modDelayWriteIndex] = right[i] + previousInputRight;
+        previousInputLeft = left[i];
+        previousInputRight = right[i];
+
+        left[i] = ringLeft[modDelayReadIndex];
+        right[i] = ringRight[modDelayReadIndex];
+
+        if (++modDelayWriteIndex >= modDelayLength)
+            modDelayWriteIndex = 0;
+    }
+
+    output.applyGain (0, n, kModulatedDelayGain);
+}
+
+void PersonVoice::processPitch (int n)
+{
+    auto changeBlock = false;
+    const auto target = targetSemitones.load();
+
+    if (target != currentSemitones.load())
+    {
+        currentSemitones = target;
+        pitchChangeCountdown = (int) pitchShifter.numSamples();
+        pitchChangeActive = true;
+        changeBlock = true;
+    }
+
+    if (pitchChangeActive)
+    {
+        if (changeBlock)
+        {
+            rampBlock (output, 0, n, 1.0f, 0.0f);
+            pitchShifter.flush();
+
+            if (const auto waiting = pitchShifter.numSamples(); waiting > kFramesKeptAfterFlush)
+                pitchShifter.receiveSamples (waiting - kFramesKeptAfterFlush);
+        }
+        else if (pitchChangeCountdown < kCountdownEnd)
+        {
+            rampBlock (output, 0, n, 0.0f, 1.0f);
+        }
+        else
+        {
+            output.clear (0, n);
+        }
+    }
+
+    const auto* left = output.getReadPointer (0);
+    const auto* right = output.getReadPointer (1);
+
+    for (int i = 0; i < n; ++i)
+    {
+        interleaveBuffer[(size_t) (2 * i)] = left[i];
+        interleaveBuffer[(size_t) (2 * i + 1)] = right[i];
+    }
+
+    pitchShifter.putSamples (interleaveBuffer.data(), (unsigned int) n);
+    pullShiftedFrames (n);
+
+    if (pitchChangeActive)
+    {
+        if (changeBlock)
+        {
+            rampBlock (output, 0, n, 1.0f, 0.0f);
+            const auto semitones = (double) currentSemitones.load();
+            pitchShifter.setPitchSemiTones (semitones == 0.0 ? kSemitonesAfterChange : semitones);
+        }
+        else if (pitchChangeCountdown < kCountdownEnd)
+        {
+            pitchChangeActive = false;
+            rampBlock (output, 0, n, 0.0f, 1.0f);
+        }
+        else
+        {
+            output.clear (0, n);
+        }
+
+        pitchChangeCountdown -= n;
+    }
+}
+
+void PersonVoice::pullShiftedFrames (int n)
+{
+    // Top the store up to one block plus its head start, taking whatever the shifter has.
+    auto wanted = juce::jmin (n + shifterHeadStart - shiftedFrames.getNumFrames(), shiftedFrames.getFreeFrames());
+
+    while (wanted > 0)
+    {
+        const auto received = (int) pitchShifter.receiveSamples (receiveBuffer.data(), (unsigned int) juce::jmin (wanted, n));
+
+        if (received == 0)
+            break;
+
+        shiftedFrames.push (receiveBuffer.data(), received);
+        wanted -= received;
+    }
+
+    auto* left = output.getWritePointer (0);
+    auto* right = output.getWritePointer (1);
+    const auto delivered = shiftedFrames.pop (left, right, n);
+
+    // Only while the store first fills (or refills after a long drop) is there nothing to hand out.
+    if (delivered < n)
+    {
+        juce::FloatVectorOperations::clear (left + delivered, n - delivered);
+        juce::FloatVectorOperations::clear (right + delivered, n - delivered);
+    }
+}
+
+//==============================================================================
+void PersonVoice::updateLfo()
+{
+    const auto samplesPerBeat = (float) (60.0 / hostPosition.bpm * sampleRate);
+    const auto barSamples = samplesPerBeat * beatsPerBar;
+
+    juce::int64 count = 0;
+    double k = 0.0;
+
+    if (hostPosition.isPlaying)
+    {
+        lfoSampleCounter = 0;
+        count = hostPosition.timeInSamples;
+        k = 1.0;
+    }
+    else
+    {
+        lfoSampleCounter += blockSize;
+        count = lfoSampleCounter;
+        k = 0.5;
+    }
+
+    auto target = 0.0f;
+    const auto precision = precisionParameter->getValue();
+
+    if (precision != 0.0f && barSamples >= 1.0f && std::isfinite (barSamples))
+    {
+        const auto step = juce::jlimit (0, 13, (int) std::lround (precisionStepRange.convertFrom0to1 (precision)));
+        const auto factor = lfoRateFactors[step];
+
+        // In double and with an exact remainder, so the phase stays continuous however long
+        // the session or the host's timeline runs.
+        const auto position = k / (double) factor * (double) count;
+        const auto bar = std::floor ((double) barSamples);
+        const auto phase = (float) std::fmod (std::trunc (position), bar);
+
+        const auto lfo = 0.5f + 0.5f * std::sin (juce::MathConstants<float>::twoPi * phase / barSamples);
+        target = pitchRateRange.convertFrom0to1 (detuneParameter->getValue() * lfo);
+    }
+
+    modulatedDelayMs.setTargetValue (target);
+}
+
+float PersonVoice::cutoffForDistance (float x) noexcept
+{
+    if (x <= 0.0f)
+        return 20000.0f;
+    if (x <= 0.1066f)
+        return 20000.0f - 3500.0f * x / 0.1066f;
+    if (x <= 0.5f)
+        return 16500.0f - 8500.0f * (x - 0.1066f) / 0.3934f;
+    if (x <= 0.8f)
+        return 8000.0f - 3000.0f * (x - 0.5f) / 0.3f;
+    if (x <= 1.0f)
+        return 5000.0f - 1500.0f * (x - 0.8f) / 0.2f;
+    return 3500.0f;
+}
+
+void PersonVoice::processDistance (int n)
+{
+    const auto db = attenuationDb.getNextValue();
+    attenuationDb.skip (n);
+    output.applyGain (0, n, gainForDb (db));
+
+    const auto x = 1.0f - distanceParameter->getValue();
+    const auto cutoff = juce::jmin ((double) cutoffForDistance (x), kHighestCutoffShare * sampleRate);
+
+    const auto c = 1.0 / std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
+    const auto b0 = 1.0 / (1.0 + c / kDistanceFilterQ + c * c);
+    const auto b1 = 2.0 * b0;
+    const auto b2 = b0;
+    const auto a1 = 2.0 * b0 * (1.0 - c * c);
+    const auto a2 = b0 * (1.0 - c / kDistanceFilterQ + c * c);
+
+    distanceFilter->setCoefficients (1.0f, (float) a1, (float) a2, (float) b0, (float) b1, (float) b2, sampleRate);
+
+    for (int channel = 0; channel < output.getNumChannels(); ++channel)
+        distanceFilter->process (output.getWritePointer (channel), n, channel);
+}
+
+void PersonVoice::processPan (int n)
+{
+    const auto pan = panValue->load();
+    const auto distance = distanceParameter->getValue();
+    const auto x = (float) ((double) pan * (0.9 + 1.12 * (double) distance));
+    const auto left = juce::jmin (1.0f, 1.0f - x);
+    const auto right = juce::jmin (1.0f, 1.0f + x);
+
+    output.applyGainRamp (0, 0, n, panGainLeft, left);
+    output.applyGainRamp (1, 0, n, panGainRight, right);
+    panGainLeft = left;
+    panGainRight = right;
+}
+
+void PersonVoice::processLoudness (int n)
+{
+    const auto db = loudnessDb.getNextValue();
+    loudnessDb.skip (blockSize);
+    output.applyGain (0, n, gainForDb (db));
+}

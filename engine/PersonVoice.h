@@ -1,0 +1,137 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <soundtouch/SoundTouch.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "engine/HostPosition.h"
+#include "engine/SmoothedBiquad.h"
+#include "engine/StartDelayLine.h"
+#include "engine/StereoFrameFifo.h"
+
+// One person's signal chain: a short LFO-modulated delay, pitch shifting by the person's
+// transposition, the start delay, distance (level and low-pass), pan and level, with short
+// fades when the person is switched in or out of bypass. Block processing runs seven of
+// these side by side on the same input block.
+class PersonVoice
+{
+public:
+    PersonVoice (juce::RangedAudioParameter& pitchRateParameter,
+                 juce::RangedAudioParameter& precisionParameter,
+                 juce::RangedAudioParameter& detuneParameter,
+                 juce::RangedAudioParameter& distanceParameter,
+                 juce::RangedAudioParameter& panParameter,
+                 juce::RangedAudioParameter& transposParameter,
+                 juce::RangedAudioParameter& startDelayParameter,
+                 juce::RangedAudioParameter& loudnessParameter,
+                 juce::RangedAudioParameter& bypassParameter,
+                 juce::AudioProcessorValueTreeState& parameters);
+    ~PersonVoice();
+
+    void prepareSampleRate (double newSampleRate);
+    void prepareBlockSize (int newBlockSize);
+
+    // The host's transport for the coming block, read by the processor on the audio thread.
+    void setHostPosition (const HostPosition& position) noexcept { hostPosition = position; }
+
+    // One block; input is the shared, read-only two-channel block of blockSize samples.
+    void process (const juce::AudioBuffer<float>& input);
+    const juce::AudioBuffer<float>& getOutput() const noexcept { return output; }
+
+    bool isBypassed() const noexcept { return bypassed.load(); }
+    bool isBypassChangePending() const noexcept { return bypassChangePending.load(); }
+    bool getBypassTarget() const noexcept { return bypassTarget.load(); }
+    void refreshBypassed();
+
+    // Completes a switch into bypass once its fade-out block has been heard.
+    void reset();
+
+    // The modulated delay the LFO last asked for, in milliseconds.
+    float getModulationTargetMs() const noexcept { return modulatedDelayMs.getTargetValue(); }
+
+    // Low-pass cutoff in Hz for x = 1 - Distance: the farther the person, the duller.
+    static float cutoffForDistance (float x) noexcept;
+
+    // Frames of silence the shifter's output starts with, so that every block can be filled.
+    static int shifterPrimeFrames (double sampleRate) noexcept;
+
+private:
+    void bypassChanged (float value);
+    void loudnessChanged (float valueDb);
+    void distanceChanged (float value);
+    void applyPendingTargets();
+    void processModulatedDelayAndPitch (int n);
+    void processModulatedDelay (int n);
+    void processPitch (int n);
+    void pullShiftedFrames (int n);
+    void configureShifter();
+    void sizeShifterBuffers();
+    void updateLfo();
+    void processDistance (int n);
+    void processPan (int n);
+    void processLoudness (int n);
+    void clearDelayBuffer();
+
+    double sampleRate = 0.0;
+    int blockSize = 0;
+    juce::AudioBuffer<float> output { 2, 0 };
+    std::atomic<float>* panValue = nullptr;
+    std::atomic<float>* pitchRateValue = nullptr;
+    juce::NormalisableRange<float> pitchRateRange;
+    juce::NormalisableRange<float> precisionStepRange { 0.0f, 13.0f };
+    std::atomic<float> targetSemitones { 0.0f };
+    std::atomic<float> currentSemitones { 0.0f };
+    std::vector<float> interleaveBuffer;
+    juce::LinearSmoothedValue<float> modulatedDelayMs;
+    soundtouch::SoundTouch pitchShifter;
+    // The shifter hands out whole processing sequences, so some blocks get fewer frames than
+    // they need; this store evens that out with a fixed head start of silence.
+    StereoFrameFifo shiftedFrames;
+    std::vector<float> receiveBuffer;
+    int shifterHeadStart = 0;
+    int modDelayReadIndex = 0;
+    int modDelayWriteIndex = 0;
+    int modDelayLength = 0;
+    float previousInputLeft = 0.0f;
+    float previousInputRight = 0.0f;
+    juce::AudioBuffer<float> modDelayBuffer;
+    juce::RangedAudioParameter* transposParameter;
+    std::unique_ptr<juce::ParameterAttachment> transposAttachment;
+    std::unique_ptr<StartDelayLine> startDelayLine;
+    // Counts free-running samples for sessions of any length.
+    juce::int64 lfoSampleCounter = 0;
+    float beatsPerBar = 4.0f;
+    static constexpr float lfoRateFactors[14] { 2.0f,   1.0f,  0.9375f, 0.875f, 0.8125f, 0.75f,  0.6875f,
+                                                0.625f, 0.5625f, 0.5f,  0.4375f, 0.375f, 0.3125f, 0.25f };
+    juce::RangedAudioParameter* precisionParameter;
+    juce::RangedAudioParameter* detuneParameter;
+    HostPosition hostPosition;
+    juce::RangedAudioParameter* distanceParameter;
+    std::unique_ptr<SmoothedBiquad> distanceFilter;
+    juce::LinearSmoothedValue<float> attenuationDb;
+    // Smoother targets set by the callbacks on the message thread; the processing side hands
+    // them to their smoothers at the start of each block.
+    std::atomic<float> pendingAttenuationDb { 0.0f };
+    std::atomic<float> pendingLoudnessDb { 0.0f };
+    std::unique_ptr<juce::ParameterAttachment> distanceAttachment;
+    float panGainLeft = 1.0f;
+    float panGainRight = 1.0f;
+    juce::RangedAudioParameter* loudnessParameter;
+    std::unique_ptr<juce::ParameterAttachment> loudnessAttachment;
+    juce::LinearSmoothedValue<float> loudnessDb;
+    float farAttenuationDb = -15.0f;
+    juce::RangedAudioParameter* bypassParameter;
+    std::atomic<bool> bypassChangePending { false };
+    std::atomic<bool> bypassed { false };
+    std::atomic<bool> bypassTarget { false };
+    std::unique_ptr<juce::ParameterAttachment> bypassAttachment;
+    juce::LinearSmoothedValue<float> pitchSemitones;
+    int pitchChangeCountdown = 0;
+    bool pitchChangeActive = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PersonVoice)
+};

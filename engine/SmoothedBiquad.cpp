@@ -1,0 +1,88 @@
+#include "engine/SmoothedBiquad.h"
+
+#include <cmath>
+
+namespace
+{
+    // Each update keeps this share of the set in use and takes the rest from the request.
+    constexpr float kKeptShare = 0.3f;
+    // Steps this small would only add rounding noise to a coefficient that does not move.
+    constexpr double kSmallestStep = (double) 1e-8f;
+    constexpr int kStateSize = 4;
+}
+
+SmoothedBiquad::SmoothedBiquad (int channels)
+    : numChannels (channels > 0 ? channels : 0),
+      state ((size_t) numChannels * kStateSize, 0.0f)
+{
+}
+
+void SmoothedBiquad::setSampleRate (float sampleRate)
+{
+    referenceSampleRate = sampleRate;
+}
+
+void SmoothedBiquad::reset()
+{
+    std::fill (state.begin(), state.end(), 0.0f);
+}
+
+float SmoothedBiquad::blendCoefficient (float current, float requested, float keep)
+{
+    return keep * current + (1.0f - keep) * requested;
+}
+
+void SmoothedBiquad::setCoefficients (float a0, float a1, float a2, float b0, float b1, float b2, double sampleRate)
+{
+    previousCoefficients = currentCoefficients;
+
+    const auto rateRatio = referenceSampleRate > 0.0f ? sampleRate / (double) referenceSampleRate : 1.0;
+    const auto keep = (float) ((double) kKeptShare * rateRatio);
+    const Coefficients requested { a0, a1, a2, b0, b1, b2 };
+
+    for (size_t j = 0; j < currentCoefficients.size(); ++j)
+        currentCoefficients[j] = blendCoefficient (currentCoefficients[j], requested[j], keep);
+}
+
+void SmoothedBiquad::process (float* samples, int numSamples, int channel)
+{
+    if (numSamples <= 0 || samples == nullptr || channel < 0 || channel >= numChannels)
+        return;
+
+    std::array<double, 6> step {};
+    std::array<double, 6> running {};
+
+    for (size_t j = 0; j < step.size(); ++j)
+    {
+        step[j] = (double) ((currentCoefficients[j] - previousCoefficients[j]) / (float) numSamples);
+
+        if (std::abs (step[j]) <= kSmallestStep)
+            step[j] = 0.0;
+
+        running[j] = (double) previousCoefficients[j];
+    }
+
+    auto* history = state.data() + (size_t) channel * kStateSize;
+    float x1 = history[0], x2 = history[1], y1 = history[2], y2 = history[3];
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (size_t j = 0; j < running.size(); ++j)
+            running[j] += step[j];
+
+        const auto x = samples[i];
+        const auto [a0, a1, a2, b0, b1, b2] = running;
+        const auto y = (float) ((b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) / a0);
+
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        samples[i] = y;
+    }
+
+    history[0] = x1;
+    history[1] = x2;
+    history[2] = y1;
+    history[3] = y2;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <vector>
+
+// A second-order IIR filter for several channels whose coefficients may change every block
+// without clicks: each new set is blended into the last one and reached by linear
+// interpolation across the next block. Direct form I, state in float, arithmetic in double.
+class SmoothedBiquad
+{
+public:
+    explicit SmoothedBiquad (int numChannels);
+
+    // The rate the owner prepared for; a coefficient update at another rate blends more slowly.
+    void setSampleRate (float sampleRate);
+
+    // Clears every channel's history; the coefficients stay, so the next block glides on.
+    void reset();
+
+    // One update per block, before the block's channels are filtered.
+    void setCoefficients (float a0, float a1, float a2, float b0, float b1, float b2, double sampleRate);
+
+    // Filters one channel of the block in place; every channel of a block gets the same glide.
+    void process (float* samples, int numSamples, int channel);
+
+private:
+    using Coefficients = std::array<float, 6>; // a0, a1, a2, b0, b1, b2
+
+    static float blendCoefficient (float current, float requested, float keep);
+
+    Coefficients currentCoefficients { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
+    int numChannels;
+    Coefficients previousCoefficients { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
+    std::vector<float> state; // x1, x2, y1, y2 per channel
+    // Zero until the owner prepares; an update before that blends as if at the prepared rate.
+    float referenceSampleRate = 0.0f;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+// Delays a person's pitch-shifted signal by its Start Delay plus up to 20 ms more the farther
+// the person stands, with a faint feedback echo. Runs once per block, in place, on the voice's
+// two channels.
+class StartDelayLine
+{
+public:
+    StartDelayLine (juce::RangedAudioParameter& startDelayParameter, juce::RangedAudioParameter& distanceParameter);
+
+    void prepare (double sampleRate);
+    void setBlockSize (int newBlockSize);
+    void process (juce::AudioBuffer<float>& buffer);
+
+    // Silences the ring and the echo after the voice has faded into bypass.
+    void reset();
+
+private:
+    float delayForParameters (float startDelay, float distance) const noexcept;
+    float currentStartDelayMs() const;
+    float currentDistance() const;
+    void startDelayChanged (float newStartDelayMs);
+    void distanceChanged (float newDistance);
+    void clearRing();
+
+    int blockSize = 0;
+    int readIndex = 0;
+    int writeIndex = 0;
+    int length = 0;
+    float feedbackLeft = 0.0f;
+    float feedbackRight = 0.0f;
+    double sampleRate = 0.0;
+    juce::RangedAudioParameter* startDelayParameter;
+    juce::LinearSmoothedValue<float> delayMs;
+    // Set by the parameter callbacks on the message thread; the processing thread hands it to
+    // delayMs at the start of its next block.
+    std::atomic<float> pendingDelayMs { 0.0f };
+    juce::AudioBuffer<float> buffer;
+    std::unique_ptr<juce::ParameterAttachment> startDelayAttachment;
+    juce::RangedAudioParameter* distanceParameter;
+    std::unique_ptr<juce::ParameterAttachment> distanceAttachment;
+    float distanceDelayMs = 20.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StartDelayLine)
+};

@@ -1,0 +1,522 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/EngineTestSupport.h"
+
+namespace
+{
+    using namespace ParameterIndex;
+    constexpr double kRate = 48000.0;
+    constexpr int kBlock = 512;
+
+    struct Voices
+    {
+        ParameterHost host;
+        std::vector<std::unique_ptr<PersonVoice>> voices;
+
+        // Construction reads the parameters, so settings made before a voice is made are its start state.
+        PersonVoice& make (int person)
+        {
+            voices.push_back (host.makeVoice (person));
+            return *voices.back();
+        }
+
+        void prepare (double rate, int blockSize)
+        {
+            for (auto& v : voices)
+            {
+                v->prepareSampleRate (rate);
+                v->prepareBlockSize (blockSize);
+            }
+        }
+
+        // Runs every voice over the same input; returns each voice's two channels.
+        std::vector<std::vector<std::vector<float>>> run (signals::Sine& source, int blockSize, double seconds)
+        {
+            juce::AudioBuffer<float> block (2, blockSize);
+            std::vector<std::vector<std::vector<float>>> result (voices.size(), std::vector<std::vector<float>> (2));
+            const auto blocks = (int) std::ceil (seconds * source.sampleRate / blockSize);
+
+            for (int b = 0; b < blocks; ++b)
+            {
+                source.fill (block);
+                for (size_t v = 0; v < voices.size(); ++v)
+                {
+                    voices[v]->process (block);
+                    for (int c = 0; c < 2; ++c)
+                    {
+                        const auto* out = voices[v]->getOutput().getReadPointer (c);
+                        result[v][(size_t) c].insert (result[v][(size_t) c].end(), out, out + blockSize);
+                    }
+                }
+            }
+
+            return result;
+        }
+    };
+
+    // Projection of a onto b: the gain that a carries relative to b.
+    double gainRelativeTo (const std::vector<float>& a, const std::vector<float>& b, size_t from)
+    {
+        double ab = 0.0, bb = 0.0;
+        for (auto i = from; i < a.size(); ++i)
+        {
+            ab += (double) a[i] * b[i];
+            bb += (double) b[i] * b[i];
+        }
+        return ab / bb;
+    }
+
+    size_t firstNonZero (const std::vector<float>& y)
+    {
+        for (size_t i = 0; i < y.size(); ++i)
+            if (y[i] != 0.0f)
+                return i;
+        return y.size();
+    }
+
+    // Block processing's handling of a voice after all voices ran a block.
+    void afterBlock (PersonVoice& voice)
+    {
+        if (! voice.isBypassed())
+        {
+            if (voice.getBypassTarget())
+                voice.reset();
+        }
+        else if (voice.isBypassChangePending())
+        {
+            voice.refreshBypassed();
+        }
+    }
+
+}
+
+TEST (PersonVoice, TransposesASineToTheExpectedPitch)
+{
+    struct PitchCase { double rate; float semitones; double expectedHz; };
+    const PitchCase cases[] = {
+        { 48000.0, 12.0f, 880.0 },
+        { 48000.0, 7.0f, 659.26 },
+        { 48000.0, -12.0f, 220.0 },
+        { 22050.0, 7.0f, 659.26 },
+        // Above the shifter's highest rate the voice still transposes.
+        { 384000.0, 12.0f, 880.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.semitones << " semitones at " << c.rate << " Hz");
+        Voices v;
+        v.host.set (0, transpos, c.semitones);
+        v.host.set (0, distance, 1.0f);
+        auto& voice = v.make (0);
+        v.prepare (c.rate, kBlock);
+
+        signals::Sine sine { 440.0, c.rate };
+        const auto out = v.run (sine, kBlock, 1.5);
+        const auto order = c.rate > 100000.0 ? 17 : 15;
+        EXPECT_NEAR (signals::peakFrequency (out[0][0], c.rate, order), c.expectedHz, c.expectedHz * 0.004);
+        EXPECT_TRUE (voice.getOutput().getNumSamples() == kBlock);
+    }
+}
+
+TEST (PersonVoice, ShiftedStreamIsContinuousAfterItFirstFills)
+{
+    // The shifter delivers whole sequences, so some blocks get fewer of its frames than they
+    // need. The voice must neither leak its unshifted input nor leave gaps: silence at the
+    // start, then the shifted tone without a single dropout.
+    struct StreamCase { double rate; int blockSize; float semitones; };
+    const StreamCase cases[] = {
+        { 44100.0, 512, 0.0f }, { 48000.0, 64, 7.0f }, { 96000.0, 1024, -12.0f },
+        { 22050.0, 100, 12.0f }, { 192000.0, 480, -5.0f }, { 384000.0, 512, 3.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, blocks of " << c.blockSize << ", " << c.semitones << " semitones");
+        Voices v;
+        v.host.set (0, transpos, c.semitones);
+        v.host.set (0, distance, 1.0f);
+        v.make (0);
+        v.prepare (c.rate, c.blockSize);
+
+        signals::Sine sine { 440.0, c.rate };
+        const auto out = v.run (sine, c.blockSize, 2.0);
+        const auto& left = out[0][0];
+
+        const auto start = firstNonZero (left);
+        EXPECT_GE (start, (size_t) PersonVoice::shifterPrimeFrames (c.rate) - 2);
+        EXPECT_LT (start, (size_t) (0.1 * c.rate));
+
+        size_t longestZeroRun = 0, run = 0;
+        for (auto i = start; i < left.size(); ++i)
+        {
+            run = left[i] == 0.0f ? run + 1 : 0;
+            longestZeroRun = std::max (longestZeroRun, run);
+        }
+        EXPECT_LE (longestZeroRun, 1u);
+    }
+}
+
+TEST (PersonVoice, PanLawGainsAtTheEdges)
+{
+    struct PanCase { float pan, distance, left, right; };
+    const PanCase cases[] = {
+        { 1.0f, 1.0f, -1.02f, 1.0f }, // the far side inverts its polarity
+        { 0.0f, 0.3f, 1.0f, 1.0f },
+        { -1.0f, 0.0f, 1.0f, 0.1f },
+        { 1.0f, 0.0f, 0.1f, 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "pan " << c.pan << ", distance " << c.distance);
+        Voices v;
+        for (int person : { 0, 1 })
+        {
+            v.host.set (person, transpos, 3.0f);
+            v.host.set (person, distance, c.distance);
+            v.host.set (person, pan, person == 0 ? c.pan : 0.0f);
+            v.make (person);
+        }
+        v.prepare (kRate, kBlock);
+
+        // Person 1 stands in the middle at the same distance; only the pan differs.
+        signals::Sine sine { 300.0, kRate };
+        const auto out = v.run (sine, kBlock, 0.5);
+        const auto from = out[0][0].size() - 8192;
+        EXPECT_NEAR (gainRelativeTo (out[0][0], out[1][0], from), c.left, 1.0e-4);
+        EXPECT_NEAR (gainRelativeTo (out[0][1], out[1][1], from), c.right, 1.0e-4);
+    }
+}
+
+TEST (PersonVoice, DistanceAttenuatesAndDulls)
+{
+    // Against a person at Distance 1 (0 dB, 20 kHz), measured on a low tone that the low-pass
+    // leaves alone and on a 3500 Hz tone where it bites.
+    struct DistanceCase { float distance; double toneHz; double cutoffHz; double attenuationDb; };
+    const DistanceCase cases[] = {
+        { 0.0f, 100.0, 3500.0, -15.0 },
+        { 0.5f, 100.0, 8000.0, -7.5 },
+        { 0.0f, 3500.0, 3500.0, -15.0 },
+        { 0.5f, 3500.0, 8000.0, -7.5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "distance " << c.distance << " at " << c.toneHz << " Hz");
+        Voices v;
+        for (int person : { 0, 1 })
+        {
+            v.host.set (person, transpos, 0.0f);
+            v.host.set (person, distance, person == 0 ? c.distance : 1.0f);
+            v.make (person);
+        }
+        v.prepare (kRate, kBlock);
+
+        signals::Sine sine { c.toneHz, kRate };
+        const auto out = v.run (sine, kBlock, 1.0);
+        const auto from = out[0][0].size() - 16384;
+
+        const auto response = [&] (double cutoff)
+        {
+            return juce::dsp::IIR::Coefficients<float>::makeLowPass (kRate, (float) cutoff, 0.3f)->getMagnitudeForFrequency (c.toneHz, kRate);
+        };
+        const auto expectedDb = c.attenuationDb + signals::decibels (response (c.cutoffHz) / response (20000.0));
+        const auto measuredDb = signals::decibels (signals::rms (out[0][0], from, out[0][0].size()) / signals::rms (out[1][0], from, out[1][0].size()));
+        EXPECT_NEAR (measuredDb, expectedDb, 0.15);
+    }
+}
+
+TEST (PersonVoice, CutoffFollowsTheDistanceTable)
+{
+    struct CutoffCase { float x; float hz; };
+    const CutoffCase cases[] = { { -0.5f, 20000.0f }, { 0.0f, 20000.0f }, { 0.1066f, 16500.0f }, { 0.5f, 8000.0f },
+                                 { 0.65f, 6500.0f }, { 0.8f, 5000.0f }, { 1.0f, 3500.0f }, { 2.02f, 3500.0f } };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (PersonVoice::cutoffForDistance (c.x), c.hz, 0.05f) << "x = " << c.x;
+}
+
+TEST (PersonVoice, LoudnessChangeGlidesOverATenthOfASecond)
+{
+    Voices v;
+    for (int person : { 0, 1 })
+    {
+        v.host.set (person, transpos, 0.0f);
+        v.make (person);
+    }
+    v.prepare (kRate, kBlock);
+
+    signals::Sine sine { 200.0, kRate };
+    v.run (sine, kBlock, 0.3);
+
+    v.host.set (0, loudness, -12.0f);
+    const auto out = v.run (sine, kBlock, 0.3);
+
+    // Person 1 is the unchanged reference; compare block levels.
+    auto levelDb = [&] (size_t block)
+    {
+        const auto from = block * kBlock, to = from + kBlock;
+        return signals::decibels (signals::rms (out[0][0], from, to) / signals::rms (out[1][0], from, to));
+    };
+
+    // The glide starts from the old level, the first block takes one step of 4800.
+    EXPECT_NEAR (levelDb (0), 0.0, 0.01);
+    EXPECT_GT (levelDb (4), -9.0);
+    EXPECT_LT (levelDb (4), -3.0);
+    EXPECT_NEAR (levelDb (20), -12.0, 0.02);
+}
+
+TEST (PersonVoice, BypassFadesOutThenInAcrossBlocks)
+{
+    for (int blockSize : { 512, 128 })
+    {
+        SCOPED_TRACE (testing::Message() << "blocks of " << blockSize);
+        Voices v;
+        v.host.set (0, transpos, 0.0f);
+        auto& voice = v.make (0);
+        v.prepare (kRate, blockSize);
+
+        signals::Sine sine { 300.0, kRate };
+        v.run (sine, blockSize, 0.5);
+        juce::AudioBuffer<float> block (2, blockSize);
+
+        // Fading out: the voice still sounds, its last min(256, n) samples ramp to silence.
+        v.host.set (0, bypass, 1.0f);
+        EXPECT_TRUE (voice.isBypassChangePending());
+        EXPECT_TRUE (voice.getBypassTarget());
+        sine.fill (block);
+        voice.process (block);
+        const auto& out = voice.getOutput();
+        const auto fade = std::min (256, blockSize);
+        EXPECT_LT (std::abs (out.getSample (0, blockSize - 1)), 0.5f / (float) fade + 1.0e-6f);
+        EXPECT_GT (out.getMagnitude (0, 0, blockSize - fade + 8), 0.1f);
+        EXPECT_FALSE (voice.isBypassChangePending());
+        afterBlock (voice);
+        EXPECT_TRUE (voice.isBypassed());
+
+        // Bypassed: block processing leaves the voice out. Long enough for the shifter to have
+        // run dry, so the fade-in below starts from a quiet chain.
+        v.run (sine, blockSize, 0.25);
+        EXPECT_TRUE (voice.isBypassed());
+        EXPECT_FALSE (voice.isBypassChangePending());
+
+        // Leaving the bypass costs one more block out of the sum, then the voice fades back in.
+        v.host.set (0, bypass, 0.0f);
+        EXPECT_TRUE (voice.isBypassChangePending());
+        EXPECT_FALSE (voice.getBypassTarget());
+        sine.fill (block);
+        voice.process (block);
+        afterBlock (voice);
+        EXPECT_FALSE (voice.isBypassed());
+
+        const auto back = v.run (sine, blockSize, 0.5);
+        EXPECT_EQ (back[0][0][0], 0.0f);
+        EXPECT_FALSE (voice.isBypassChangePending());
+
+        // Without a click: no step bigger than the settled tone's steepest.
+        auto steepest = 0.0f, settledSteepest = 0.0f;
+        const auto& y = back[0][0];
+        for (size_t i = 1; i < y.size(); ++i)
+        {
+            const auto step = std::abs (y[i] - y[i - 1]);
+            (i < y.size() / 2 ? steepest : settledSteepest) = std::max (i < y.size() / 2 ? steepest : settledSteepest, step);
+        }
+        EXPECT_GT (settledSteepest, 0.0f);
+        EXPECT_LE (steepest, settledSteepest * 1.1f);
+    }
+}
+
+TEST (PersonVoice, BypassToggledWithinOneBlockFadesOutOnceAndStaysActive)
+{
+    Voices v;
+    v.host.set (0, transpos, 0.0f);
+    auto& voice = v.make (0);
+    v.prepare (kRate, kBlock);
+
+    signals::Sine sine { 300.0, kRate };
+    v.run (sine, kBlock, 0.5);
+
+    v.host.set (0, bypass, 1.0f);
+    v.host.set (0, bypass, 0.0f); // ignored: not bypassed yet
+
+    juce::AudioBuffer<float> block (2, kBlock);
+    sine.fill (block);
+    voice.process (block);
+    EXPECT_LT (std::abs (voice.getOutput().getSample (0, kBlock - 1)), 0.01f);
+    afterBlock (voice);
+    EXPECT_FALSE (voice.isBypassed());
+    EXPECT_FALSE (voice.getBypassTarget());
+
+    // The delay lines were cleared, the voice carries on without another fade.
+    sine.fill (block);
+    voice.process (block);
+    EXPECT_FALSE (voice.isBypassChangePending());
+    EXPECT_GT (voice.getOutput().getMagnitude (0, 0, kBlock), 0.1f);
+}
+
+TEST (PersonVoice, TranspositionChangeFadesOutFallsSilentAndFadesIn)
+{
+    Voices v;
+    v.host.set (0, transpos, 0.0f);
+    v.host.set (0, distance, 1.0f);
+    v.make (0);
+    v.prepare (kRate, kBlock);
+
+    signals::Sine sine { 440.0, kRate };
+    v.run (sine, kBlock, 0.5);
+
+    v.host.set (0, transpos, 7.0f);
+    const auto out = v.run (sine, kBlock, 1.5);
+    const auto& y = out[0][0];
+    auto blockPeak = [&] (size_t b, size_t from = 0, size_t to = kBlock)
+    {
+        auto peak = 0.0f;
+        for (auto i = b * kBlock + from; i < b * kBlock + to; ++i)
+            peak = std::max (peak, std::abs (y[i]));
+        return peak;
+    };
+
+
+    // The change block fades the old pitch out.
+    EXPECT_GT (blockPeak (0, 0, 64), 0.1f);
+    EXPECT_LT (blockPeak (0, kBlock - 16, kBlock), blockPeak (0, 0, 64) * 0.04f);
+
+    // Then silence, but for the start delay's echo of the faded end, while the countdown runs
+    // past 1000 samples: at least one block, at most what the shifter held plus 1000.
+    constexpr auto quiet = 1.0e-3f;
+    size_t silent = 0;
+    while (blockPeak (1 + silent) < quiet)
+        ++silent;
+    EXPECT_GE (silent, 1u);
+    EXPECT_LE (silent * kBlock, (size_t) PersonVoice::shifterPrimeFrames (kRate) + 1000 + kBlock);
+
+    // The fade-in block starts from nothing.
+    const auto fadeIn = 1 + silent;
+    EXPECT_LT (std::abs (y[fadeIn * kBlock]), quiet);
+    EXPECT_GT (blockPeak (fadeIn), 0.1f);
+
+    // Half a second on, the new pitch.
+    EXPECT_NEAR (signals::peakFrequency (y, kRate), 659.26, 2.5);
+    EXPECT_GT (signals::rms (y, y.size() - 8192, y.size()), 0.1);
+}
+
+TEST (PersonVoice, OutputStaysFiniteAtEveryRateAndDistance)
+{
+    // Every stage active: LFO-modulated delay, transposition, start delay, distance, pan, level.
+    for (double rate : { 22050.0, 32000.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
+    {
+        for (float dist : { 0.0f, 0.5f, 1.0f })
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, distance " << dist);
+            Voices v;
+            v.host.set (0, transpos, -5.0f);
+            v.host.set (0, distance, dist);
+            v.host.set (0, startDelay, 40.0f);
+            v.host.set (0, pitchRate, 12.0f);
+            v.host.set (0, precision, 100.0f);
+            v.host.set (0, detune, 80.0f);
+            v.host.set (0, pan, 0.6f);
+            v.host.set (0, loudness, 6.0f);
+            v.make (0);
+            v.prepare (rate, kBlock);
+
+            signals::Sine sine { 9000.0, rate, 0.9f };
+            const auto out = v.run (sine, kBlock, 0.4);
+
+            auto finite = true;
+            auto peak = 0.0f;
+            for (const auto& channel : out[0])
+                for (auto s : channel)
+                {
+                    finite = finite && std::isfinite (s);
+                    peak = std::max (peak, std::abs (s));
+                }
+
+            EXPECT_TRUE (finite);
+            EXPECT_GT (peak, 0.0f);
+            EXPECT_LT (peak, 8.0f);
+        }
+    }
+}
+
+TEST (PersonVoice, LfoFollowsPrecisionAndTheHostTransport)
+{
+    // At 48 kHz and 120 bpm a bar is 96000 samples. Free-running, one LFO cycle lasts two bars
+    // times the rate factor; while playing it lasts one bar times the factor.
+    struct LfoCase { float precision; bool playing; double cycleSeconds; };
+    const LfoCase cases[] = {
+        { 100.0f, false, 1.0 }, // step 13, factor 0.25
+        { 0.0f + 100.0f / 13.0f, false, 4.0 }, // step 1, factor 1
+        { 100.0f, true, 0.5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "precision " << c.precision << (c.playing ? ", playing" : ", stopped"));
+        Voices v;
+        v.host.set (0, precision, c.precision);
+        v.host.set (0, detune, 50.0f);
+        auto& voice = v.make (0);
+        v.prepare (kRate, kBlock);
+
+        HostPosition position;
+        position.isPlaying = c.playing;
+        juce::AudioBuffer<float> block (2, kBlock);
+        block.clear();
+
+        std::vector<float> targets;
+        for (int b = 0; b < (int) (9.0 * kRate / kBlock); ++b)
+        {
+            position.timeInSamples = (juce::int64) b * kBlock;
+            voice.setHostPosition (position);
+            voice.process (block);
+            targets.push_back (voice.getModulationTargetMs());
+        }
+
+        // 30 ms range x Detune 0.5: the target swings between 0 and 15 ms.
+        EXPECT_NEAR (*std::max_element (targets.begin(), targets.end()), 15.0f, 0.1f);
+        EXPECT_NEAR (*std::min_element (targets.begin(), targets.end()), 0.0f, 0.1f);
+
+        // Upward crossings of the middle, one per cycle.
+        std::vector<size_t> crossings;
+        for (size_t i = 1; i < targets.size(); ++i)
+            if (targets[i - 1] < 7.5f && targets[i] >= 7.5f)
+                crossings.push_back (i);
+        ASSERT_GE (crossings.size(), 2u);
+        const auto cycleBlocks = (double) (crossings.back() - crossings.front()) / (double) (crossings.size() - 1);
+        EXPECT_NEAR (cycleBlocks * kBlock / kRate, c.cycleSeconds, 0.02);
+    }
+}
+
+TEST (PersonVoice, LfoStaysExactAtAnyHostTime)
+{
+    // Playing at step 13 the LFO repeats every 24000 samples of host time, so a session that
+    // has run for years must give the same modulation as its first seconds.
+    Voices v;
+    v.host.set (0, precision, 100.0f);
+    v.host.set (0, detune, 100.0f);
+    auto& early = v.make (0);
+    auto& late = v.make (1);
+    v.host.set (1, precision, 100.0f);
+    v.host.set (1, detune, 100.0f);
+    v.prepare (kRate, kBlock);
+
+    constexpr juce::int64 lateStart = (juce::int64) 24000 * 100000000; // about 1.6 years at 48 kHz
+    juce::AudioBuffer<float> block (2, kBlock);
+    block.clear();
+
+    for (int b = 0; b < 200; ++b)
+    {
+        HostPosition position;
+        position.isPlaying = true;
+        position.timeInSamples = 1000 + (juce::int64) b * kBlock;
+        early.setHostPosition (position);
+        position.timeInSamples += lateStart;
+        late.setHostPosition (position);
+
+        early.process (block);
+        late.process (block);
+        ASSERT_FLOAT_EQ (early.getModulationTargetMs(), late.getModulationTargetMs()) << "block " << b;
+    }
+}
