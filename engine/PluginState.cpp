@@ -36,13 +36,24 @@ namespace
         return juce::String::fromUTF8 (text, length);
     }
 
-    // A state is one element with attributes. A block cut short stops inside it, so its text no
-    // longer ends with the element's closing ">". We never write a document type, a comment or
-    // a CDATA section, and JUCE's parser expands a document type's entities recursively without
-    // limit, so a text holding one is refused before it is parsed.
+    // A state is the XML declaration and one element with attributes and nothing else. A block
+    // cut short stops inside the element, so its text no longer ends with the closing ">".
+    // Attribute values carry "<" escaped, so any "<" after the element's own, other than its
+    // end tag, opens a child, a comment or a document type: never ours, and JUCE's parser
+    // descends once per nested element and expands a document type's entities recursively
+    // without limit.
     bool isWholeElementText (const juce::String& text)
     {
-        return text.trimEnd().endsWithChar ('>') && ! text.contains ("<!");
+        auto body = text.trim();
+
+        if (body.startsWith ("<?xml"))
+            body = body.fromFirstOccurrenceOf ("?>", false, false).trim();
+
+        if (! (body.startsWithChar ('<') && body.endsWithChar ('>')))
+            return false;
+
+        const auto endTag = body.indexOfChar (1, '<');
+        return endTag < 0 || (body.substring (endTag).startsWith ("</") && body.indexOfChar (endTag + 1, '<') < 0);
     }
 
     float normalisedFromText (const juce::XmlElement& element, const juce::String& name)
@@ -98,10 +109,8 @@ std::optional<PluginState> PluginState::readFrom (const void* data, int sizeInBy
     if (! isWholeElementText (text))
         return std::nullopt;
 
-    // Only the outer element is read: its attributes are the whole state, and nested elements
-    // (never ours) would make the parser descend once per level.
     juce::XmlDocument document (text);
-    const auto element = document.getDocumentElement (true);
+    const auto element = document.getDocumentElement();
 
     if (element == nullptr)
         return std::nullopt;
