@@ -39,9 +39,8 @@ namespace
     // A state is the XML declaration and one element with attributes and nothing else. A block
     // cut short stops inside the element, so its text no longer ends with the closing ">".
     // Attribute values carry "<" escaped, so any "<" after the element's own, other than its
-    // end tag, opens a child, a comment or a document type: never ours, and JUCE's parser
-    // descends once per nested element and expands a document type's entities recursively
-    // without limit.
+    // end tag, opens a child, a comment or a document type: never ours. JUCE's parser descends
+    // once per nested element, so a block of deeply nested elements would exhaust the stack.
     bool isWholeElementText (const juce::String& text)
     {
         auto body = text.trim();
