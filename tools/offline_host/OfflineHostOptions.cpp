@@ -64,6 +64,11 @@ juce::Result OfflineHostOptions::parse (const juce::StringArray& arguments, Offl
         if (! option.startsWith ("--"))
             return juce::Result::fail ("Unexpected argument \"" + option + "\"");
 
+        static const juce::StringArray valuedOptions { "--plugin", "--format", "--input", "--output", "--sample-rate",
+                                                       "--block-size", "--warmup-seconds", "--set", "--set-text" };
+        if (! valuedOptions.contains (option))
+            return juce::Result::fail ("Unknown option " + option + " (see --help)");
+
         if (i + 1 >= arguments.size())
             return juce::Result::fail (option + " needs a value");
 
@@ -117,7 +122,7 @@ juce::Result OfflineHostOptions::parse (const juce::StringArray& arguments, Offl
         }
         else
         {
-            return juce::Result::fail ("Unknown option " + option + " (see --help)");
+            jassertfalse; // a valued option without its branch
         }
     }
 
