@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds everything and runs every test; the output ends with CTest's
+# summary. Tests that need a display get a virtual one when there is none.
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+bash "$repository/scripts/install-dependencies.sh"
+
+configure
+build
+
+cd "$build_dir"
+run=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
+    run=(xvfb-run -a)
+fi
+"${run[@]}" ctest --output-on-failure -j"$(nproc)"
