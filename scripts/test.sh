@@ -13,6 +13,8 @@ build
 cd "$build_dir"
 run=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
-    run=(xvfb-run -a)
+    # Without -noreset the server resets whenever its last client leaves, and a test that connects
+    # at that moment loses its connection (SIGPIPE); every plug-in load opens one.
+    run=(xvfb-run -a -s "-screen 0 1920x1080x24 -noreset")
 fi
 "${run[@]}" ctest --output-on-failure -j"$(nproc)"
