@@ -1,6 +1,51 @@
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 
 #include "platform/DocumentsFolder.h"
+#include "platform/MidiInputDevices.h"
+
+namespace
+{
+    constexpr float kSmoothingSeconds = 0.1f;
+    constexpr float kSidechainThreshold = 0.0001f;
+    constexpr int kLowestMidiNote = 48;
+    constexpr int kHighestMidiNote = 72;
+    constexpr int kUntransposedMidiNote = 60;
+    constexpr int kMidiDeviceRefreshMilliseconds = 2000;
+
+    // A gain stage's level in dB as the linear gain it applies; the gain parameters run from
+    // +12 dB at normalised 0 to -60 dB at normalised 1.
+    float gainForNormalisedLevel (const juce::RangedAudioParameter& parameter, float normalised)
+    {
+        const auto levelDb = parameter.convertFrom0to1 (1.0f - normalised);
+        return levelDb > -100.0f ? std::pow (10.0f, levelDb * 0.05f) : 0.0f;
+    }
+
+    // Multiplies channels by a gain, leaving them untouched at unity and clearing them at zero.
+    void applyGainToChannels (juce::AudioBuffer<float>& buffer, int numChannels, float gain)
+    {
+        constexpr auto tolerance = std::numeric_limits<float>::epsilon();
+        if (std::abs (gain - 1.0f) <= tolerance || buffer.hasBeenCleared())
+            return;
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            if (std::abs (gain) <= tolerance)
+                buffer.clear (c, 0, buffer.getNumSamples());
+            else
+                juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), gain, buffer.getNumSamples());
+        }
+    }
+
+    void measureLevels (const juce::AudioBuffer<float>& source, float (&rms)[2], float (&peak)[2])
+    {
+        for (int c = 0; c < 2; ++c)
+        {
+            const bool present = c < source.getNumChannels();
+            rms[c] = present ? source.getRMSLevel (c, 0, source.getNumSamples()) : 0.0f;
+            peak[c] = present ? source.getMagnitude (c, 0, source.getNumSamples()) : 0.0f;
+        }
+    }
+}
 
 SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
@@ -39,6 +84,10 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
         transposParameters.push_back (parameterList[(size_t) forPerson (p, transpos)]);
     }
     transposRange = parameterList[(size_t) forPerson (personCount - 1, transpos)]->getNormalisableRange();
+
+    presetStore = std::make_unique<PresetFileStore> (presetFolderName, &parameterList, &Target_Folder, &Open_Save_Dir);
+    // A new instance starts on the first favourite, applied through the listeners above.
+    presetStore->restorePreset (PresetFileStore::noPresetText);
 }
 
 SaldenoStudioTarnholmAudioProcessor::~SaldenoStudioTarnholmAudioProcessor() = default;
@@ -71,20 +120,288 @@ const juce::String SaldenoStudioTarnholmAudioProcessor::getName() const
 
 void SaldenoStudioTarnholmAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    MidiInputDevices::refresh();
+    if (! midiDeviceWatcher.isTimerRunning())
+        midiDeviceWatcher.startTimer (kMidiDeviceRefreshMilliseconds);
+
+    prepareSampleRate (sampleRate);
+    prepareBlockSize (samplesPerBlock);
+    processSpec = { sampleRate, (juce::uint32) samplesPerBlock, 2 };
+    reverbTypeAttachment->sendInitialUpdate();
+    measureLatency (sampleRate, samplesPerBlock);
+}
+
+void SaldenoStudioTarnholmAudioProcessor::prepareSampleRate (double sampleRate)
+{
     preparedSampleRate = sampleRate;
-    preparedBlockSize = samplesPerBlock;
+
+    const auto rampSteps = (int) std::floor (sampleRate * (double) kSmoothingSeconds);
+    for (auto* smoothed : { &dryWet, &inputGain, &outputGain, &ambient })
+    {
+        smoothed->smoother.reset (rampSteps);
+        smoothed->smoother.setCurrentAndTargetValue (smoothed->parameter->getValue());
+        smoothed->target.store (smoothed->parameter->getValue(), std::memory_order_relaxed);
+    }
+
+    // The reverb level starts at "Reverb Ambient" and ramps to silence while no type is chosen.
+    if (reverbTypeParameter->getValue() == 0.0f)
+        ambient.target.store (0.0f, std::memory_order_relaxed);
+}
+
+void SaldenoStudioTarnholmAudioProcessor::prepareBlockSize (int numSamples)
+{
+    preparedBlockSize = numSamples;
+    workBuffer.setSize (2, numSamples, false, false, true);
+    workBuffer.clear();
+    processSpec.maximumBlockSize = (juce::uint32) numSamples;
+    reverbBuffer.setSize (2, numSamples, false, false, true);
+    reverbBuffer.clear();
+}
+
+void SaldenoStudioTarnholmAudioProcessor::measureLatency (double sampleRate, int numSamples)
+{
+    // As many channels as the host's buffers carry, so the timed call runs like a real one.
+    juce::AudioBuffer<float> silence (juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels()), numSamples);
+    silence.clear();
+    juce::MidiBuffer noEvents;
+
+    const auto start = juce::Time::getHighResolutionTicks();
+    processBlock (silence, noEvents);
+    const auto end = juce::Time::getHighResolutionTicks();
+
+    const auto seconds = juce::Time::highResolutionTicksToSeconds (end - start);
+    setLatencySamples (juce::jmax (0, (int) (seconds * sampleRate)));
+}
+
+void SaldenoStudioTarnholmAudioProcessor::MidiDeviceWatcher::timerCallback()
+{
+    MidiInputDevices::refresh();
 }
 
 void SaldenoStudioTarnholmAudioProcessor::releaseResources()
 {
 }
 
-void SaldenoStudioTarnholmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void SaldenoStudioTarnholmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    processBlockBody (buffer, midi);
+}
+
+void SaldenoStudioTarnholmAudioProcessor::processBlockBody (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    if (preparedSampleRate != getSampleRate() && getSampleRate() > 0.0)
+        prepareSampleRate (getSampleRate());
+
+    if (numSamples != preparedBlockSize)
+        prepareBlockSize (numSamples);
 
     for (int c = getTotalNumInputChannels(); c < getTotalNumOutputChannels(); ++c)
-        buffer.clear (c, 0, buffer.getNumSamples());
+        buffer.clear (c, 0, numSamples);
+
+    if (midiParameter->getValue() != 0.0f && MidiInputDevices::count() > 0)
+        applyMidiNoteMapping (midi);
+    else
+        std::fill (std::begin (midiNoteSlots), std::end (midiNoteSlots), -1); // releases missed while off can't stick
+
+    detectSidechain (buffer);
+    copyDrySourceToWorkBuffer (buffer);
+
+    if (dryWetBypassParameter->getValue() != 0.0f)
+    {
+        writeBypassedOutput (buffer);
+        updateInputMeters (workBuffer);
+        updateOutputMeters (workBuffer);
+        return;
+    }
+
+    applyInputGain (workBuffer);
+    updateInputMeters (workBuffer);
+    processWetAndMix (buffer);
+    applyOutputGain (buffer);
+    updateOutputMeters (mainOutput (buffer));
+}
+
+void SaldenoStudioTarnholmAudioProcessor::applyMidiNoteMapping (const juce::MidiBuffer& midi)
+{
+    using namespace ParameterIndex;
+
+    for (const auto metadata : midi)
+    {
+        const auto message = metadata.getMessage();
+        const auto note = message.getNoteNumber();
+
+        if (! (message.isNoteOnOrOff() && note >= kLowestMidiNote && note <= kHighestMidiNote))
+            continue;
+
+        const bool pressed = message.isNoteOn(); // a note-on of velocity 0 counts as a release
+        const int wanted = pressed ? -1 : note;
+        const auto slot = std::find (std::begin (midiNoteSlots), std::end (midiNoteSlots), wanted);
+
+        if (slot != std::end (midiNoteSlots))
+            *slot = pressed ? note : -1;
+    }
+
+    for (int p = 0; p < personCount; ++p)
+    {
+        auto* bypass = bypassParameters[(size_t) p];
+
+        if (midiNoteSlots[p] < 0)
+        {
+            if (bypass->getValue() == 0.0f)
+                bypass->setValueNotifyingHost (1.0f);
+            continue;
+        }
+
+        const auto semitones = (float) (midiNoteSlots[p] - kUntransposedMidiNote);
+        const auto target = transposRange.convertTo0to1 (transposRange.snapToLegalValue (semitones));
+        auto* transpos = transposParameters[(size_t) p];
+
+        if (transpos->getValue() != target)
+            transpos->setValueNotifyingHost (target);
+
+        if (bypass->getValue() != 0.0f)
+            bypass->setValueNotifyingHost (0.0f);
+    }
+}
+
+juce::AudioBuffer<float> SaldenoStudioTarnholmAudioProcessor::mainInput (juce::AudioBuffer<float>& buffer)
+{
+    return getBusBuffer (buffer, true, 0);
+}
+
+juce::AudioBuffer<float> SaldenoStudioTarnholmAudioProcessor::mainOutput (juce::AudioBuffer<float>& buffer)
+{
+    return getBusBuffer (buffer, false, 0);
+}
+
+juce::AudioBuffer<float> SaldenoStudioTarnholmAudioProcessor::sidechainInput (juce::AudioBuffer<float>& buffer)
+{
+    const auto* bus = getBus (true, 1);
+    if (bus == nullptr || ! bus->isEnabled())
+        return {};
+
+    return getBusBuffer (buffer, true, 1);
+}
+
+juce::AudioBuffer<float> SaldenoStudioTarnholmAudioProcessor::drySource (juce::AudioBuffer<float>& buffer)
+{
+    return sidechainActive ? sidechainInput (buffer) : mainInput (buffer);
+}
+
+bool SaldenoStudioTarnholmAudioProcessor::detectSidechain (juce::AudioBuffer<float>& buffer)
+{
+    auto sidechain = sidechainInput (buffer);
+    sidechainActive = false;
+
+    for (int c = 0; c < sidechain.getNumChannels() && ! sidechainActive; ++c)
+        sidechainActive = sidechain.getRMSLevel (c, 0, sidechain.getNumSamples()) > kSidechainThreshold;
+
+    return sidechainActive;
+}
+
+void SaldenoStudioTarnholmAudioProcessor::copyDrySourceToWorkBuffer (juce::AudioBuffer<float>& buffer)
+{
+    // A one-channel source feeds both sides of the engine.
+    auto source = drySource (buffer);
+    const auto numSamples = buffer.getNumSamples();
+
+    for (int c = 0; c < 2; ++c)
+    {
+        if (source.getNumChannels() > 0)
+            workBuffer.copyFrom (c, 0, source, juce::jmin (c, source.getNumChannels() - 1), 0, numSamples);
+        else
+            workBuffer.clear (c, 0, numSamples);
+    }
+}
+
+void SaldenoStudioTarnholmAudioProcessor::writeBypassedOutput (juce::AudioBuffer<float>& buffer)
+{
+    auto output = mainOutput (buffer);
+    const auto numSamples = buffer.getNumSamples();
+
+    if (output.getNumChannels() == 1)
+    {
+        auto* out = output.getWritePointer (0);
+        const auto* left = workBuffer.getReadPointer (0);
+        const auto* right = workBuffer.getReadPointer (1);
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = (left[i] + right[i]) * 0.5f;
+        return;
+    }
+
+    for (int c = 0; c < juce::jmin (2, output.getNumChannels()); ++c)
+        output.copyFrom (c, 0, workBuffer, c, 0, numSamples);
+}
+
+void SaldenoStudioTarnholmAudioProcessor::applyInputGain (juce::AudioBuffer<float>& work)
+{
+    const auto gain = gainForNormalisedLevel (*inputGain.parameter, inputGain.nextBlockValue (work.getNumSamples()));
+    applyGainToChannels (work, work.getNumChannels(), gain);
+}
+
+void SaldenoStudioTarnholmAudioProcessor::applyOutputGain (juce::AudioBuffer<float>& buffer)
+{
+    auto output = mainOutput (buffer);
+    const auto gain = gainForNormalisedLevel (*outputGain.parameter, outputGain.nextBlockValue (buffer.getNumSamples()));
+    applyGainToChannels (output, juce::jmin (2, output.getNumChannels()), gain);
+}
+
+void SaldenoStudioTarnholmAudioProcessor::processPersonsInParallel()
+{
+}
+
+void SaldenoStudioTarnholmAudioProcessor::processWetAndMix (juce::AudioBuffer<float>& buffer)
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    processPersonsInParallel();
+    workBuffer.clear();
+
+    for (int c = 0; c < 2; ++c)
+        reverbBuffer.copyFrom (c, 0, workBuffer, c, 0, numSamples);
+
+    // The reverb term is silent until a real impulse response plays.
+    const bool reverbPlaying = false;
+
+    const auto dw = dryWet.nextBlockValue (numSamples);
+    const auto amb = ambient.nextBlockValue (numSamples);
+    const auto reverbLevel = reverbPlaying ? amb : 0.0f;
+
+    auto dry = drySource (buffer);
+    auto output = mainOutput (buffer);
+    const int outputChannels = juce::jmin (2, output.getNumChannels());
+    const int dryChannels = dry.getNumChannels();
+
+    // A one-channel dry source feeds both sides; one output channel takes the mean of both.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        float mixed[2];
+        for (int c = 0; c < 2; ++c)
+        {
+            const auto dryValue = dryChannels > 0 ? dry.getReadPointer (juce::jmin (c, dryChannels - 1))[i] : 0.0f;
+            mixed[c] = (1.0f - dw) * dryValue
+                     + ((reverbLevel * reverbBuffer.getReadPointer (c)[i]) * 4.0f + workBuffer.getReadPointer (c)[i]) * dw;
+        }
+
+        if (outputChannels == 1)
+            output.getWritePointer (0)[i] = (mixed[0] + mixed[1]) * 0.5f;
+        else
+            for (int c = 0; c < outputChannels; ++c)
+                output.getWritePointer (c)[i] = mixed[c];
+    }
+}
+
+void SaldenoStudioTarnholmAudioProcessor::updateInputMeters (const juce::AudioBuffer<float>& source)
+{
+    measureLevels (source, inputRmsLevels, inputPeakLevels);
+}
+
+void SaldenoStudioTarnholmAudioProcessor::updateOutputMeters (const juce::AudioBuffer<float>& source)
+{
+    measureLevels (source, outputRmsLevels, outputPeakLevels);
 }
 
 double SaldenoStudioTarnholmAudioProcessor::getTailLengthSeconds() const { return 0.0; }

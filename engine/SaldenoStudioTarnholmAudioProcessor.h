@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/ParameterLayout.h"
+#include "presets/PresetFileStore.h"
 
 // The plug-in's audio processor: the object the host drives and everything else hangs from.
 // It owns the parameter tree and the engine, and holds the fields the editor shares with it.
@@ -48,6 +49,7 @@ public:
     bool* getSavedBypass() { return Saved_Bypass; }
     juce::String* getTargetFolder() { return &Target_Folder; }
     juce::String* getOpenSaveDir() { return &Open_Save_Dir; }
+    PresetFileStore* getPresetStore() { return presetStore.get(); }
 
     juce::AudioProcessorValueTreeState& getValueTreeState() { return *apvts; }
 
@@ -64,9 +66,43 @@ private:
         std::unique_ptr<juce::ParameterAttachment> attachment;
 
         void applyTarget() { smoother.setTargetValue (target.load (std::memory_order_relaxed)); }
+
+        // One value for the whole block: a step, then a skip over the rest of it.
+        float nextBlockValue (int numSamples)
+        {
+            applyTarget();
+            const auto value = smoother.getNextValue();
+            smoother.skip (numSamples);
+            return value;
+        }
     };
 
     void attachTargetListener (SmoothedParameter& smoothed, juce::RangedAudioParameter* parameter);
+
+    // Preparation and latency.
+    void prepareSampleRate (double sampleRate);
+    void prepareBlockSize (int numSamples);
+    void measureLatency (double sampleRate, int numSamples);
+
+    // The stages of one block, called in order from processBlockBody.
+    void processBlockBody (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void applyMidiNoteMapping (const juce::MidiBuffer& midi);
+    bool detectSidechain (juce::AudioBuffer<float>& buffer);
+    void copyDrySourceToWorkBuffer (juce::AudioBuffer<float>& buffer);
+    void applyInputGain (juce::AudioBuffer<float>& work);
+    void applyOutputGain (juce::AudioBuffer<float>& buffer);
+    void processWetAndMix (juce::AudioBuffer<float>& buffer);
+    void processPersonsInParallel();
+    void writeBypassedOutput (juce::AudioBuffer<float>& buffer);
+    void updateInputMeters (const juce::AudioBuffer<float>& source);
+    void updateOutputMeters (const juce::AudioBuffer<float>& source);
+
+    // The main input and output as the host lays them out, and the sidechain when enabled.
+    juce::AudioBuffer<float> mainInput (juce::AudioBuffer<float>& buffer);
+    juce::AudioBuffer<float> mainOutput (juce::AudioBuffer<float>& buffer);
+    juce::AudioBuffer<float> sidechainInput (juce::AudioBuffer<float>& buffer);
+    // The buffer the dry signal comes from in this block: the sidechain when it carries signal.
+    juce::AudioBuffer<float> drySource (juce::AudioBuffer<float>& buffer);
     void reverbTypeChanged (float newType);
     void reverbAmbientChanged (float newAmbient);
 
@@ -91,6 +127,7 @@ private:
     juce::String Target_Folder { "Short" };
     juce::String Open_Save_Dir;
     bool sidechainActive = false;
+    std::unique_ptr<PresetFileStore> presetStore;
 
     juce::AudioBuffer<float> workBuffer { 2, 0 };
     SmoothedParameter dryWet, inputGain, outputGain;
@@ -108,6 +145,12 @@ private:
     juce::RangedAudioParameter* hightpassParameter = nullptr;
     juce::NormalisableRange<float> transposRange;
     int midiNoteSlots[ParameterIndex::personCount] { -1, -1, -1, -1, -1, -1, -1 };
+
+    // Keeps the MIDI input device count fresh on the message thread for the audio thread to read.
+    struct MidiDeviceWatcher : juce::Timer
+    {
+        void timerCallback() override;
+    } midiDeviceWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SaldenoStudioTarnholmAudioProcessor)
 };

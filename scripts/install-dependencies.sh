@@ -4,10 +4,10 @@
 #
 # Run as root (or as a user who may use sudo). Both of the README's commands run this first.
 #
-# Adding a step: put a shell script named NN-what.sh (for example
-# 20-fetch-fonts.sh) into scripts/install.d/. Every *.sh there runs with bash, in name order,
-# from the repository's root, after the packages are installed; a failing step stops the set-up.
-# Steps must be safe to run again (they run before every build and test).
+# Adding a step: put a shell script into scripts/install.d/ (fonts.sh fetches the editor's fonts).
+# Every *.sh there runs with bash, in name order, from the repository's root, after the packages
+# are installed; a failing step stops the set-up. Steps must be safe to run again (they run before
+# every build and test).
 set -euo pipefail
 
 repository="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
+#include "tests/support/ParameterHost.h"
 
 namespace
 {
@@ -10,6 +11,9 @@ namespace
         std::vector<juce::RangedAudioParameter*>& list = *processor.getParameterList();
 
         juce::RangedAudioParameter& byIndex (int index) { return *list[(size_t) index]; }
+
+        // The processor starts on a preset; the layout's own start values show on a bare tree.
+        ParameterHost layoutOnly;
     };
 
     const char* const allNames[] = {
@@ -101,7 +105,7 @@ TEST_F (Fixture, RangesDefaultsLabelsAndVersionHints)
         EXPECT_FLOAT_EQ (range.interval, c.interval);
         EXPECT_FLOAT_EQ (range.skew, 1.0f);
         EXPECT_NEAR (parameter.getDefaultValue(), c.normalisedDefault, 1.0e-6);
-        EXPECT_NEAR (parameter.getValue(), c.normalisedDefault, 1.0e-6);
+        EXPECT_NEAR (layoutOnly.parameter (c.index).getValue(), c.normalisedDefault, 1.0e-6);
         EXPECT_NEAR (parameter.convertFrom0to1 (parameter.getDefaultValue()), c.defaultValue, 1.0e-5);
         EXPECT_EQ (parameter.getLabel(), juce::String (c.label));
         EXPECT_EQ (parameter.getVersionHint(), 1);

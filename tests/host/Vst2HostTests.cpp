@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/host/ExpectedParameters.h"
+#include "tests/host/FirstFavourite.h"
 #include "tests/host/PluginArtefacts.h"
 #include "tools/vst2host/Vst2Plugin.h"
 
@@ -106,19 +107,20 @@ TEST (Vst2Host, ShowsExactlyTheOwnParametersInHostOrder)
     }
 }
 
-// VST2 has no notion of a default: a host sees the values a fresh instance holds, which are the
-// layout defaults as long as nothing is applied at construction.
-TEST (Vst2Host, FreshInstanceHoldsTheLayoutDefaults)
+// VST2 has no notion of a default: a host sees the values a fresh instance holds.
+TEST (Vst2Host, FreshInstanceHoldsTheFirstFavourite)
 {
     auto plugin = loadVst2();
     ASSERT_NE (plugin, nullptr);
     ASSERT_EQ (plugin->numParameters(), ExpectedParameters::count);
 
+    const auto favourite = FirstFavourite::valuesInHostOrder();
+    ASSERT_EQ ((int) favourite.size(), ExpectedParameters::count) << FirstFavourite::file().getFullPathName();
+
     for (int i = 0; i < ExpectedParameters::count; ++i)
     {
-        const auto& expected = ExpectedParameters::hostOrder[(size_t) i];
-        SCOPED_TRACE (expected.name);
-        EXPECT_NEAR (plugin->parameter (i), expected.normalisedDefault, ExpectedParameters::tolerance);
+        SCOPED_TRACE (ExpectedParameters::hostOrder[(size_t) i].name);
+        EXPECT_NEAR (plugin->parameter (i), favourite[(size_t) i], ExpectedParameters::tolerance);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "tests/host/ExpectedParameters.h"
+#include "tests/host/FirstFavourite.h"
 #include "tests/host/PluginArtefacts.h"
 
 // The VST3 deliverable as a DAW sees it through JUCE's VST3 hosting.
@@ -100,6 +101,22 @@ TEST (Vst3Host, OwnParametersComeFirstInHostOrderWithTheirDefaults)
 
     for (int i = ExpectedParameters::count + 1; i < parameters.size(); ++i)
         EXPECT_TRUE (parameters[i]->getName (1024).startsWith ("MIDI CC")) << parameters[i]->getName (1024);
+}
+
+TEST (Vst3Host, FreshInstanceHoldsTheFirstFavourite)
+{
+    auto instance = createVst3();
+    ASSERT_NE (instance, nullptr);
+
+    const auto favourite = FirstFavourite::valuesInHostOrder();
+    ASSERT_EQ ((int) favourite.size(), ExpectedParameters::count) << FirstFavourite::file().getFullPathName();
+
+    const auto& parameters = instance->getParameters();
+    for (int i = 0; i < ExpectedParameters::count; ++i)
+    {
+        SCOPED_TRACE (ExpectedParameters::hostOrder[(size_t) i].name);
+        EXPECT_NEAR (parameters[i]->getValue(), favourite[(size_t) i], ExpectedParameters::tolerance);
+    }
 }
 
 TEST (Vst3Host, AcceptsMatchingMonoOrStereoMainBusesWithAnySidechain)

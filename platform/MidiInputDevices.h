@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+// How many MIDI input devices the system offers. Asking the system is slow and not real-time
+// safe, so the count is refreshed off the audio thread and the audio thread only reads it.
+namespace MidiInputDevices
+{
+    // The last refreshed count; safe to call from any thread.
+    int count() noexcept;
+
+    // Asks the system (or the query installed below) again. Not for the audio thread.
+    void refresh();
+
+    // Replaces the system query, e.g. in tests that need "one device" or "none"; an empty
+    // function restores the system query. Refreshes the count at once.
+    void setQuery (std::function<int()> query);
+}

@@ -1,0 +1,664 @@
+#include "presets/PresetFileStore.h"
+
+#include "engine/ParameterLayout.h"
+#include "platform/DocumentsFolder.h"
+#include "presets/FactoryPresetTables.h"
+#include "presets/NativePresetFileChooser.h"
+
+namespace
+{
+    constexpr int fileBufferSize = 16384;
+    const juce::String defaultTargetFolder { "Short" };
+
+    // JSON's parser descends once per bracket, so a file of a few hundred thousand "[" would
+    // exhaust the stack. A preset is one flat array; anything nested this deep is no preset.
+    bool nestsTooDeep (const juce::String& text)
+    {
+        constexpr int maximumDepth = 64;
+        int depth = 0;
+
+        for (auto c : text)
+        {
+            if (c == '[' || c == '{')
+            {
+                if (++depth > maximumDepth)
+                    return true;
+            }
+            else if (c == ']' || c == '}')
+            {
+                --depth;
+            }
+        }
+
+        return false;
+    }
+
+    juce::String nameOf (const juce::File& file)
+    {
+        return file.getFileNameWithoutExtension();
+    }
+
+    // A path text from outside (the host's saved state) as a file; a text that is not an
+    // absolute path names no file rather than one relative to the host's working folder.
+    juce::File fileFromPathText (const juce::String& path)
+    {
+        return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    }
+}
+
+PresetFileStore::PresetFileStore (const juce::String& folderName, ParameterList* parameters,
+                                  juce::String* targetFolderName, juce::String* openSaveFolder)
+    : rootFolder (getUserDocumentsFolder().getChildFile (folderName)),
+      parameterList (parameters),
+      targetFolder (targetFolderName),
+      openSaveDir (openSaveFolder),
+      chooser (std::make_unique<NativePresetFileChooser>())
+{
+    currentFolder = getTargetFolderFile();
+    createCategories();
+
+    if (rootFolder.getFullPathName().isEmpty() || ! rootFolder.exists())
+        rootFolder.createDirectory();
+
+    createFolderStructure();
+}
+
+PresetFileStore::~PresetFileStore() = default;
+
+void PresetFileStore::setPresetNameCallback (TextCallback callback)
+{
+    onPresetNameChanged = std::move (callback);
+}
+
+void PresetFileStore::setFavouriteSlotCallback (std::function<void (int)> callback)
+{
+    onFavouriteSlotChanged = std::move (callback);
+}
+
+void PresetFileStore::setFileChooser (std::unique_ptr<PresetFileChooser> newChooser)
+{
+    chooser = std::move (newChooser);
+}
+
+//==============================================================================
+PresetFileStore::PresetValues PresetFileStore::getCurrentValues() const
+{
+    PresetValues values;
+    values.ensureStorageAllocated ((int) parameterList->size());
+
+    for (auto* parameter : *parameterList)
+        values.add ((double) parameter->getValue());
+
+    return values;
+}
+
+bool PresetFileStore::isValidPresetData (const juce::var& data)
+{
+    const auto* array = data.getArray();
+
+    if (array == nullptr || array->size() != ParameterIndex::count)
+        return false;
+
+    // Only numbers count; JSON has no infinities, so a finite value is what a number reads as.
+    return std::all_of (array->begin(), array->end(), [] (const juce::var& element)
+    {
+        return (element.isInt() || element.isInt64() || element.isDouble())
+               && std::isfinite ((double) element);
+    });
+}
+
+void PresetFileStore::createCategories()
+{
+    const auto& names = FactoryPresetTables::chordPresetNames();
+    shortGroup = std::make_unique<QuickPresetGroup> (getCategoryName (0), names);
+    midGroup = std::make_unique<QuickPresetGroup> (getCategoryName (1), names);
+    longGroup = std::make_unique<QuickPresetGroup> (getCategoryName (2), names);
+}
+
+void PresetFileStore::writeCategoryPresets (int group)
+{
+    // 0 is "Short", 1 "Mid", anything else "Long", as the groups' names go.
+    const auto knownGroup = (group == 0 || group == 1) ? group : 2;
+    const auto& tables = FactoryPresetTables::chordPresetTables (knownGroup);
+    const auto folder = getCategoryFolder (knownGroup);
+    const auto& names = FactoryPresetTables::chordPresetNames();
+
+    for (int i = 0; i < names.size(); ++i)
+        writeInPlace (folder.getChildFile (names[i] + extension), toPresetText (*tables[i]));
+}
+
+void PresetFileStore::createFolderStructure()
+{
+    const QuickPresetGroup* groups[] = { shortGroup.get(), midGroup.get(), longGroup.get() };
+
+    for (int g = 0; g < FactoryPresetTables::groupCount; ++g)
+    {
+        if (! groups[g]->folderExists (rootFolder))
+            groups[g]->createFolder (rootFolder);
+
+        writeCategoryPresets (g);
+    }
+
+    for (int slot = 1; slot <= favouriteCount; ++slot)
+    {
+        const auto file = getFavouriteFile (slot);
+
+        // A favourite the user stored is never overwritten here, whatever it holds.
+        if (! file.exists())
+            if (const auto* table = FactoryPresetTables::getFactoryPreset (favouriteDefaults[slot - 1]))
+                writeReplacing (file, toPresetText (*table));
+    }
+}
+
+//==============================================================================
+void PresetFileStore::setParameter (juce::RangedAudioParameter& parameter, double value)
+{
+    parameter.setValue ((float) value);
+    // The parameter clamps and snaps what it is given; the host hears what it now holds.
+    parameter.sendValueChangedMessageToListeners (parameter.getValue());
+}
+
+void PresetFileStore::applyValues (const PresetValues& values)
+{
+    const auto n = juce::jmin ((int) parameterList->size(), values.size());
+
+    for (int i = 0; i < n; ++i)
+        setParameter (*(*parameterList)[(size_t) i], (double) values.getReference (i));
+}
+
+void PresetFileStore::loadCurrentPreset()
+{
+    if (! currentFile.exists())
+    {
+        reportPresetName (invalidFileMessage);
+        return;
+    }
+
+    PresetValues values;
+    if (! readPreset (currentFile, values))
+    {
+        reportPresetName (invalidFormatMessage);
+        return;
+    }
+
+    applyValues (values);
+    reportPresetName (nameOf (currentFile));
+    notifyFavouriteSlot();
+}
+
+void PresetFileStore::loadPreviousPreset()
+{
+    if (presetFiles.isEmpty())
+        return;
+
+    const auto last = presetFiles.size() - 1;
+    currentIndex = (currentIndex - 1 < 0) ? last : juce::jmin (currentIndex - 1, last);
+    currentFile = juce::File (presetFiles[currentIndex]);
+    loadCurrentPreset();
+}
+
+void PresetFileStore::loadNextPreset()
+{
+    if (presetFiles.isEmpty())
+        return;
+
+    currentIndex = (currentIndex + 1 >= presetFiles.size() || currentIndex < 0) ? 0 : currentIndex + 1;
+    currentFile = juce::File (presetFiles[currentIndex]);
+    reportPresetName (nameOf (currentFile));
+    loadCurrentPreset();
+}
+
+void PresetFileStore::loadFirstPreset()
+{
+    currentIndex = 0;
+
+    if (presetFiles.isEmpty())
+        return;
+
+    currentFile = juce::File (presetFiles[0]);
+
+    PresetValues values;
+    if (readPreset (currentFile, values))
+        applyValues (values);
+}
+
+//==============================================================================
+void PresetFileStore::scanCurrentFolder()
+{
+    presetFiles.addArray (listFolder (currentFolder));
+}
+
+void PresetFileStore::rebuildFileList()
+{
+    presetFiles = listFolder (getTargetFolderFile());
+    presetFiles.addArray (extraFiles);
+    updateCurrentIndex();
+}
+
+void PresetFileStore::updateCurrentIndex()
+{
+    // The same name in another folder counts as the current position.
+    const auto currentName = nameOf (currentFile);
+
+    for (int i = 0; i < presetFiles.size(); ++i)
+    {
+        if (nameOf (juce::File (presetFiles[i])) == currentName)
+        {
+            currentIndex = i;
+            return;
+        }
+    }
+
+    // One past the last: the next arrow goes to the first entry, the previous arrow to the last.
+    currentIndex = presetFiles.size();
+}
+
+void PresetFileStore::setTargetFolder (const juce::String& folderName)
+{
+    if (! isDirectChildName (folderName) || ! rootFolder.getChildFile (folderName).exists())
+        return;
+
+    *targetFolder = folderName;
+    currentFolder = rootFolder.getChildFile (folderName);
+    presetFiles.clear();
+    scanCurrentFolder();
+    loadFirstPreset();
+}
+
+void PresetFileStore::resetCurrentFolder()
+{
+    currentFolder = getTargetFolderFile();
+}
+
+//==============================================================================
+juce::String PresetFileStore::getCurrentPresetName() const
+{
+    return currentFile.existsAsFile() ? nameOf (currentFile) : juce::String (noPresetText);
+}
+
+juce::String PresetFileStore::getCurrentPresetPath() const
+{
+    return currentFile.existsAsFile() ? currentFile.getFullPathName() : juce::String (noPresetText);
+}
+
+juce::String PresetFileStore::getCurrentFolderName() const
+{
+    return currentFolder.getFileName();
+}
+
+juce::String PresetFileStore::getCategoryName (int group)
+{
+    const auto& names = FactoryPresetTables::groupNames();
+    return group == 0 ? names[0] : (group == 1 ? names[1] : names[2]);
+}
+
+bool PresetFileStore::isCurrentFolderCategory() const
+{
+    return isInCategoryFolder (currentFile);
+}
+
+bool PresetFileStore::isInCategoryFolder (const juce::File& file) const
+{
+    return isCategoryFolder (file.getParentDirectory());
+}
+
+bool PresetFileStore::isChordPresetName (const juce::String& fullPath)
+{
+    return isChordPresetName (fullPath, juce::File::areFileNamesCaseSensitive());
+}
+
+bool PresetFileStore::isChordPresetName (const juce::String& fullPath, bool caseSensitive)
+{
+    const auto fileName = juce::File::createFileWithoutCheckingPath (fullPath).getFileName();
+
+    for (const auto& name : FactoryPresetTables::chordPresetNames())
+    {
+        const auto chordFileName = name + extension;
+
+        if (caseSensitive ? fileName == chordFileName : fileName.equalsIgnoreCase (chordFileName))
+            return true;
+    }
+
+    return false;
+}
+
+//==============================================================================
+juce::File PresetFileStore::getFavouriteFile (int slot) const
+{
+    return rootFolder.getChildFile (favouritePrefix + juce::String (slot) + extension);
+}
+
+void PresetFileStore::selectFavourite (int slot)
+{
+    reportPresetName (favouritePrefix + juce::String (slot));
+    currentFile = getFavouriteFile (slot);
+}
+
+void PresetFileStore::notifyFavouriteSlot()
+{
+    const auto fileName = currentFile.getFileName();
+    auto slot = noFavouriteSlot;
+
+    for (int k = 1; k <= favouriteCount; ++k)
+        if (fileName == favouritePrefix + juce::String (k) + extension)
+            slot = k - 1;
+
+    if (onFavouriteSlotChanged)
+        onFavouriteSlotChanged (slot);
+}
+
+void PresetFileStore::loadFavourite (int slot)
+{
+    if (slot < 1 || slot > favouriteCount)
+        return;
+
+    currentFile = getFavouriteFile (slot);
+
+    PresetValues values;
+    if (currentFile.exists() && readPreset (currentFile, values))
+    {
+        applyValues (values);
+        selectFavourite (slot);
+        return;
+    }
+
+    // A missing or damaged favourite falls back to its factory preset; the file stays as it is.
+    selectFavourite (slot);
+
+    if (const auto* table = FactoryPresetTables::getFactoryPreset (favouriteDefaults[slot - 1]))
+        applyValues (*table);
+}
+
+void PresetFileStore::saveFavourite (int slot)
+{
+    if (slot < 1 || slot > favouriteCount)
+        return;
+
+    // The slot is named only once its file holds the values.
+    if (writeReplacing (getFavouriteFile (slot), toPresetText (getCurrentValues())))
+        selectFavourite (slot);
+    else
+        reportPresetName (cannotSaveMessage);
+}
+
+//==============================================================================
+void PresetFileStore::openPreset (TextCallback onPresetChosen, TextCallback onFolderChosen)
+{
+    ensureCurrentFolderExists();
+
+    chooser->chooseFile (PresetFileChooser::Mode::open, getOpenSaveFolder(),
+                         [this, onPresetChosen = std::move (onPresetChosen), onFolderChosen = std::move (onFolderChosen)] (const juce::File& chosen)
+                         {
+                             finishOpen (chosen, onPresetChosen, onFolderChosen);
+                         });
+}
+
+void PresetFileStore::finishOpen (const juce::File& chosen, const TextCallback& onPresetChosen,
+                                  const TextCallback& onFolderChosen)
+{
+    if (! chosen.existsAsFile())
+        return;
+
+    *openSaveDir = chosen.getParentDirectory().getFullPathName();
+
+    PresetValues values;
+    if (! readPreset (chosen, values))
+        return;
+
+    applyValues (values);
+    currentFile = chosen;
+
+    if (onPresetChosen)
+        onPresetChosen (nameOf (currentFile));
+
+    followChosenFile (onFolderChosen);
+    rebuildFileList();
+    notifyFavouriteSlot();
+}
+
+bool PresetFileStore::savePresetAs (TextCallback onPresetChosen, TextCallback onFolderChosen,
+                                    std::function<void()> onSaveRefused)
+{
+    ensureCurrentFolderExists();
+
+    // Tells the dialog's answer whether it arrived during this call, so that a refusal is
+    // reported once: by the result when it did, by onSaveRefused when it came later.
+    struct Pending
+    {
+        bool insideCall = true;
+        bool refusedInsideCall = false;
+    };
+
+    auto pending = std::make_shared<Pending>();
+
+    chooser->chooseFile (PresetFileChooser::Mode::save, getOpenSaveFolder(),
+                         [this, pending, onPresetChosen = std::move (onPresetChosen),
+                          onFolderChosen = std::move (onFolderChosen), onSaveRefused = std::move (onSaveRefused)] (const juce::File& chosen)
+                         {
+                             if (finishSave (chosen, onPresetChosen, onFolderChosen))
+                                 return;
+
+                             if (pending->insideCall)
+                                 pending->refusedInsideCall = true;
+                             else if (onSaveRefused)
+                                 onSaveRefused();
+                         });
+
+    pending->insideCall = false;
+    return ! pending->refusedInsideCall;
+}
+
+bool PresetFileStore::finishSave (const juce::File& chosen, const TextCallback& onPresetChosen,
+                                  const TextCallback& onFolderChosen)
+{
+    // A cancelled dialog chose nothing.
+    if (chosen == juce::File())
+        return true;
+
+    if (isChordPresetName (chosen.getFullPathName()))
+        return false;
+
+    if (! writeReplacing (chosen, toPresetText (getCurrentValues())))
+    {
+        // An unwritten file never becomes current.
+        reportPresetName (cannotSaveMessage);
+        return true;
+    }
+
+    *openSaveDir = chosen.getParentDirectory().getFullPathName();
+    currentFile = chosen;
+
+    if (onPresetChosen)
+        onPresetChosen (nameOf (currentFile));
+
+    followChosenFile (onFolderChosen);
+    rebuildFileList();
+    notifyFavouriteSlot();
+    return true;
+}
+
+void PresetFileStore::followChosenFile (const TextCallback& onFolderChosen)
+{
+    juce::String folderName;
+
+    if (isInCategoryFolder (currentFile))
+    {
+        extraFiles.clear();
+        folderName = currentFile.getParentDirectory().getFileName();
+        *targetFolder = folderName;
+    }
+    else
+    {
+        extraFiles = listFolder (currentFile.getParentDirectory());
+    }
+
+    if (onFolderChosen)
+        onFolderChosen (folderName);
+}
+
+//==============================================================================
+void PresetFileStore::restorePreset (const juce::String& path)
+{
+    const auto applyAtEnd = (path == noPresetText);
+    currentFile = applyAtEnd ? getFavouriteFile (1) : fileFromPathText (path);
+
+    if (! currentFile.existsAsFile())
+        return;
+
+    ensureCurrentFolderExists();
+
+    const auto openSaveFolder = getOpenSaveFolder();
+    const auto parent = currentFile.getParentDirectory();
+
+    if (! isCategoryFolder (openSaveFolder))
+    {
+        extraFiles = listFolder (openSaveFolder);
+    }
+    else if (! isCategoryFolder (parent) && parent != rootFolder)
+    {
+        extraFiles = listFolder (parent);
+    }
+    else
+    {
+        extraFiles.clear();
+
+        if (parent != rootFolder)
+            *targetFolder = parent.getFileName();
+    }
+
+    rebuildFileList();
+
+    PresetValues values;
+    if (applyAtEnd && readPreset (currentFile, values))
+        applyValues (values);
+}
+
+//==============================================================================
+juce::File PresetFileStore::getCategoryFolder (int group) const
+{
+    return rootFolder.getChildFile (getCategoryName (group));
+}
+
+bool PresetFileStore::isCategoryFolder (const juce::File& folder) const
+{
+    for (int g = 0; g < FactoryPresetTables::groupCount; ++g)
+        if (folder == getCategoryFolder (g))
+            return true;
+
+    return false;
+}
+
+bool PresetFileStore::isDirectChildName (const juce::String& name) const
+{
+    if (name.isEmpty() || name == "." || name == ".." || name.containsAnyOf ("/\\"))
+        return false;
+
+    return rootFolder.getChildFile (name).getParentDirectory() == rootFolder;
+}
+
+juce::File PresetFileStore::getTargetFolderFile()
+{
+    // The folder name may come from the host's saved state; it only ever names a folder
+    // directly inside the root.
+    if (! isDirectChildName (*targetFolder))
+        *targetFolder = defaultTargetFolder;
+
+    return rootFolder.getChildFile (*targetFolder);
+}
+
+juce::File PresetFileStore::getOpenSaveFolder()
+{
+    const auto folder = fileFromPathText (*openSaveDir);
+
+    if (folder.isDirectory())
+        return folder;
+
+    const auto fallback = rootFolder.getChildFile (defaultTargetFolder);
+    *openSaveDir = fallback.getFullPathName();
+    return fallback;
+}
+
+void PresetFileStore::ensureCurrentFolderExists()
+{
+    if (! currentFolder.isDirectory())
+        currentFolder = getTargetFolderFile();
+}
+
+void PresetFileStore::reportPresetName (const juce::String& text) const
+{
+    if (onPresetNameChanged)
+        onPresetNameChanged (text);
+}
+
+//==============================================================================
+juce::StringArray PresetFileStore::listFolder (const juce::File& folder)
+{
+    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + extension);
+
+    // The file system's own order differs between systems; browsing follows the names.
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+    {
+        const auto byName = a.getFileName().compareIgnoreCase (b.getFileName());
+        return byName != 0 ? byName < 0 : a.getFileName().compare (b.getFileName()) < 0;
+    });
+
+    juce::StringArray paths;
+    for (const auto& file : files)
+        paths.add (file.getFullPathName());
+
+    return paths;
+}
+
+bool PresetFileStore::readPreset (const juce::File& file, PresetValues& values)
+{
+    const auto text = file.loadFileAsString();
+
+    if (nestsTooDeep (text))
+        return false;
+
+    const auto data = juce::JSON::parse (text);
+
+    if (! isValidPresetData (data))
+        return false;
+
+    values = *data.getArray();
+    return true;
+}
+
+juce::String PresetFileStore::toPresetText (const PresetValues& values)
+{
+    return juce::JSON::toString (juce::var (values));
+}
+
+void PresetFileStore::writeInPlace (const juce::File& file, const juce::String& text)
+{
+    juce::FileOutputStream stream (file, fileBufferSize);
+
+    if (! stream.openedOk())
+        return;
+
+    // Position 0 and truncate, so that a longer old file leaves no bytes behind.
+    stream.setPosition (0);
+    stream.truncate();
+    stream.writeText (text, false, false, nullptr);
+}
+
+bool PresetFileStore::writeReplacing (const juce::File& file, const juce::String& text)
+{
+    // Written beside the target first, so a failed write never leaves a damaged or empty file.
+    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+
+    {
+        juce::FileOutputStream stream (temporary.getFile(), fileBufferSize);
+
+        if (! stream.openedOk() || ! stream.writeText (text, false, false, nullptr))
+            return false;
+
+        stream.flush();
+
+        if (stream.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}

@@ -1,0 +1,154 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "presets/PresetFileChooser.h"
+#include "presets/QuickPresetGroup.h"
+
+// Keeps the plug-in's presets as files under the user's Documents folder and applies them to the
+// 74 parameters: the chord presets in the "Short", "Mid" and "Long" folders (rewritten at every
+// start), five favourite slots, and the user's own presets wherever the dialogs put them.
+// It runs on the message thread (and on the thread that constructs or restores the processor),
+// never on the audio thread; it reports to the editor through its two callbacks.
+class PresetFileStore
+{
+public:
+    using ParameterList = std::vector<juce::RangedAudioParameter*>;
+    using PresetValues = juce::Array<juce::var>;
+    using TextCallback = std::function<void (juce::String)>;
+
+    static constexpr const char* extension = ".sdnch";
+    static constexpr const char* favouritePrefix = "Favorites_";
+    static constexpr const char* invalidFileMessage = "INVALID FILE!";
+    static constexpr const char* invalidFormatMessage = "INVALID FILE FORMAT!";
+    static constexpr const char* cannotSaveMessage = "CANNOT SAVE FILE!";
+    static constexpr const char* noPresetText = "NONE";
+    static constexpr int favouriteCount = 5;
+    // Reported through onFavouriteSlotChanged when the current file is no favourite.
+    static constexpr int noFavouriteSlot = 5;
+
+    // Builds the folder tree under Documents / folderName and writes the chord presets and any
+    // missing favourite files. The two strings are the processor's Target_Folder and
+    // Open_Save_Dir, read and written through these pointers; the processor outlives the store.
+    PresetFileStore (const juce::String& folderName, ParameterList* parameterList,
+                     juce::String* targetFolder, juce::String* openSaveDir);
+    ~PresetFileStore();
+
+    // The current preset's name or an error text. Unset until an editor installs it.
+    TextCallback onPresetNameChanged;
+    // Favourite slot 0 to 4 of the current file, or noFavouriteSlot. Unset until an editor installs it.
+    std::function<void (int)> onFavouriteSlotChanged;
+
+    void setPresetNameCallback (TextCallback callback);
+    void setFavouriteSlotCallback (std::function<void (int)> callback);
+
+    // Replaces the file dialog; tests hand in one that answers without a window.
+    void setFileChooser (std::unique_ptr<PresetFileChooser> newChooser);
+
+    //==============================================================================
+    // Preset data and the folder tree.
+    PresetValues getCurrentValues() const;
+    static bool isValidPresetData (const juce::var& data);
+    void createCategories();
+    void writeCategoryPresets (int group);
+    void createFolderStructure();
+
+    //==============================================================================
+    // Applying and loading.
+    void applyValues (const PresetValues& values);
+    void loadCurrentPreset();
+    void loadPreviousPreset();
+    void loadNextPreset();
+    void loadFirstPreset();
+
+    //==============================================================================
+    // Browsing.
+    void scanCurrentFolder();
+    void rebuildFileList();
+    void updateCurrentIndex();
+    void setTargetFolder (const juce::String& folderName);
+    void resetCurrentFolder();
+
+    //==============================================================================
+    // Queries.
+    juce::String getCurrentPresetName() const;
+    juce::String getCurrentPresetPath() const;
+    juce::String getCurrentFolderName() const;
+    static juce::String getCategoryName (int group);
+    bool isCurrentFolderCategory() const;
+    bool isInCategoryFolder (const juce::File& file) const;
+    // True for a path whose file name is a chord preset's name plus the extension. The names are
+    // compared the way the file system compares them, so that on a system that ignores case no
+    // spelling of a chord name can replace a factory file.
+    static bool isChordPresetName (const juce::String& fullPath);
+    static bool isChordPresetName (const juce::String& fullPath, bool caseSensitive);
+
+    //==============================================================================
+    // Favourites, slots 1 to 5.
+    juce::File getFavouriteFile (int slot) const;
+    void selectFavourite (int slot);
+    void notifyFavouriteSlot();
+    void loadFavourite (int slot);
+    void saveFavourite (int slot);
+
+    //==============================================================================
+    // Dialogs. The callbacks receive the chosen preset's name, and the category folder's name
+    // (or an empty text when the file lies elsewhere). The dialog may answer after the call
+    // returns, so the callbacks may arrive then.
+    void openPreset (TextCallback onPresetChosen, TextCallback onFolderChosen);
+
+    // Returns false when the chosen file carries a chord preset's name and nothing was written,
+    // provided the dialog answered during the call; true otherwise, also when the dialog was
+    // cancelled or has not answered yet. A refusal that comes after the call has returned is
+    // reported through onSaveRefused instead, so each refusal arrives exactly one way.
+    // A file that cannot be written is reported as "CANNOT SAVE FILE!" through onPresetNameChanged.
+    bool savePresetAs (TextCallback onPresetChosen, TextCallback onFolderChosen,
+                       std::function<void()> onSaveRefused = {});
+
+    //==============================================================================
+    // Restoring: "NONE" makes the first favourite current and applies it; any other path makes
+    // that file current without applying it.
+    void restorePreset (const juce::String& path);
+
+    //==============================================================================
+    const juce::File& getRootFolder() const noexcept { return rootFolder; }
+    const juce::File& getCurrentFolder() const noexcept { return currentFolder; }
+    const juce::File& getCurrentFile() const noexcept { return currentFile; }
+    const juce::StringArray& getPresetFiles() const noexcept { return presetFiles; }
+    const juce::StringArray& getExtraFiles() const noexcept { return extraFiles; }
+    int getCurrentIndex() const noexcept { return currentIndex; }
+
+private:
+    juce::File getCategoryFolder (int group) const;
+    bool isCategoryFolder (const juce::File& folder) const;
+    bool isDirectChildName (const juce::String& name) const;
+    juce::File getTargetFolderFile();
+    juce::File getOpenSaveFolder();
+    void ensureCurrentFolderExists();
+    void followChosenFile (const TextCallback& onFolderChosen);
+    void finishOpen (const juce::File& chosen, const TextCallback& onPresetChosen, const TextCallback& onFolderChosen);
+    bool finishSave (const juce::File& chosen, const TextCallback& onPresetChosen, const TextCallback& onFolderChosen);
+    void reportPresetName (const juce::String& text) const;
+    void setParameter (juce::RangedAudioParameter& parameter, double value);
+
+    static juce::StringArray listFolder (const juce::File& folder);
+    static bool readPreset (const juce::File& file, PresetValues& values);
+    static juce::String toPresetText (const PresetValues& values);
+    static void writeInPlace (const juce::File& file, const juce::String& text);
+    static bool writeReplacing (const juce::File& file, const juce::String& text);
+
+    int currentIndex = 0;
+    juce::File rootFolder;
+    juce::File currentFolder;
+    juce::File currentFile;
+    juce::StringArray presetFiles;
+    juce::StringArray extraFiles;
+    ParameterList* parameterList;
+    const juce::Array<int> favouriteDefaults { 1, 2, 3, 4, 5 };
+    std::unique_ptr<QuickPresetGroup> shortGroup, midGroup, longGroup;
+    juce::String* targetFolder;
+    juce::String* openSaveDir;
+    std::unique_ptr<PresetFileChooser> chooser;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetFileStore)
+};

@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "editor/ThemeImages.h"
+
+namespace
+{
+    struct SlotSize
+    {
+        int slot;
+        int width[6];
+        int height[6];
+    };
+
+    // Pixel size per theme 0 to 5, as the editor's layouts expect them.
+    const SlotSize slotSizes[] = {
+        { 0, { 1288, 1288, 1288, 1288, 1288, 1288 }, { 719, 719, 719, 719, 719, 719 } },
+        { 1, { 6, 6, 6, 6, 6, 6 }, { 387, 387, 387, 387, 387, 387 } },
+        { 2, { 275, 275, 275, 137, 137, 275 }, { 12, 12, 13, 6, 6, 12 } },
+        { 3, { 11, 11, 11, 11, 11, 11 }, { 17, 17, 17, 17, 17, 17 } },
+        { 4, { 34, 34, 34, 34, 34, 34 }, { 22, 22, 22, 22, 22, 22 } },
+        { 5, { 14, 14, 14, 14, 14, 14 }, { 16, 16, 16, 16, 16, 16 } },
+        { 6, { 14, 14, 14, 14, 14, 14 }, { 16, 16, 16, 16, 16, 16 } },
+        { 7, { 14, 14, 14, 14, 14, 14 }, { 16, 16, 16, 16, 16, 16 } },
+        { 8, { 14, 14, 14, 14, 14, 14 }, { 16, 16, 16, 16, 16, 16 } },
+        { 9, { 149, 149, 149, 150, 150, 149 }, { 31, 31, 31, 30, 30, 31 } },
+        { 10, { 25, 25, 25, 25, 25, 25 }, { 25, 25, 25, 25, 25, 25 } },
+        { 11, { 25, 25, 25, 25, 25, 25 }, { 25, 25, 25, 25, 25, 25 } },
+        { 12, { 100, 100, 100, 100, 100, 100 }, { 34, 34, 34, 34, 34, 34 } },
+        { 13, { 100, 100, 100, 100, 100, 100 }, { 34, 34, 34, 34, 34, 34 } },
+        { 14, { 270, 270, 270, 270, 270, 270 }, { 34, 34, 34, 34, 34, 34 } },
+        { 15, { 433, 433, 433, 433, 433, 433 }, { 35, 35, 35, 35, 35, 35 } },
+        { 16, { 42, 42, 42, 42, 42, 42 }, { 42, 42, 42, 42, 42, 42 } },
+        { 17, { 42, 42, 42, 42, 42, 42 }, { 42, 42, 42, 42, 42, 42 } },
+        { 18, { 90, 89, 90, 89, 90, 90 }, { 90, 90, 90, 90, 90, 90 } },
+        { 19, { 119, 119, 119, 119, 119, 119 }, { 119, 119, 119, 119, 119, 119 } },
+        { 20, { 51, 51, 51, 51, 51, 51 }, { 51, 51, 51, 51, 51, 51 } },
+        { 21, { 76, 77, 76, 76, 76, 76 }, { 36, 36, 35, 36, 36, 36 } },
+        { 22, { 51, 51, 51, 51, 51, 51 }, { 27, 27, 27, 27, 27, 27 } },
+        { 23, { 51, 51, 51, 51, 51, 51 }, { 27, 27, 27, 27, 27, 27 } },
+        { 24, { 1115, 1115, 1115, 1115, 1115, 1115 }, { 461, 461, 461, 461, 461, 461 } },
+        { 25, { 1091, 1092, 1091, 1092, 1091, 1091 }, { 437, 437, 437, 437, 437, 437 } },
+        { 29, { 430, 430, 430, 430, 430, 430 }, { 255, 255, 255, 255, 255, 255 } },
+        { 34, { 421, 421, 421, 421, 421, 421 }, { 317, 317, 317, 317, 317, 317 } },
+        { 35, { 36, 36, 36, 36, 36, 36 }, { 36, 36, 36, 36, 36, 36 } },
+        { 36, { 36, 36, 36, 36, 36, 36 }, { 36, 36, 36, 36, 36, 36 } },
+        { 37, { 36, 36, 36, 36, 36, 36 }, { 36, 36, 36, 36, 36, 36 } },
+        { 38, { 36, 36, 36, 36, 36, 36 }, { 36, 36, 36, 36, 36, 36 } },
+        { 39, { 36, 36, 36, 36, 36, 36 }, { 36, 36, 36, 36, 36, 36 } },
+        { 40, { 36, 36, 36, 36, 36, 36 }, { 36, 36, 36, 36, 36, 36 } },
+    };
+
+    const int emptySlots[] = { 26, 27, 28, 30, 31, 32, 33 };
+
+    juce::Rectangle<int> pixelBounds (const juce::Drawable* drawable)
+    {
+        return drawable == nullptr ? juce::Rectangle<int>() : drawable->getDrawableBounds().toNearestInt();
+    }
+
+    // The decoded picture of a slot, for comparing image content across loads.
+    juce::Image pictureOf (const juce::Drawable* drawable)
+    {
+        if (const auto* image = dynamic_cast<const juce::DrawableImage*> (drawable))
+            return image->getImage();
+        return {};
+    }
+
+    bool samePixels (const juce::Image& a, const juce::Image& b)
+    {
+        if (! a.isValid() || ! b.isValid() || a.getBounds() != b.getBounds())
+            return false;
+
+        for (int y = 0; y < a.getHeight(); y += 3)
+            for (int x = 0; x < a.getWidth(); x += 3)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    }
+}
+
+TEST (ThemeImages, ANewSetIsEmptyWithIndexZero)
+{
+    ThemeImages images;
+    EXPECT_EQ (images.getThemeIndex(), 0);
+    for (int slot = 0; slot < ThemeImages::slotCount; ++slot)
+        EXPECT_EQ (images.getSlot (slot), nullptr) << "slot " << slot;
+}
+
+TEST (ThemeImages, EverySlotOfEveryThemeHasItsPixelSize)
+{
+    for (int theme = 0; theme < 6; ++theme)
+    {
+        ThemeImages images;
+        images.load (theme);
+        for (const auto& expected : slotSizes)
+        {
+            SCOPED_TRACE ("theme " + std::to_string (theme) + ", slot " + std::to_string (expected.slot));
+            const auto bounds = pixelBounds (images.getSlot (expected.slot));
+            EXPECT_EQ (bounds.getWidth(), expected.width[theme]);
+            EXPECT_EQ (bounds.getHeight(), expected.height[theme]);
+        }
+
+        // Every slot's picture really is a decoded image, not an empty placeholder.
+        for (const auto& expected : slotSizes)
+            EXPECT_TRUE (pictureOf (images.getSlot (expected.slot)).isValid()) << "theme " << theme << ", slot " << expected.slot;
+    }
+}
+
+TEST (ThemeImages, SlotsWithoutAnImageStayEmpty)
+{
+    for (int theme = 0; theme < 6; ++theme)
+    {
+        ThemeImages images;
+        images.load (theme);
+        for (const auto slot : emptySlots)
+            EXPECT_EQ (images.getSlot (slot), nullptr) << "theme " << theme << ", slot " << slot;
+    }
+}
+
+TEST (ThemeImages, OutOfRangeIndicesLoadTheLastSetAndKeepTheIndexGiven)
+{
+    ThemeImages reference;
+    reference.load (5);
+    const auto referenceBackground = pictureOf (reference.getMainBackground());
+    const auto referenceStage = pictureOf (reference.getStageBack());
+
+    ThemeImages other;
+    other.load (4);
+    ASSERT_FALSE (samePixels (pictureOf (other.getMainBackground()), referenceBackground));
+
+    for (const int index : { 5, 6, -1 })
+    {
+        SCOPED_TRACE ("index " + std::to_string (index));
+        ThemeImages images;
+        images.load (index);
+        EXPECT_EQ (images.getThemeIndex(), index);
+        EXPECT_TRUE (samePixels (pictureOf (images.getMainBackground()), referenceBackground));
+        EXPECT_TRUE (samePixels (pictureOf (images.getStageBack()), referenceStage));
+        EXPECT_EQ (pixelBounds (images.getReverbTrack()), juce::Rectangle<int> (0, 0, 275, 12));
+    }
+}
+
+TEST (ThemeImages, EachThemeHasItsOwnPictures)
+{
+    std::vector<juce::Image> backgrounds;
+    for (int theme = 0; theme < 6; ++theme)
+    {
+        ThemeImages images;
+        images.load (theme);
+        backgrounds.push_back (pictureOf (images.getMainBackground()));
+    }
+
+    for (size_t a = 0; a < backgrounds.size(); ++a)
+        for (size_t b = a + 1; b < backgrounds.size(); ++b)
+            EXPECT_FALSE (samePixels (backgrounds[a], backgrounds[b])) << "themes " << a << " and " << b;
+}
+
+TEST (ThemeImages, KnobImagesAreSeparateObjectsAndLeaveTheSlotEmpty)
+{
+    for (const int theme : { 0, 3, 5, 9 })
+    {
+        SCOPED_TRACE ("theme " + std::to_string (theme));
+        ThemeImages images;
+        images.load (theme);
+        EXPECT_EQ (images.getSlot (28), nullptr) << "a theme load never builds a knob image";
+
+        std::unique_ptr<juce::Drawable> first = std::move (images.createKnobImage());
+        EXPECT_EQ (images.getSlot (28), nullptr);
+        std::unique_ptr<juce::Drawable> second = std::move (images.createKnobImage());
+        EXPECT_EQ (images.getSlot (28), nullptr);
+
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (second, nullptr);
+        EXPECT_NE (first.get(), second.get());
+        EXPECT_EQ (pixelBounds (first.get()), juce::Rectangle<int> (0, 0, 45, 45));
+        EXPECT_EQ (pixelBounds (second.get()), juce::Rectangle<int> (0, 0, 45, 45));
+
+        // Rotating one knob must not turn the other.
+        first->setTransform (juce::AffineTransform::rotation (1.0f, 22.5f, 22.5f));
+        EXPECT_TRUE (second->getTransform().isIdentity());
+    }
+}
+
+TEST (ThemeImages, KnobImageFollowsTheCurrentTheme)
+{
+    ThemeImages images;
+    images.load (0);
+    const auto blue = pictureOf (std::unique_ptr<juce::Drawable> (std::move (images.createKnobImage())).get());
+    images.load (3);
+    const auto orange = pictureOf (std::unique_ptr<juce::Drawable> (std::move (images.createKnobImage())).get());
+    images.load (-1);
+    const auto last = pictureOf (std::unique_ptr<juce::Drawable> (std::move (images.createKnobImage())).get());
+    images.load (5);
+    const auto fifth = pictureOf (std::unique_ptr<juce::Drawable> (std::move (images.createKnobImage())).get());
+
+    EXPECT_FALSE (samePixels (blue, orange));
+    EXPECT_TRUE (samePixels (last, fifth));
+}
+
+TEST (ThemeImages, TheDryWetKnobCanBeTakenAndTheNextLoadRefillsIt)
+{
+    ThemeImages images;
+    images.load (2);
+
+    std::unique_ptr<juce::Drawable> taken = std::move (images.getDryWetKnob());
+    ASSERT_NE (taken, nullptr);
+    EXPECT_EQ (pixelBounds (taken.get()), juce::Rectangle<int> (0, 0, 51, 51));
+    EXPECT_EQ (images.getSlot (20), nullptr);
+
+    images.load (2);
+    ASSERT_NE (images.getSlot (20), nullptr);
+    EXPECT_NE (images.getSlot (20), taken.get());
+}
+
+TEST (ThemeImages, LoadingAgainReplacesEverySlotObject)
+{
+    ThemeImages images;
+    images.load (1);
+
+    // Mark the objects of the first load; a new allocation may reuse an address, a mark it cannot.
+    std::set<int> filled;
+    for (int slot = 0; slot < ThemeImages::slotCount; ++slot)
+        if (auto* drawable = images.getSlot (slot))
+        {
+            drawable->setName ("first load");
+            filled.insert (slot);
+        }
+    ASSERT_EQ (filled.size(), 34u);
+
+    images.load (1);
+    for (const auto slot : filled)
+    {
+        auto* drawable = images.getSlot (slot);
+        ASSERT_NE (drawable, nullptr) << "slot " << slot;
+        EXPECT_NE (drawable->getName(), "first load") << "slot " << slot;
+    }
+}
+
+TEST (ThemeImages, ThemesTwoToFourShareOnePressedSizeButton)
+{
+    auto pressedOf = [] (int theme)
+    {
+        ThemeImages images;
+        images.load (theme);
+        return pictureOf (images.getSizeButtonPressed());
+    };
+
+    EXPECT_TRUE (samePixels (pressedOf (2), pressedOf (3)));
+    EXPECT_TRUE (samePixels (pressedOf (2), pressedOf (4)));
+    EXPECT_FALSE (samePixels (pressedOf (0), pressedOf (1)));
+    EXPECT_FALSE (samePixels (pressedOf (2), pressedOf (5)));
+}
+
+TEST (ThemeImages, OpaqueLayersHaveNoTransparentPixels)
+{
+    ThemeImages images;
+    images.load (0);
+    for (auto* drawable : { images.getMainBackground(), images.getStageBack() })
+    {
+        const auto picture = pictureOf (drawable);
+        ASSERT_TRUE (picture.isValid());
+        for (int y = 0; y < picture.getHeight(); y += 7)
+            for (int x = 0; x < picture.getWidth(); x += 7)
+                ASSERT_EQ (picture.getPixelAt (x, y).getAlpha(), 255) << x << ", " << y;
+    }
+
+    // The front layer lies over the persons: mostly see-through.
+    const auto front = pictureOf (images.getStageFront());
+    int clear = 0, total = 0;
+    for (int y = 0; y < front.getHeight(); y += 5)
+        for (int x = 0; x < front.getWidth(); x += 5, ++total)
+            clear += front.getPixelAt (x, y).getAlpha() < 128 ? 1 : 0;
+    EXPECT_GT (clear, total * 8 / 10);
+}

@@ -1,0 +1,242 @@
+#include "tests/presets/PresetStoreFixture.h"
+
+namespace
+{
+    struct Dialogs : PresetStoreFixture
+    {
+        juce::StringArray chosenPresets, chosenFolders;
+        int refusals = 0;
+
+        Dialogs() { store->restorePreset ("NONE"); }
+
+        void open() { store->openPreset (presetChosen(), folderChosen()); }
+
+        bool save() { return store->savePresetAs (presetChosen(), folderChosen(), [this] { ++refusals; }); }
+
+        PresetFileStore::TextCallback presetChosen() { return [this] (juce::String s) { chosenPresets.add (s); }; }
+        PresetFileStore::TextCallback folderChosen() { return [this] (juce::String s) { chosenFolders.add (s); }; }
+    };
+}
+
+TEST_F (Dialogs, OpeningAChordPresetFollowsItsFolder)
+{
+    chooser->answer = category ("Mid").getChildFile ("high_dim.sdnch");
+    open();
+
+    EXPECT_EQ (chooser->lastMode, PresetFileChooser::Mode::open);
+    EXPECT_EQ (chooser->lastStart, category ("Short"));
+    expectApplied (chord (1, "high_dim"));
+    EXPECT_EQ (chosenPresets, juce::StringArray ({ "high_dim" }));
+    EXPECT_EQ (chosenFolders, juce::StringArray ({ "Mid" }));
+    EXPECT_EQ (targetFolder, "Mid");
+    EXPECT_EQ (openSaveDir, category ("Mid").getFullPathName());
+    EXPECT_EQ (store->getPresetFiles().size(), 23);
+    EXPECT_EQ (store->getPresetFiles()[store->getCurrentIndex()], chooser->answer.getFullPathName());
+    EXPECT_EQ (slots, std::vector<int> { 5 });
+    EXPECT_TRUE (names.isEmpty());
+}
+
+TEST_F (Dialogs, OpeningAUserPresetListsTheFilesBesideIt)
+{
+    const auto elsewhere = documents().getChildFile ("Elsewhere");
+    writePreset (elsewhere.getChildFile ("one.sdnch"), distinctValues (0.1));
+    writePreset (elsewhere.getChildFile ("two.sdnch"), distinctValues (0.2));
+
+    chooser->answer = elsewhere.getChildFile ("two.sdnch");
+    open();
+
+    expectApplied (distinctValues (0.2));
+    EXPECT_EQ (chosenFolders, juce::StringArray ({ "" }));
+    EXPECT_EQ (targetFolder, "Short");
+    EXPECT_EQ (openSaveDir, elsewhere.getFullPathName());
+    EXPECT_EQ (fileNames (store->getExtraFiles()), juce::StringArray ({ "one.sdnch", "two.sdnch" }));
+    EXPECT_EQ (store->getPresetFiles().size(), 25);
+    EXPECT_EQ (store->getCurrentIndex(), 24);
+    EXPECT_FALSE (store->isCurrentFolderCategory());
+
+    // The next dialog starts where this one ended.
+    chooser->answer = juce::File();
+    open();
+    EXPECT_EQ (chooser->lastStart, elsewhere);
+}
+
+TEST_F (Dialogs, OpeningAnInvalidFileOnlyMovesTheDialogFolder)
+{
+    const auto broken = documents().getChildFile ("Broken").getChildFile ("bad.sdnch");
+    ASSERT_TRUE (broken.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (broken.replaceWithText ("[0.5]"));
+    setAll (0.75f);
+
+    chooser->answer = broken;
+    open();
+
+    EXPECT_EQ (openSaveDir, broken.getParentDirectory().getFullPathName());
+    EXPECT_EQ (currentValues(), held);
+    EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
+    EXPECT_TRUE (chosenPresets.isEmpty() && chosenFolders.isEmpty() && names.isEmpty() && slots.empty());
+}
+
+TEST_F (Dialogs, ACancelledDialogChangesNothing)
+{
+    setAll (0.75f);
+    chooser->answer = juce::File();
+
+    open();
+    EXPECT_TRUE (save());
+
+    EXPECT_EQ (chooser->calls, 2);
+    EXPECT_EQ (currentValues(), held);
+    EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
+    EXPECT_TRUE (chosenPresets.isEmpty() && chosenFolders.isEmpty() && names.isEmpty() && slots.empty());
+    EXPECT_EQ (refusals, 0);
+}
+
+TEST_F (Dialogs, AChordPresetsNameIsRefusedInAnyFolder)
+{
+    struct NameCase { const char* fileName; bool refused; };
+    const NameCase cases[] = {
+        { "high_dim.sdnch", true },
+        { "low_cluster.sdnch", true },
+        { "HIGH_DIM.sdnch", false },     // this file system tells the spellings apart
+        { "my_high_dim.sdnch", false },
+        { "high_dim.sdnch.txt", false },
+        { "high_dim", false },
+    };
+
+    for (const auto& c : cases)
+        for (const auto& folder : { category ("Mid"), documents() })
+        {
+            SCOPED_TRACE (folder.getChildFile (c.fileName).getFullPathName());
+            const auto target = folder.getChildFile (c.fileName);
+            const auto before = target.loadFileAsString();
+            const auto openSaveBefore = openSaveDir;
+            chooser->answer = target;
+            store->applyValues (distinctValues (0.3));
+
+            EXPECT_EQ (save(), ! c.refused);
+
+            if (c.refused)
+            {
+                EXPECT_EQ (target.loadFileAsString(), before);
+                EXPECT_EQ (openSaveDir, openSaveBefore);
+                EXPECT_NE (store->getCurrentFile(), target);
+            }
+            else
+            {
+                EXPECT_EQ (store->getCurrentFile(), target);
+                EXPECT_TRUE (target.deleteFile());
+            }
+        }
+
+    EXPECT_EQ (refusals, 0);
+}
+
+TEST_F (Dialogs, WhereFileNamesIgnoreCaseEverySpellingOfAChordNameIsRefused)
+{
+    struct SpellingCase { const char* path; bool caseSensitive; bool refused; };
+    const SpellingCase cases[] = {
+        { "/a/Mid/high_dim.sdnch", true, true },    { "/a/Mid/high_dim.sdnch", false, true },
+        { "/a/Mid/HIGH_DIM.sdnch", true, false },   { "/a/Mid/HIGH_DIM.sdnch", false, true },
+        { "/a/Mid/High_Dim.SDNCH", false, true },   { "/a/Mid/my_high_dim.sdnch", false, false },
+        { "high_sus4.sdnch", true, true },          { "", false, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (PresetFileStore::isChordPresetName (c.path, c.caseSensitive), c.refused) << c.path << " " << c.caseSensitive;
+
+    EXPECT_EQ (PresetFileStore::isChordPresetName ("/a/HIGH_DIM.sdnch"), ! juce::File::areFileNamesCaseSensitive());
+}
+
+TEST_F (Dialogs, SavingIntoACategoryFolderMakesItTheTarget)
+{
+    store->applyValues (distinctValues (0.4));
+    const auto target = category ("Mid").getChildFile ("my choir.sdnch");
+    chooser->answer = target;
+
+    EXPECT_TRUE (save());
+
+    EXPECT_EQ (chooser->lastMode, PresetFileChooser::Mode::save);
+    EXPECT_EQ (chooser->lastStart, category ("Short"));
+    ASSERT_TRUE (target.existsAsFile());
+    EXPECT_EQ (*juce::JSON::parse (target).getArray(), store->getCurrentValues());
+    EXPECT_EQ (store->getCurrentFile(), target);
+    EXPECT_EQ (chosenPresets, juce::StringArray ({ "my choir" }));
+    EXPECT_EQ (chosenFolders, juce::StringArray ({ "Mid" }));
+    EXPECT_EQ (targetFolder, "Mid");
+    EXPECT_EQ (openSaveDir, category ("Mid").getFullPathName());
+    EXPECT_EQ (store->getPresetFiles().size(), 24);
+    EXPECT_TRUE (store->getExtraFiles().isEmpty());
+    EXPECT_EQ (store->getPresetFiles()[store->getCurrentIndex()], target.getFullPathName());
+    EXPECT_EQ (slots, std::vector<int> { 5 });
+}
+
+TEST_F (Dialogs, SavingElsewhereListsTheFilesBesideIt)
+{
+    const auto elsewhere = documents().getChildFile ("Elsewhere");
+    writePreset (elsewhere.getChildFile ("older.sdnch"), distinctValues (0.1));
+    chooser->answer = elsewhere.getChildFile ("Favorites_2.sdnch");
+
+    EXPECT_TRUE (save());
+
+    EXPECT_EQ (chosenFolders, juce::StringArray ({ "" }));
+    EXPECT_EQ (targetFolder, "Short");
+    EXPECT_EQ (fileNames (store->getPresetFiles()).size(), 25);
+    EXPECT_EQ (fileNames (store->getExtraFiles()), juce::StringArray ({ "Favorites_2.sdnch", "older.sdnch" }));
+    // A favourite's file name in any folder lights that slot.
+    EXPECT_EQ (slots, std::vector<int> { 1 });
+}
+
+TEST_F (Dialogs, AFileThatCannotBeWrittenIsReportedAndNeverBecomesCurrent)
+{
+    const auto blocked = documents().getChildFile ("blocked.sdnch");
+    ASSERT_TRUE (blocked.getChildFile ("inside").createDirectory().wasOk());
+    const auto openSaveBefore = openSaveDir;
+    chooser->answer = blocked;
+
+    EXPECT_TRUE (save());
+
+    EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
+    EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
+    EXPECT_EQ (openSaveDir, openSaveBefore);
+    EXPECT_TRUE (chosenPresets.isEmpty() && chosenFolders.isEmpty() && slots.empty());
+    EXPECT_EQ (documents().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
+
+    // A folder that does not exist cannot take the file either.
+    names.clear();
+    chooser->answer = documents().getChildFile ("missing").getChildFile ("x.sdnch");
+    EXPECT_TRUE (save());
+    EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
+}
+
+TEST_F (Dialogs, AnAnswerAfterTheCallReportsItsRefusalThroughTheCallback)
+{
+    chooser->answerLater = true;
+
+    EXPECT_TRUE (save());
+    chooser->answerPending (category ("Long").getChildFile ("high_sus4.sdnch"));
+    EXPECT_EQ (refusals, 1);
+
+    EXPECT_TRUE (save());
+    chooser->answerPending (documents().getChildFile ("later.sdnch"));
+    EXPECT_EQ (refusals, 1);
+    EXPECT_EQ (chosenPresets, juce::StringArray ({ "later" }));
+
+    store->openPreset (presetChosen(), folderChosen());
+    chooser->answerPending (category ("Mid").getChildFile ("mid_major.sdnch"));
+    expectApplied (chord (1, "mid_major"));
+    EXPECT_EQ (chosenFolders, juce::StringArray ({ "", "Mid" }));
+}
+
+TEST_F (Dialogs, ADialogFolderThatIsNoFolderFallsBackToTheDefault)
+{
+    for (const auto& dir : { juce::String(), juce::String ("relative/place"), documents().getChildFile ("gone").getFullPathName(),
+                             root().getChildFile ("Favorites_1.sdnch").getFullPathName() })
+    {
+        SCOPED_TRACE (dir);
+        openSaveDir = dir;
+        chooser->answer = juce::File();
+        open();
+        EXPECT_EQ (chooser->lastStart, category ("Short"));
+        EXPECT_EQ (openSaveDir, category ("Short").getFullPathName());
+    }
+}

@@ -1,0 +1,412 @@
+#include "tests/presets/PresetStoreFixture.h"
+
+#include "engine/SaldenoStudioTarnholmAudioProcessor.h"
+
+namespace
+{
+    using Loading = PresetStoreFixture;
+
+    juce::String numbers (int n, const juce::String& element = "0.25")
+    {
+        juce::StringArray items;
+        for (int i = 0; i < n; ++i)
+            items.add (element);
+        return "[" + items.joinIntoString (", ") + "]";
+    }
+
+    juce::String withElement (const juce::String& odd)
+    {
+        juce::StringArray items;
+        for (int i = 0; i < 73; ++i)
+            items.add ("0.25");
+        items.insert (40, odd);
+        return "[" + items.joinIntoString (",") + "]";
+    }
+
+    // Records what the host is told about one parameter.
+    struct HostNotifications : juce::AudioProcessorParameter::Listener
+    {
+        std::vector<float> values;
+        void parameterValueChanged (int, float v) override { values.push_back (v); }
+        void parameterGestureChanged (int, bool) override {}
+    };
+}
+
+TEST_F (Loading, ValidationAndItsMessages)
+{
+    struct FileCase { const char* what; juce::String text; bool valid; };
+    const FileCase cases[] = {
+        { "74 integers", numbers (74, "1"), true },
+        { "74 numbers in any layout", "\n[ 0.5 ,1e-1,\t-0," + numbers (71).fromFirstOccurrenceOf ("[", false, false), true },
+        { "outside 0 to 1", withElement ("1.5").replace ("0.25,0.25", "-2,0.25", false), true },
+        { "73 numbers", numbers (73), false },
+        { "75 numbers", numbers (75), false },
+        { "a number in quotes", withElement ("\"0.5\""), false },
+        { "true", withElement ("true"), false },
+        { "null", withElement ("null"), false },
+        { "a nested array", withElement ("[0.5]"), false },
+        { "an object", "{ \"values\": " + numbers (74) + " }", false },
+        { "empty", "", false },
+        { "not JSON", "Favorites", false },
+        { "deeply nested", juce::String::repeatedString ("[", 300000), false },
+    };
+
+    const auto file = documents().getChildFile ("case.sdnch");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setAll (0.75f);
+        names.clear();
+        ASSERT_TRUE (file.replaceWithText (c.text));
+
+        store->restorePreset (file.getFullPathName());
+        store->loadCurrentPreset();
+
+        ASSERT_EQ (names.size(), 1);
+        if (c.valid)
+        {
+            EXPECT_EQ (names[0], "case");
+            EXPECT_NE (currentValues(), held);
+        }
+        else
+        {
+            EXPECT_EQ (names[0], "INVALID FILE FORMAT!");
+            EXPECT_EQ (currentValues(), held);
+        }
+    }
+}
+
+TEST_F (Loading, AFolderIsAnInvalidFormatAndAMissingFileIsAnInvalidFile)
+{
+    store->restorePreset ("NONE");
+    setAll (0.75f);
+    ASSERT_TRUE (root().getChildFile ("Favorites_1.sdnch").deleteFile());
+    store->loadCurrentPreset();
+
+    ASSERT_TRUE (root().getChildFile ("Favorites_1.sdnch").getChildFile ("inside").createDirectory().wasOk());
+    store->loadCurrentPreset();
+
+    EXPECT_EQ (names, juce::StringArray ({ "INVALID FILE!", "INVALID FILE FORMAT!" }));
+    EXPECT_EQ (currentValues(), held);
+    EXPECT_TRUE (slots.empty());
+}
+
+TEST_F (Loading, LoadingSetsAllSeventyFourParametersAndTellsTheHostWhatTheyHold)
+{
+    auto values = distinctValues (0.05);
+    values.set (ParameterIndex::forPerson (2, ParameterIndex::pan), 1.5);
+    values.set (ParameterIndex::reverbLength, -2);
+    const auto file = documents().getChildFile ("mine.sdnch");
+    writePreset (file, values);
+
+    HostNotifications pan, length;
+    host.parameter (ParameterIndex::forPerson (2, ParameterIndex::pan)).addListener (&pan);
+    host.parameter (ParameterIndex::reverbLength).addListener (&length);
+
+    store->restorePreset (file.getFullPathName());
+    store->loadCurrentPreset();
+
+    expectApplied (values);
+    EXPECT_EQ (pan.values, std::vector<float> { 1.0f });
+    EXPECT_EQ (length.values, std::vector<float> { 0.0f });
+    EXPECT_EQ (names, juce::StringArray ({ "mine" }));
+    EXPECT_EQ (slots, std::vector<int> { 5 });
+
+    host.parameter (ParameterIndex::forPerson (2, ParameterIndex::pan)).removeListener (&pan);
+    host.parameter (ParameterIndex::reverbLength).removeListener (&length);
+}
+
+TEST_F (Loading, TheArrowsWrapAroundTheFolder)
+{
+    const auto mine = root().getChildFile ("Mine");
+    // Created out of order: browsing follows the names, not the file system.
+    for (const char* name : { "c", "a", "b" })
+        writePreset (mine.getChildFile (juce::String (name) + ".sdnch"), distinctValues (name[0] / 100.0));
+    ASSERT_TRUE (mine.getChildFile ("notes.txt").replaceWithText ("not a preset"));
+
+    store->setTargetFolder ("Mine");
+    ASSERT_EQ (fileNames (store->getPresetFiles()), juce::StringArray ({ "a.sdnch", "b.sdnch", "c.sdnch" }));
+    EXPECT_EQ (store->getCurrentIndex(), 0);
+    expectApplied (distinctValues ('a' / 100.0));
+    EXPECT_TRUE (names.isEmpty());
+
+    store->loadPreviousPreset();
+    EXPECT_EQ (store->getCurrentIndex(), 2);
+    store->loadNextPreset();
+    EXPECT_EQ (store->getCurrentIndex(), 0);
+    store->loadNextPreset();
+    EXPECT_EQ (store->getCurrentIndex(), 1);
+    expectApplied (distinctValues ('b' / 100.0));
+
+    // The next arrow names the file before loading it, and loading names it again.
+    EXPECT_EQ (names, juce::StringArray ({ "c", "a", "a", "b", "b" }));
+    EXPECT_EQ (targetFolder, "Mine");
+}
+
+TEST_F (Loading, AnEmptyFolderLeavesTheArrowsDoingNothing)
+{
+    ASSERT_TRUE (root().getChildFile ("Empty").createDirectory().wasOk());
+    store->setTargetFolder ("Empty");
+    setAll (0.75f);
+
+    store->loadNextPreset();
+    store->loadPreviousPreset();
+
+    EXPECT_TRUE (store->getPresetFiles().isEmpty());
+    EXPECT_TRUE (names.isEmpty());
+    EXPECT_EQ (currentValues(), held);
+}
+
+TEST_F (Loading, AfterTheFirstRestoreTheArrowsGoToTheFirstAndLastShortPreset)
+{
+    store->restorePreset ("NONE");
+    ASSERT_EQ (store->getPresetFiles().size(), 23);
+    EXPECT_EQ (store->getCurrentIndex(), 23);
+    EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
+
+    store->loadNextPreset();
+    EXPECT_EQ (store->getCurrentPresetName(), "high_augment");
+    expectApplied (chord (0, "high_augment"));
+
+    store->restorePreset ("NONE");
+    store->loadPreviousPreset();
+    EXPECT_EQ (store->getCurrentPresetName(), "mid_sus4");
+    expectApplied (chord (0, "mid_sus4"));
+}
+
+TEST_F (Loading, TheSameNameInAnotherFolderCountsAsTheCurrentPosition)
+{
+    const auto elsewhere = documents().getChildFile ("Elsewhere");
+    writePreset (elsewhere.getChildFile ("low_minor.sdnch"), distinctValues (0.3));
+    writePreset (elsewhere.getChildFile ("zz.sdnch"), distinctValues (0.4));
+
+    store->restorePreset (elsewhere.getChildFile ("zz.sdnch").getFullPathName());
+    const auto listed = fileNames (store->getPresetFiles());
+    ASSERT_EQ (listed.size(), 25);
+    EXPECT_EQ (listed[23], "low_minor.sdnch");
+    EXPECT_EQ (store->getCurrentIndex(), 24);
+
+    store->restorePreset (elsewhere.getChildFile ("low_minor.sdnch").getFullPathName());
+    EXPECT_EQ (store->getCurrentIndex(), listed.indexOf ("low_minor.sdnch"));
+    EXPECT_LT (store->getCurrentIndex(), 23);
+}
+
+TEST_F (Loading, NamesAndPathsOfNoFileAreNone)
+{
+    const auto folder = documents().getChildFile ("a folder.sdnch");
+    ASSERT_TRUE (folder.createDirectory().wasOk());
+
+    for (const auto& path : { juce::String(), documents().getChildFile ("missing.sdnch").getFullPathName(), folder.getFullPathName() })
+    {
+        SCOPED_TRACE (path);
+        store->restorePreset (path);
+        EXPECT_EQ (store->getCurrentPresetName(), "NONE");
+        EXPECT_EQ (store->getCurrentPresetPath(), "NONE");
+    }
+
+    store->restorePreset ("NONE");
+    EXPECT_EQ (store->getCurrentPresetPath(), root().getChildFile ("Favorites_1.sdnch").getFullPathName());
+}
+
+TEST_F (Loading, RestoringAFileMakesItCurrentWithoutApplyingIt)
+{
+    const auto user = documents().getChildFile ("Elsewhere").getChildFile ("user.sdnch");
+    writePreset (user, distinctValues (0.3));
+    setAll (0.75f);
+
+    store->restorePreset (user.getFullPathName());
+
+    EXPECT_EQ (store->getCurrentFile(), user);
+    EXPECT_EQ (currentValues(), held);
+    // Open_Save_Dir names a category folder, so the list is the Target_Folder files and the user's.
+    EXPECT_EQ (store->getPresetFiles().size(), 24);
+    EXPECT_EQ (store->getPresetFiles()[23], user.getFullPathName());
+    EXPECT_FALSE (store->isCurrentFolderCategory());
+    EXPECT_TRUE (names.isEmpty());
+    EXPECT_TRUE (slots.empty());
+
+    // A chord file makes its folder the target.
+    store->restorePreset (category ("Long").getChildFile ("high_min.sdnch").getFullPathName());
+    EXPECT_EQ (targetFolder, "Long");
+    EXPECT_TRUE (store->isCurrentFolderCategory());
+    EXPECT_EQ (store->getPresetFiles().size(), 23);
+
+    // A path that is not absolute names no file; the host's working folder plays no part.
+    store->restorePreset ("Long/high_min.sdnch");
+    EXPECT_EQ (store->getCurrentFile(), juce::File());
+}
+
+TEST_F (Loading, RestoringNoneAppliesTheFirstFavouriteOnlyWhenItIsThere)
+{
+    setAll (0.75f);
+    store->restorePreset ("NONE");
+    expectApplied (*FactoryPresetTables::getFactoryPreset (1));
+
+    ASSERT_TRUE (root().getChildFile ("Favorites_1.sdnch").deleteFile());
+    setAll (0.75f);
+    store->restorePreset ("NONE");
+    EXPECT_EQ (currentValues(), held);
+    EXPECT_TRUE (names.isEmpty());
+    EXPECT_TRUE (slots.empty());
+}
+
+TEST_F (Loading, FavouritesSaveAndLoad)
+{
+    const auto saved = distinctValues (0.2);
+    store->applyValues (saved);
+    const auto savedValues = currentValues();
+
+    store->saveFavourite (3);
+    EXPECT_EQ (names, juce::StringArray ({ "Favorites_3" }));
+    EXPECT_EQ (store->getCurrentPresetName(), "Favorites_3");
+
+    setAll (0.75f);
+    store->loadFavourite (3);
+    const auto loaded = currentValues();
+    for (size_t i = 0; i < loaded.size(); ++i)
+        EXPECT_NEAR (loaded[i], savedValues[i], 1.0e-6) << parameterNameForIndex ((int) i);
+    EXPECT_EQ (names, juce::StringArray ({ "Favorites_3", "Favorites_3" }));
+    // Neither reports a slot: the quick preset panel lights its own.
+    EXPECT_TRUE (slots.empty());
+    EXPECT_EQ (root().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
+}
+
+TEST_F (Loading, ADamagedOrMissingFavouriteFallsBackToItsFactoryPreset)
+{
+    const auto favourite4 = root().getChildFile ("Favorites_4.sdnch");
+    ASSERT_TRUE (favourite4.replaceWithText ("[1, 2, 3]"));
+    store->loadFavourite (4);
+    expectApplied (chord (2, "high_sus4"));
+    EXPECT_EQ (favourite4.loadFileAsString(), "[1, 2, 3]");
+
+    const auto favourite2 = root().getChildFile ("Favorites_2.sdnch");
+    ASSERT_TRUE (favourite2.deleteFile());
+    store->loadFavourite (2);
+    expectApplied (chord (1, "high_dim"));
+    EXPECT_FALSE (favourite2.exists());
+
+    EXPECT_EQ (names, juce::StringArray ({ "Favorites_4", "Favorites_2" }));
+    EXPECT_EQ (store->getCurrentFile(), favourite2);
+}
+
+TEST_F (Loading, AFavouriteThatCannotBeWrittenIsReportedAndNotSelected)
+{
+    store->restorePreset ("NONE");
+    const auto favourite2 = root().getChildFile ("Favorites_2.sdnch");
+    ASSERT_TRUE (favourite2.deleteFile());
+    ASSERT_TRUE (favourite2.getChildFile ("inside").createDirectory().wasOk());
+
+    store->saveFavourite (2);
+
+    EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
+    EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
+    EXPECT_TRUE (favourite2.isDirectory());
+    EXPECT_EQ (root().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
+}
+
+TEST_F (Loading, TheFavouriteSlotOfAFileInAnyFolder)
+{
+    struct SlotCase { juce::File file; int slot; };
+    const auto elsewhere = documents().getChildFile ("Elsewhere");
+    const SlotCase cases[] = {
+        { elsewhere.getChildFile ("Favorites_2.sdnch"), 1 },
+        { root().getChildFile ("Favorites_5.sdnch"), 4 },
+        { elsewhere.getChildFile ("favorites_2.sdnch"), 5 },
+        { elsewhere.getChildFile ("Favorites_6.sdnch"), 5 },
+        { elsewhere.getChildFile ("Favorites_2.sdnch.bak"), 5 },
+        { category ("Short").getChildFile ("high_maj.sdnch"), 5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.file.getFullPathName());
+        slots.clear();
+        writePreset (c.file, distinctValues (0.1));
+        store->restorePreset (c.file.getFullPathName());
+        store->notifyFavouriteSlot();
+        EXPECT_EQ (slots, std::vector<int> { c.slot });
+    }
+}
+
+TEST_F (Loading, UnsetCallbacksAreNeverCalled)
+{
+    store->setPresetNameCallback (nullptr);
+    store->setFavouriteSlotCallback (nullptr);
+    chooser->answer = category ("Mid").getChildFile ("high_dim.sdnch");
+
+    store->restorePreset ("NONE");
+    store->loadNextPreset();
+    store->loadPreviousPreset();
+    store->loadFavourite (1);
+    store->saveFavourite (5);
+    store->openPreset ({}, {});
+    store->notifyFavouriteSlot();
+    chooser->answer = documents().getChildFile ("saved.sdnch");
+    EXPECT_TRUE (store->savePresetAs ({}, {}));
+    EXPECT_TRUE (documents().getChildFile ("saved.sdnch").existsAsFile());
+}
+
+TEST_F (Loading, AFolderNameFromOutsideStaysInsideTheRoot)
+{
+    for (const char* unsafe : { "../../etc", "..", ".", "", "Short/../../..", "/etc", "Short\\..\\..", "Mid/" })
+    {
+        SCOPED_TRACE (unsafe);
+        targetFolder = unsafe;
+        store->resetCurrentFolder();
+        EXPECT_EQ (targetFolder, "Short");
+        EXPECT_EQ (store->getCurrentFolder(), category ("Short"));
+
+        store->setTargetFolder (unsafe);
+        EXPECT_EQ (targetFolder, "Short");
+    }
+
+    // The restore path lists the Target_Folder files: a hostile name lists the "Short" folder.
+    targetFolder = "../../etc";
+    store->restorePreset ("NONE");
+    EXPECT_EQ (store->getPresetFiles().size(), 23);
+    for (const auto& path : store->getPresetFiles())
+        EXPECT_TRUE (juce::File (path).isAChildOf (root())) << path;
+
+    store->setTargetFolder ("Mid");
+    EXPECT_EQ (targetFolder, "Mid");
+    EXPECT_EQ (store->getCurrentFolderName(), "Mid");
+    EXPECT_EQ (store->getCurrentPresetName(), "high_augment");
+    store->setTargetFolder ("Nowhere");
+    EXPECT_EQ (targetFolder, "Mid");
+}
+
+TEST_F (Loading, QueriesAboutFoldersAndNames)
+{
+    EXPECT_EQ (PresetFileStore::getCategoryName (0), "Short");
+    EXPECT_EQ (PresetFileStore::getCategoryName (1), "Mid");
+    EXPECT_EQ (PresetFileStore::getCategoryName (2), "Long");
+    EXPECT_EQ (PresetFileStore::getCategoryName (7), "Long");
+    EXPECT_EQ (PresetFileStore::getCategoryName (-1), "Long");
+
+    EXPECT_TRUE (store->isInCategoryFolder (category ("Long").getChildFile ("anything.sdnch")));
+    EXPECT_FALSE (store->isInCategoryFolder (root().getChildFile ("Favorites_1.sdnch")));
+    EXPECT_FALSE (store->isInCategoryFolder (documents().getChildFile ("Short").getChildFile ("x.sdnch")));
+    EXPECT_EQ (store->getCurrentFolderName(), "Short");
+}
+
+TEST (ProcessorPresets, ANewInstanceStartsOnTheFirstFavourite)
+{
+    TemporaryHome home;
+    SaldenoStudioTarnholmAudioProcessor processor;
+    auto* store = processor.getPresetStore();
+    ASSERT_NE (store, nullptr);
+
+    EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
+    EXPECT_EQ (store->getPresetFiles().size(), 23);
+    EXPECT_EQ (store->getCurrentIndex(), 23);
+    EXPECT_EQ (*processor.getTargetFolder(), "Short");
+
+    const auto& favourite = *FactoryPresetTables::getFactoryPreset (1);
+    const auto& list = *processor.getParameterList();
+    for (int i = 0; i < ParameterIndex::count; ++i)
+    {
+        auto& p = *list[(size_t) i];
+        EXPECT_NEAR (p.getValue(), p.convertTo0to1 (p.convertFrom0to1 ((float) (double) favourite[i])), 1.0e-6)
+            << parameterNameForIndex (i);
+    }
+}
