@@ -18,4 +18,5 @@ cp "$vst2_library" "$HOME/.vst/"
 
 echo "==> Rendering the demo through the installed VST3"
 mkdir -p "$repository/out"
-"$offline_host" --output "$repository/out/quellary-demo.wav"
+# The warm-up lets the reverb load its impulse response before the render starts.
+"$offline_host" --output "$repository/out/quellary-demo.wav" --warmup-seconds 1
