@@ -92,7 +92,9 @@ ${rows_text}    };
 }
 ")
 
-    set_source_files_properties("${asm}" PROPERTIES OBJECT_DEPENDS "${EMBED_FILES}")
+    # Source properties belong to a directory: set them where the target lives, so that a changed
+    # file re-assembles the table even when this is called from another folder.
+    set_source_files_properties("${asm}" TARGET_DIRECTORY ${EMBED_TARGET} PROPERTIES OBJECT_DEPENDS "${EMBED_FILES}")
     target_sources(${EMBED_TARGET} PRIVATE "${asm}" "${table}")
     target_include_directories(${EMBED_TARGET} PUBLIC "${out_dir}")
     if(EMBED_DEPENDS)

@@ -85,6 +85,8 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
     }
     transposRange = parameterList[(size_t) forPerson (personCount - 1, transpos)]->getNormalisableRange();
 
+    reverb = std::make_unique<ConvolutionReverb> (reverbLengthParameter, parameterList[reverbDecay]);
+
     presetStore = std::make_unique<PresetFileStore> (presetFolderName, &parameterList, &Target_Folder, &Open_Save_Dir);
     // A new instance starts on the first favourite, applied through the listeners above.
     presetStore->restorePreset (PresetFileStore::noPresetText);
@@ -110,6 +112,9 @@ void SaldenoStudioTarnholmAudioProcessor::reverbAmbientChanged (float newAmbient
 
 void SaldenoStudioTarnholmAudioProcessor::reverbTypeChanged (float newType)
 {
+    if (reverb != nullptr)
+        reverb->requestImpulseResponse ((int) newType);
+
     ambient.target.store (newType != 0.0f ? ambient.parameter->getValue() : 0.0f, std::memory_order_relaxed);
 }
 
@@ -127,6 +132,7 @@ void SaldenoStudioTarnholmAudioProcessor::prepareToPlay (double sampleRate, int 
     prepareSampleRate (sampleRate);
     prepareBlockSize (samplesPerBlock);
     processSpec = { sampleRate, (juce::uint32) samplesPerBlock, 2 };
+    reverb->prepare (processSpec);
     reverbTypeAttachment->sendInitialUpdate();
     measureLatency (sampleRate, samplesPerBlock);
 }

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/ConvolutionReverb.h"
 #include "engine/ParameterLayout.h"
 #include "presets/PresetFileStore.h"
 
@@ -49,9 +50,11 @@ public:
     bool* getSavedBypass() { return Saved_Bypass; }
     juce::String* getTargetFolder() { return &Target_Folder; }
     juce::String* getOpenSaveDir() { return &Open_Save_Dir; }
+    const std::atomic<float>* getImpulseResponseLength() const { return reverb->getImpulseResponseSeconds(); }
     PresetFileStore* getPresetStore() { return presetStore.get(); }
 
     juce::AudioProcessorValueTreeState& getValueTreeState() { return *apvts; }
+    ConvolutionReverb& getReverb() { return *reverb; }
 
     static constexpr const char* presetFolderName = "SaldenoStudio_Quellary";
 
@@ -138,6 +141,7 @@ private:
     juce::RangedAudioParameter* reverbTypeParameter = nullptr;
     std::unique_ptr<juce::ParameterAttachment> reverbTypeAttachment;
     juce::AudioBuffer<float> reverbBuffer { 2, 0 };
+    std::unique_ptr<ConvolutionReverb> reverb;
     juce::RangedAudioParameter* dryWetBypassParameter = nullptr;
     juce::RangedAudioParameter* midiParameter = nullptr;
     std::vector<juce::RangedAudioParameter*> bypassParameters;

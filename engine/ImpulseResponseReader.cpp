@@ -1,0 +1,43 @@
+#include "engine/ImpulseResponseReader.h"
+
+float readFlacFromMemory (std::unique_ptr<juce::AudioFormatReader>& readerHolder,
+                          const void* data,
+                          size_t numBytes,
+                          juce::AudioBuffer<float>& destination)
+{
+    juce::FlacAudioFormat flac;
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        flac.createReaderFor (new juce::MemoryInputStream (data, numBytes, false), true));
+
+    if (reader == nullptr || ! (reader->sampleRate > 0.0))
+    {
+        readerHolder.reset();
+        return 0.0f;
+    }
+
+    readerHolder = std::move (reader);
+
+    if (! readAllSamples (destination, readerHolder.get()))
+    {
+        readerHolder.reset();
+        return 0.0f;
+    }
+
+    return (float) readerHolder->sampleRate;
+}
+
+bool readAllSamples (juce::AudioBuffer<float>& destination, juce::AudioFormatReader* reader)
+{
+    if (reader == nullptr || reader->lengthInSamples <= 0
+        || reader->lengthInSamples > std::numeric_limits<int>::max() || reader->numChannels == 0)
+        return false;
+
+    const auto numChannels = (int) reader->numChannels;
+    const auto numSamples = (int) reader->lengthInSamples;
+
+    // Keeping the allocation when the size only shrinks spares the audio thread a free.
+    if (destination.getNumChannels() != numChannels || destination.getNumSamples() != numSamples)
+        destination.setSize (numChannels, numSamples, false, false, true);
+
+    return reader->read (&destination, 0, numSamples, 0, true, true);
+}

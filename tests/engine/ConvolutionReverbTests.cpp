@@ -1,0 +1,455 @@
+#include <gtest/gtest.h>
+
+#include "engine/ConvolutionReverb.h"
+#include "engine/ImpulseResponseReader.h"
+#include "engine/SaldenoStudioTarnholmAudioProcessor.h"
+
+#include "ImpulseResponseData.h"
+
+#include <thread>
+
+namespace juce
+{
+    // JUCE's own message pump on Linux and Windows; tests use it to deliver posted callbacks.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+    using Served = ConvolutionReverb::ServedRequest;
+
+    constexpr double sampleRate = 44100.0;
+    constexpr int blockSize = 512;
+
+    // The reverb with its two parameters standing alone, prepared at 44100 Hz. The tests run on
+    // the message thread, so parameter changes reach the reverb's callbacks at once.
+    class ConvolutionReverbTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            reverb.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+        }
+
+        void setLength (float value) { length.setValueNotifyingHost (value); }
+        void setDecay (float value) { decay.setValueNotifyingHost (value); }
+
+        // Serves the start-up selection (no response) so that each test begins idle.
+        void serveStartUp()
+        {
+            ASSERT_EQ (reverb.serveRequests(), Served::selection);
+            ASSERT_EQ (reverb.serveRequests(), Served::none);
+        }
+
+        void selectAndLoad (int type)
+        {
+            reverb.requestImpulseResponse (type);
+            ASSERT_EQ (reverb.serveRequests(), Served::selection);
+            ASSERT_EQ (reverb.serveRequests(), Served::rebuild);
+            ASSERT_EQ (reverb.serveRequests(), Served::none);
+        }
+
+        void processBlock (juce::AudioBuffer<float>& block)
+        {
+            reverb.process (juce::dsp::AudioBlock<float> (block));
+        }
+
+        // JUCE builds the new engine on its loader thread and switches to it inside process,
+        // with a 50 ms crossfade; silent blocks run until it is in and the crossfade is over.
+        bool waitForLoadedSize (int expectedSize)
+        {
+            juce::AudioBuffer<float> silence (2, blockSize);
+            const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
+
+            while (reverb.getConvolution().getCurrentIRSize() != expectedSize)
+            {
+                if (juce::Time::getMillisecondCounter() > giveUp)
+                    return false;
+
+                silence.clear();
+                processBlock (silence);
+                juce::Thread::sleep (1);
+            }
+
+            for (int i = 0; i < 8; ++i)
+            {
+                silence.clear();
+                processBlock (silence);
+            }
+
+            return true;
+        }
+
+        juce::AudioParameterFloat length { juce::ParameterID { "reverblength", 1 }, "Reverb Length", 0.0f, 1.0f, 1.0f };
+        juce::AudioParameterFloat decay { juce::ParameterID { "reverbdecay", 1 }, "Reverb Decay", 0.0f, 1.0f, 0.0f };
+        ConvolutionReverb reverb { &length, &decay };
+    };
+
+    juce::AudioBuffer<float> decodeEmbedded (int type)
+    {
+        const auto& stream = ImpulseResponseData::getResources()[type - 1];
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        juce::AudioBuffer<float> samples;
+        readFlacFromMemory (reader, stream.data, (size_t) stream.size, samples);
+        return samples;
+    }
+
+    // What JUCE's loader makes of a response: leading and trailing samples below -80 dB on
+    // every channel cut away, then scaled so the loudest channel has an energy of 1/64.
+    juce::AudioBuffer<float> asJuceLoadsIt (const juce::AudioBuffer<float>& response)
+    {
+        const auto threshold = juce::Decibels::decibelsToGain (-80.0f);
+        auto begin = response.getNumSamples(), end = 0;
+
+        for (int channel = 0; channel < response.getNumChannels(); ++channel)
+            for (int i = 0; i < response.getNumSamples(); ++i)
+                if (std::abs (response.getSample (channel, i)) >= threshold)
+                {
+                    begin = std::min (begin, i);
+                    end = std::max (end, i + 1);
+                }
+
+        juce::AudioBuffer<float> loaded (response.getNumChannels(), end - begin);
+        double loudest = 0.0;
+        for (int channel = 0; channel < response.getNumChannels(); ++channel)
+        {
+            loaded.copyFrom (channel, 0, response, channel, begin, end - begin);
+            double energy = 0.0;
+            for (int i = 0; i < loaded.getNumSamples(); ++i)
+                energy += (double) loaded.getSample (channel, i) * loaded.getSample (channel, i);
+            loudest = std::max (loudest, energy);
+        }
+
+        loaded.applyGain ((float) (0.125 / std::sqrt (loudest)));
+        return loaded;
+    }
+
+    // The embedded response of a type, shortened and faded, as the convolution should hold it.
+    juce::AudioBuffer<float> expectedLoad (int type, float length, float decay)
+    {
+        const auto full = decodeEmbedded (type);
+        const auto size = ConvolutionReverb::computeTrimSize (full.getNumSamples(), length, decay);
+        juce::AudioBuffer<float> faded (2, size.length);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < size.length; ++i)
+            {
+                const auto j = i - (size.length - size.fade);
+                const auto gain = j < 0 ? 1.0f : 1.0f - (float) j / (float) size.fade;
+                faded.setSample (channel, i, full.getSample (channel, i) * gain);
+            }
+
+        return asJuceLoadsIt (faded);
+    }
+}
+
+TEST (ConvolutionReverbTrim, LengthAndFadeFollowLengthAndDecay)
+{
+    struct TrimCase { int numSamples; float length, decay; int expectedLength, expectedFade; };
+    const TrimCase cases[] = {
+        { 44100, 1.0f, 0.0f, 44100, 44100 },      // the parameters' defaults: a full-length fade
+        { 999671, 0.5f, 0.5f, 500348, 250302 },
+        { 5937, 0.5f, 0.5f, 3481, 1869 },         // 2456.5 and 1612.5 round away from zero
+        { 4028, 0.0f, 0.0f, 1024, 1024 },         // Length 0 keeps 1024 samples whatever the type
+        { 999671, 0.0f, 0.3f, 1024, 794 },
+        { 4028, 1.0f, 1.0f, 4028, 256 },          // Decay 1 fades the last 256 samples
+        { 999671, 1.0f, 1.0f, 999671, 256 },
+        { 1024, 0.7f, 0.0f, 1024, 1024 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.numSamples << " " << c.length << " " << c.decay);
+        const auto size = ConvolutionReverb::computeTrimSize (c.numSamples, c.length, c.decay);
+        EXPECT_EQ (size.length, c.expectedLength);
+        EXPECT_EQ (size.fade, c.expectedFade);
+    }
+}
+
+TEST_F (ConvolutionReverbTest, StartsWithoutResponseAndSelectsNoneFirst)
+{
+    EXPECT_EQ (reverb.getImpulseResponseSeconds()->load(), 0.0f);
+    EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::selectRequest);
+    EXPECT_EQ (reverb.getRequestedType(), 0);
+
+    ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    EXPECT_EQ (reverb.getImpulseResponseSeconds()->load(), 0.0f);
+    EXPECT_EQ (reverb.getFullImpulseResponse().getNumChannels(), 2);
+    EXPECT_EQ (reverb.getFullImpulseResponse().getNumSamples(), 1);
+    EXPECT_EQ (reverb.getFullImpulseResponse().getMagnitude (0, 1), 0.0f);
+
+    // No response: Length and Decay changes ask for nothing, and the block passes unchanged.
+    setLength (0.3f);
+    setDecay (0.6f);
+    EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::noRequest);
+    EXPECT_EQ (reverb.serveRequests(), Served::none);
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    for (int i = 0; i < blockSize; ++i)
+        block.setSample (0, i, std::sin ((float) i));
+    const juce::AudioBuffer<float> original (block);
+    processBlock (block);
+    EXPECT_EQ (block.getMagnitude (0, 0, blockSize), original.getMagnitude (0, 0, blockSize));
+    EXPECT_EQ (block.getSample (0, 17), original.getSample (0, 17));
+}
+
+TEST_F (ConvolutionReverbTest, TypeChangeSelectsThenRebuildsFromTheLengthAnnouncement)
+{
+    serveStartUp();
+    reverb.requestImpulseResponse (10);
+    EXPECT_EQ (reverb.getRequestedType(), 10);
+    EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::selectRequest);
+
+    ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    EXPECT_FLOAT_EQ (reverb.getImpulseResponseSeconds()->load(), 1.0f);
+    EXPECT_EQ (reverb.getImpulseResponseSampleRate(), 44100.0f);
+    EXPECT_EQ (reverb.getFullImpulseResponse().getNumSamples(), 44100);
+    EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::rebuildRequest);
+
+    ASSERT_EQ (reverb.serveRequests(), Served::rebuild);
+    EXPECT_EQ (reverb.getLastTrimSize().length, 44100);
+    EXPECT_EQ (reverb.getLastTrimSize().fade, 44100);
+    EXPECT_EQ (reverb.getTrimmedImpulseResponse().getNumSamples(), 0) << "handed to the convolution";
+    EXPECT_EQ (reverb.serveRequests(), Served::none);
+}
+
+TEST_F (ConvolutionReverbTest, LengthAndDecayChangesRebuildOnceWithTheLatestValues)
+{
+    serveStartUp();
+    selectAndLoad (10);
+
+    setLength (0.5f);
+    ASSERT_EQ (reverb.serveRequests(), Served::rebuild);
+    EXPECT_EQ (reverb.getLastTrimSize().length, 22562);
+    EXPECT_EQ (reverb.getLastTrimSize().fade, 22562);
+
+    // Two changes in one burst: one rebuild with both values.
+    setLength (0.25f);
+    setDecay (0.5f);
+    ASSERT_EQ (reverb.serveRequests(), Served::rebuild);
+    EXPECT_EQ (reverb.getLastTrimSize().length, 11793);
+    EXPECT_EQ (reverb.getLastTrimSize().fade, 6025);
+    EXPECT_EQ (reverb.serveRequests(), Served::none);
+}
+
+TEST_F (ConvolutionReverbTest, LengthChangeAfterTypeChangeDoesNotLoseTheNewType)
+{
+    serveStartUp();
+    selectAndLoad (10);
+
+    // A preset sets the type, then Length and Decay, before the next block.
+    reverb.requestImpulseResponse (34);
+    setLength (0.5f);
+    setDecay (0.5f);
+
+    ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    EXPECT_EQ (reverb.getFullImpulseResponse().getNumSamples(), 999671);
+    EXPECT_NEAR (reverb.getImpulseResponseSeconds()->load(), 22.668f, 0.001f);
+
+    ASSERT_EQ (reverb.serveRequests(), Served::rebuild);
+    EXPECT_EQ (reverb.getLastTrimSize().length, 500348);
+    EXPECT_EQ (reverb.getLastTrimSize().fade, 250302);
+    EXPECT_EQ (reverb.serveRequests(), Served::none);
+}
+
+TEST_F (ConvolutionReverbTest, ValuesSetWhileNoResponseIsLoadedShapeTheNextOne)
+{
+    serveStartUp();
+    setDecay (0.5f);
+    setLength (0.25f);
+    EXPECT_EQ (reverb.serveRequests(), Served::none);
+    EXPECT_EQ (reverb.getDecayValue(), 0.5f);
+    EXPECT_EQ (reverb.getLengthValue(), 0.25f);
+
+    reverb.requestImpulseResponse (10);
+    ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    ASSERT_EQ (reverb.serveRequests(), Served::rebuild);
+    EXPECT_EQ (reverb.getLastTrimSize().length, 11793);
+    EXPECT_EQ (reverb.getLastTrimSize().fade, 6025);
+}
+
+TEST_F (ConvolutionReverbTest, RebuildIsSkippedWhenNoResponseIsDecoded)
+{
+    serveStartUp();
+    selectAndLoad (10);
+
+    // The rebuild was asked for while type 10 was still loaded, and is served after "None".
+    reverb.requestImpulseResponse (0);
+    setLength (0.3f);
+    ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    EXPECT_EQ (reverb.getImpulseResponseSeconds()->load(), 0.0f);
+    EXPECT_EQ (reverb.serveRequests(), Served::skippedRebuild);
+    EXPECT_EQ (reverb.serveRequests(), Served::none);
+    EXPECT_FALSE (reverb.buildTrimmedImpulseResponse());
+}
+
+TEST_F (ConvolutionReverbTest, TypesOutsideTheTableSelectNoResponse)
+{
+    serveStartUp();
+
+    for (int type : { 35, -1, 1000 })
+    {
+        SCOPED_TRACE (type);
+        selectAndLoad (3);
+        reverb.requestImpulseResponse (type);
+        ASSERT_EQ (reverb.serveRequests(), Served::selection);
+        EXPECT_EQ (reverb.getImpulseResponseSeconds()->load(), 0.0f);
+        EXPECT_EQ (reverb.getFullImpulseResponse().getNumSamples(), 1);
+        EXPECT_EQ (reverb.serveRequests(), Served::none);
+    }
+}
+
+TEST_F (ConvolutionReverbTest, TrimmedCopyKeepsTheStartAndFadesTheEndLinearly)
+{
+    serveStartUp();
+    reverb.requestImpulseResponse (34);
+    ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    setLength (0.5f);
+    setDecay (0.5f);
+    ASSERT_TRUE (reverb.buildTrimmedImpulseResponse());
+
+    const auto& full = reverb.getFullImpulseResponse();
+    const auto& trimmed = reverb.getTrimmedImpulseResponse();
+    ASSERT_EQ (trimmed.getNumChannels(), 2);
+    ASSERT_EQ (trimmed.getNumSamples(), 500348);
+    const auto fadeStart = 500348 - 250302;
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        SCOPED_TRACE (channel);
+        for (int i : { 0, 1, 1000, fadeStart - 1 })
+            EXPECT_EQ (trimmed.getSample (channel, i), full.getSample (channel, i)) << i;
+
+        for (int j : { 0, 1, 125151, 250301 })
+            EXPECT_NEAR (trimmed.getSample (channel, fadeStart + j),
+                         full.getSample (channel, fadeStart + j) * (1.0f - (float) j / 250302.0f), 1.0e-6f) << j;
+    }
+}
+
+TEST_F (ConvolutionReverbTest, ImpulseThroughTheConvolutionGivesTheTrimmedFadedResponse)
+{
+    struct LoadCase { int type; float length, decay; int hostBlockSize; };
+    // Type 3 fits in the convolution's head; types 2 and 17 reach into its tail partitions.
+    // A host may send blocks longer than it announced: the reverb takes them in parts.
+    const LoadCase cases[] = { { 3, 1.0f, 0.0f, blockSize }, { 2, 1.0f, 0.5f, 1300 }, { 17, 0.6f, 0.2f, blockSize } };
+    serveStartUp();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.type);
+        setLength (c.length);
+        setDecay (c.decay);
+        selectAndLoad (c.type);
+
+        const auto expected = expectedLoad (c.type, c.length, c.decay);
+
+        ASSERT_TRUE (waitForLoadedSize (expected.getNumSamples()));
+
+        juce::AudioBuffer<float> output (2, expected.getNumSamples() + c.hostBlockSize);
+        juce::AudioBuffer<float> block (2, c.hostBlockSize);
+        for (int start = 0; start < expected.getNumSamples(); start += c.hostBlockSize)
+        {
+            block.clear();
+            if (start == 0)
+                for (int channel = 0; channel < 2; ++channel)
+                    block.setSample (channel, 0, 1.0f);
+
+            processBlock (block);
+            for (int channel = 0; channel < 2; ++channel)
+                output.copyFrom (channel, start, block, channel, 0, c.hostBlockSize);
+        }
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            float worst = 0.0f;
+            for (int i = 0; i < expected.getNumSamples(); ++i)
+                worst = std::max (worst, std::abs (output.getSample (channel, i) - expected.getSample (channel, i)));
+
+            EXPECT_LT (worst, 1.0e-4f * expected.getMagnitude (channel, 0, expected.getNumSamples())) << channel;
+        }
+    }
+}
+
+TEST_F (ConvolutionReverbTest, ResumingAfterNoneDoesNotReplayWhatWasHeardBefore)
+{
+    serveStartUp();
+    selectAndLoad (4);
+    ASSERT_TRUE (waitForLoadedSize (expectedLoad (4, 1.0f, 0.0f).getNumSamples()));
+
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::Random random (7);
+    for (int b = 0; b < 8; ++b)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                block.setSample (channel, i, random.nextFloat() - 0.5f);
+        processBlock (block);
+    }
+    EXPECT_GT (block.getMagnitude (0, blockSize), 0.001f);
+
+    reverb.requestImpulseResponse (0);
+    ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    block.clear();
+    processBlock (block);
+
+    // Back to the same room: silence in gives silence out, not the old room's ringing.
+    reverb.requestImpulseResponse (4);
+    ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    block.clear();
+    processBlock (block);
+    EXPECT_EQ (block.getMagnitude (0, blockSize), 0.0f);
+}
+
+TEST_F (ConvolutionReverbTest, FirstSelectionIsSilentUntilItsResponseIsLoaded)
+{
+    serveStartUp();
+    reverb.requestImpulseResponse (10);
+    ASSERT_EQ (reverb.serveRequests(), Served::selection);
+
+    // The rebuild has not been served: the convolution holds no response of ours yet.
+    juce::AudioBuffer<float> block (2, blockSize);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < blockSize; ++i)
+            block.setSample (channel, i, 0.5f);
+    processBlock (block);
+    EXPECT_EQ (block.getMagnitude (0, blockSize), 0.0f);
+}
+
+TEST_F (ConvolutionReverbTest, AnnouncementFromTheAudioThreadRequestsTheRebuildLater)
+{
+    serveStartUp();
+    reverb.requestImpulseResponse (5);
+
+    std::thread audioThread ([this] { EXPECT_EQ (reverb.serveRequests(), Served::selection); });
+    audioThread.join();
+
+    // The Length callback is posted to the message thread; until it runs nothing is pending.
+    EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::noRequest);
+
+    const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
+    while (reverb.getPendingRequests() == ConvolutionReverb::noRequest && juce::Time::getMillisecondCounter() < giveUp)
+        juce::dispatchNextMessageOnSystemQueue (true);
+
+    EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::rebuildRequest);
+    EXPECT_EQ (reverb.serveRequests(), Served::rebuild);
+    EXPECT_EQ (reverb.getLastTrimSize().length, 30743);
+}
+
+TEST (ProcessorReverb, TypeListenerPostsASelectionTheBlockServes)
+{
+    SaldenoStudioTarnholmAudioProcessor processor;
+    auto& reverb = processor.getReverb();
+    EXPECT_EQ (processor.getImpulseResponseLength(), reverb.getImpulseResponseSeconds());
+
+    // The preset applied at construction has already chosen its type.
+    auto* type = processor.getParameterList()->at (ParameterIndex::reverbType);
+    EXPECT_EQ (reverb.getRequestedType(), (int) type->convertFrom0to1 (type->getValue()));
+    EXPECT_NE (reverb.getPendingRequests() & ConvolutionReverb::selectRequest, 0);
+
+    type->setValueNotifyingHost (type->convertTo0to1 (12.0f));
+    EXPECT_EQ (reverb.getRequestedType(), 12);
+    EXPECT_NE (reverb.getPendingRequests() & ConvolutionReverb::selectRequest, 0);
+
+    ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    EXPECT_NEAR (processor.getImpulseResponseLength()->load(), 12509.0f / 44100.0f, 1.0e-6f);
+}
