@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include "tests/host/ExpectedParameters.h"
 #include "tests/host/FirstFavourite.h"
@@ -229,4 +230,52 @@ TEST (Vst2Host, InstancesOfOneLibraryComeAndGoIndependently)
     second->prepare (48000.0, 256);
     second->process (buffers.inputPointers.data(), buffers.outputPointers.data(), 256);
     EXPECT_TRUE (buffers.outputsFinite (256));
+}
+
+TEST (Vst2Host, StateRestoresIntoANewInstance)
+{
+    auto source = loadVst2();
+    auto restored = loadVst2();
+    ASSERT_NE (source, nullptr);
+    ASSERT_NE (restored, nullptr);
+
+    std::vector<float> saved;
+    for (int i = 0; i < ExpectedParameters::count; ++i)
+    {
+        source->setParameter (i, (float) std::fmod (0.13 + i * 0.0173, 1.0));
+        saved.push_back (source->parameter (i)); // stepped parameters on their steps
+    }
+
+    const auto chunk = source->getChunk();
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (chunk.data(), (int) chunk.size());
+    ASSERT_NE (xml, nullptr) << "the chunk is no state";
+    EXPECT_EQ (xml->getTagName(), "DORODA");
+
+    restored->setChunk (chunk);
+    for (int i = 0; i < ExpectedParameters::count; ++i)
+    {
+        SCOPED_TRACE (ExpectedParameters::hostOrder[(size_t) i].name);
+        EXPECT_FLOAT_EQ (restored->parameter (i), saved[(size_t) i]);
+    }
+
+    // The new instance saves what it was given: the same fields, the same values.
+    const auto again = restored->getChunk();
+    const auto xmlAgain = juce::AudioProcessor::getXmlFromBinary (again.data(), (int) again.size());
+    ASSERT_NE (xmlAgain, nullptr);
+    ASSERT_EQ (xmlAgain->getNumAttributes(), xml->getNumAttributes());
+    for (int i = 0; i < xml->getNumAttributes(); ++i)
+    {
+        SCOPED_TRACE (xml->getAttributeName (i));
+        EXPECT_EQ (xmlAgain->getAttributeName (i), xml->getAttributeName (i));
+        if (i < ExpectedParameters::count)
+            EXPECT_FLOAT_EQ ((float) xmlAgain->getAttributeValue (i).getDoubleValue(), (float) xml->getAttributeValue (i).getDoubleValue());
+        else
+            EXPECT_EQ (xmlAgain->getAttributeValue (i), xml->getAttributeValue (i));
+    }
+
+    // A damaged chunk changes nothing and harms nothing.
+    std::vector<char> damaged (chunk.begin(), chunk.begin() + (std::ptrdiff_t) chunk.size() / 2);
+    restored->setChunk (damaged);
+    for (int i = 0; i < ExpectedParameters::count; ++i)
+        EXPECT_FLOAT_EQ (restored->parameter (i), saved[(size_t) i]);
 }

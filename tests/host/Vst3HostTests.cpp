@@ -224,3 +224,43 @@ TEST (Vst3Host, TwoInstancesLiveSideBySide)
     EXPECT_NO_THROW (second->processBlock (buffer, midi));
     second->releaseResources();
 }
+
+TEST (Vst3Host, StateRestoresIntoANewInstance)
+{
+    auto source = createVst3();
+    auto restored = createVst3();
+    ASSERT_NE (source, nullptr);
+    ASSERT_NE (restored, nullptr);
+
+    std::vector<float> saved;
+    for (int i = 0; i < ExpectedParameters::count; ++i)
+    {
+        auto value = (float) std::fmod (0.29 + i * 0.0173, 1.0);
+        source->getParameters()[i]->setValueNotifyingHost (value);
+
+        // The plug-in puts stepped parameters on their steps; the host's cache keeps what it sent.
+        if (const auto steps = FirstFavourite::stepsOf (FirstFavourite::presetIndexForHostPosition (i)); steps > 0)
+            value = std::floor (value * (float) steps + 0.5f) / (float) steps;
+        saved.push_back (value);
+    }
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    restored->setStateInformation (state.getData(), (int) state.getSize());
+    for (int i = 0; i < ExpectedParameters::count; ++i)
+    {
+        SCOPED_TRACE (ExpectedParameters::hostOrder[(size_t) i].name);
+        EXPECT_FLOAT_EQ (restored->getParameters()[i]->getValue(), saved[(size_t) i]);
+    }
+
+    // Saved again, the new instance gives back what it was given.
+    juce::MemoryBlock again;
+    restored->getStateInformation (again);
+    auto reloaded = createVst3();
+    ASSERT_NE (reloaded, nullptr);
+    reloaded->setStateInformation (again.getData(), (int) again.getSize());
+    for (int i = 0; i < ExpectedParameters::count; ++i)
+        EXPECT_FLOAT_EQ (reloaded->getParameters()[i]->getValue(), saved[(size_t) i]) << i;
+}
