@@ -575,6 +575,7 @@ void SaldenoStudioTarnholmAudioProcessor::getStateInformation (juce::MemoryBlock
         state.fields = sharedFieldsSnapshot;
     }
 
+    state.fields.presetPath = PresetFileStore::presetPathFor (state.fields.presetPath);
     state.writeTo (destData);
 }
 
@@ -606,9 +607,6 @@ void SaldenoStudioTarnholmAudioProcessor::setStateInformation (const void* data,
         const juce::SpinLock::ScopedLockType lock (sharedFieldsLock);
         pendingSharedFields = fields;
         sharedFieldsSnapshot = fields;
-
-        if (sharedFieldsSnapshot.presetPath.isEmpty())
-            sharedFieldsSnapshot.presetPath = PresetFileStore::noPresetText;
     }
 
     sharedFieldsHandOver.triggerAsyncUpdate();
@@ -636,7 +634,8 @@ PluginState::SharedFields SaldenoStudioTarnholmAudioProcessor::validatedFields (
 PluginState::SharedFields SaldenoStudioTarnholmAudioProcessor::captureSharedFields() const
 {
     PluginState::SharedFields fields;
-    fields.presetPath = presetStore->getCurrentPresetPath();
+    // The file is looked at only when a state is written, never by the refresh timer.
+    fields.presetPath = presetStore->getCurrentFile().getFullPathName();
     fields.presetActivationIndex = Preset_Activation_Index;
     fields.sizeState = Size_State;
     fields.focusId = Focus_Id;

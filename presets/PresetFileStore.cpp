@@ -278,7 +278,13 @@ juce::String PresetFileStore::getCurrentPresetName() const
 
 juce::String PresetFileStore::getCurrentPresetPath() const
 {
-    return currentFile.existsAsFile() ? currentFile.getFullPathName() : juce::String (noPresetText);
+    return presetPathFor (currentFile.getFullPathName());
+}
+
+juce::String PresetFileStore::presetPathFor (const juce::String& currentPath)
+{
+    const auto file = fileFromPathText (currentPath);
+    return file.existsAsFile() ? file.getFullPathName() : juce::String (noPresetText);
 }
 
 juce::String PresetFileStore::getCurrentFolderName() const

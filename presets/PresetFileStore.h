@@ -73,6 +73,8 @@ public:
     // Queries.
     juce::String getCurrentPresetName() const;
     juce::String getCurrentPresetPath() const;
+    // What getCurrentPresetPath answers for a current file given as its path text.
+    static juce::String presetPathFor (const juce::String& currentPath);
     juce::String getCurrentFolderName() const;
     static juce::String getCategoryName (int group);
     bool isCurrentFolderCategory() const;
