@@ -552,8 +552,8 @@ void SaldenoStudioTarnholmAudioProcessor::changeProgramName (int, const juce::St
 //==============================================================================
 // Plug-in state. Hosts call both from whichever thread they like. Parameters are JUCE parameters
 // and are read and set at once on any thread. The shared fields and the preset store are used
-// only on the message thread: there a save reads them directly and a restore applies them at
-// once. From another thread a save takes the snapshot the message thread keeps (refreshed every
+// only on the message thread (or a thread holding its lock): there a save reads them directly
+// and a restore applies them at once. From another thread a save takes the snapshot the message thread keeps (refreshed every
 // kSharedFieldsRefreshMilliseconds, after every restore and at every save there), and a restore
 // puts its fields into the snapshot and hands them to the message thread, which applies the
 // latest one. Neither side ever waits for the other beyond the few copies under sharedFieldsLock.

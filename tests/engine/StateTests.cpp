@@ -720,6 +720,33 @@ TEST_F (State, ARestoreFromAnotherThreadHandsTheSharedFieldsToTheMessageThread)
     expectSameState (saveState (processor), block);
 }
 
+TEST_F (State, ASaveFromAnotherThreadSeesTheEditorsChangesOnceTheMessageThreadHasRun)
+{
+    Processor processor;
+    *processor.getFocusId() = 5;
+    *processor.getTargetFolder() = "Long";
+
+    const auto focusSavedElsewhere = [&processor]
+    {
+        juce::MemoryBlock saved;
+        std::thread ([&] { processor.getStateInformation (saved); }).join();
+        const auto xml = unwrap (saved);
+        return xml != nullptr && xml->getIntAttribute ("Focus_Id") == 5 && xml->getStringAttribute ("Target_Folder") == "Long";
+    };
+
+    // The message thread refreshes what other threads save from on its timer.
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    bool seen = false;
+    while (! seen && juce::Time::getMillisecondCounter() < deadline)
+    {
+        runPendingMessages();
+        juce::Thread::sleep (10);
+        seen = focusSavedElsewhere();
+    }
+
+    EXPECT_TRUE (seen);
+}
+
 TEST_F (State, ASaveOnTheMessageThreadTakesAPendingRestoreFirst)
 {
     Processor source;
