@@ -369,6 +369,12 @@ void PersonVoice::processPitch (int n)
         if (changeBlock)
         {
             rampBlock (output, 0, n, 1.0f, 0.0f);
+
+            // All that still waits behind this block, in the store and inside the shifter
+            // (this block's faded input too), is the old pitch. Played after the silence it
+            // would bring the old pitch back and cut into the new one with a click.
+            discardShiftedFrames();
+
             const auto semitones = (double) currentSemitones.load();
             pitchShifter.setPitchSemiTones (semitones == 0.0 ? kSemitonesAfterChange : semitones);
         }
@@ -384,6 +390,12 @@ void PersonVoice::processPitch (int n)
 
         pitchChangeCountdown -= n;
     }
+}
+
+void PersonVoice::discardShiftedFrames()
+{
+    pitchShifter.clear();
+    shiftedFrames.resetWithSilence (shifterHeadStart);
 }
 
 void PersonVoice::pullShiftedFrames (int n)
