@@ -124,6 +124,11 @@ void PersonVoice::reset()
     bypassed = bypassParameter->getValue() != 0.0f;
     startDelayLine->reset();
     clearDelayBuffer();
+
+    // The shifter still holds what it was given before the fade-out. If the voice came back
+    // before that had run out, it would play at full level, unfaded, after the start delay.
+    if (bypassed.load())
+        discardShiftedFrames();
 }
 
 void PersonVoice::clearDelayBuffer()

@@ -293,23 +293,29 @@ TEST (PersonVoice, LoudnessChangeGlidesOverATenthOfASecond)
 
 TEST (PersonVoice, BypassFadesOutThenInAcrossBlocks)
 {
-    for (int blockSize : { 512, 128 })
+    // Long enough for the shifter to have run dry, and so short that it still held the tone
+    // from before the bypass when the voice comes back.
+    struct BypassCase { int blockSize; double bypassedSeconds; };
+    const BypassCase cases[] = { { 512, 0.25 }, { 128, 0.25 }, { 512, 0.0 }, { 512, 0.02 }, { 128, 0.01 } };
+
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "blocks of " << blockSize);
+        const auto blockSize = c.blockSize;
+        SCOPED_TRACE (testing::Message() << "blocks of " << blockSize << ", bypassed for " << c.bypassedSeconds << " s");
         Voices v;
         v.host.set (0, transpos, 0.0f);
         auto& voice = v.make (0);
         v.prepare (kRate, blockSize);
 
-        signals::Sine sine { 300.0, kRate };
-        v.run (sine, blockSize, 0.5);
+        signals::Sine before { 300.0, kRate };
+        v.run (before, blockSize, 0.5);
         juce::AudioBuffer<float> block (2, blockSize);
 
         // Fading out: the voice still sounds, its last min(256, n) samples ramp to silence.
         v.host.set (0, bypass, 1.0f);
         EXPECT_TRUE (voice.isBypassChangePending());
         EXPECT_TRUE (voice.getBypassTarget());
-        sine.fill (block);
+        before.fill (block);
         voice.process (block);
         const auto& out = voice.getOutput();
         const auto fade = std::min (256, blockSize);
@@ -319,35 +325,40 @@ TEST (PersonVoice, BypassFadesOutThenInAcrossBlocks)
         afterBlock (voice);
         EXPECT_TRUE (voice.isBypassed());
 
-        // Bypassed: block processing leaves the voice out. Long enough for the shifter to have
-        // run dry, so the fade-in below starts from a quiet chain.
-        v.run (sine, blockSize, 0.25);
+        // Bypassed: block processing leaves the voice out.
+        v.run (before, blockSize, c.bypassedSeconds);
         EXPECT_TRUE (voice.isBypassed());
         EXPECT_FALSE (voice.isBypassChangePending());
 
-        // Leaving the bypass costs one more block out of the sum, then the voice fades back in.
+        // Leaving the bypass costs one more block out of the sum, then the voice fades back in,
+        // now on another tone.
+        signals::Sine after { 600.0, kRate };
         v.host.set (0, bypass, 0.0f);
         EXPECT_TRUE (voice.isBypassChangePending());
         EXPECT_FALSE (voice.getBypassTarget());
-        sine.fill (block);
+        after.fill (block);
         voice.process (block);
         afterBlock (voice);
         EXPECT_FALSE (voice.isBypassed());
 
-        const auto back = v.run (sine, blockSize, 0.5);
+        const auto back = v.run (after, blockSize, 0.5);
         EXPECT_EQ (back[0][0][0], 0.0f);
         EXPECT_FALSE (voice.isBypassChangePending());
 
         // Without a click: no step bigger than the settled tone's steepest.
-        auto steepest = 0.0f, settledSteepest = 0.0f;
         const auto& y = back[0][0];
-        for (size_t i = 1; i < y.size(); ++i)
-        {
-            const auto step = std::abs (y[i] - y[i - 1]);
-            (i < y.size() / 2 ? steepest : settledSteepest) = std::max (i < y.size() / 2 ? steepest : settledSteepest, step);
-        }
+        const auto half = y.size() / 2;
+        const auto settledSteepest = steepestStep (y, half, y.size());
         EXPECT_GT (settledSteepest, 0.0f);
-        EXPECT_LE (steepest, settledSteepest * 1.1f);
+        EXPECT_LE (steepestStep (y, 0, half), settledSteepest * 1.1f);
+
+        // And nothing of the tone from before the bypass.
+        const auto window = (size_t) (0.04 * kRate);
+        const auto newAmplitude = toneAmplitude (y, y.size() - window, window, after.frequency, kRate);
+        auto oldAmplitude = 0.0;
+        for (size_t from = 0; from + window <= y.size(); from += window / 8)
+            oldAmplitude = std::max (oldAmplitude, toneAmplitude (y, from, window, before.frequency, kRate));
+        EXPECT_LT (oldAmplitude, 0.02 * newAmplitude);
     }
 }
 
