@@ -28,7 +28,7 @@ namespace
             host.set (p, distance, 0.3f);
             host.set (p, pan, -0.6f + 0.2f * (float) p);
             host.set (p, loudness, 3.0f);
-            voices.push_back (host.makeVoice (p));
+            voices.push_back (makeVoice (host, p));
             voices.back()->prepareSampleRate (kRate);
             voices.back()->prepareBlockSize (kBlock);
         }

@@ -9,56 +9,18 @@
 
 #include "engine/ParameterLayout.h"
 #include "engine/PersonVoice.h"
+#include "tests/support/ParameterHost.h"
 
-// A processor that holds nothing but the plug-in's parameter tree, so engine parts can be
-// driven by real parameters without the rest of the plug-in.
-class ParameterHost : public juce::AudioProcessor
+// A person voice on the host's parameters, as the processor builds one.
+inline std::unique_ptr<PersonVoice> makeVoice (ParameterHost& host, int person)
 {
-public:
-    ParameterHost() : parameters (*this, nullptr, "Parameters", createParameterLayout()) {}
-
-    juce::RangedAudioParameter& parameter (int person, ParameterIndex::PersonOffset offset)
-    {
-        return *parameters.getParameter (parameterIdForIndex (ParameterIndex::forPerson (person, offset)));
-    }
-
-    // Sets a parameter in its own units, as a host or the editor would.
-    void set (int person, ParameterIndex::PersonOffset offset, float value)
-    {
-        auto& p = parameter (person, offset);
-        p.setValueNotifyingHost (p.convertTo0to1 (value));
-    }
-
-    std::unique_ptr<PersonVoice> makeVoice (int person)
-    {
-        using namespace ParameterIndex;
-        return std::make_unique<PersonVoice> (parameter (person, pitchRate), parameter (person, precision),
-                                              parameter (person, detune), parameter (person, distance),
-                                              parameter (person, pan), parameter (person, transpos),
-                                              parameter (person, startDelay), parameter (person, loudness),
-                                              parameter (person, bypass), parameters);
-    }
-
-    const juce::String getName() const override { return "ParameterHost"; }
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    using juce::AudioProcessor::processBlock;
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
-
-    juce::AudioProcessorValueTreeState parameters;
-};
+    using namespace ParameterIndex;
+    return std::make_unique<PersonVoice> (host.parameter (person, pitchRate), host.parameter (person, precision),
+                                          host.parameter (person, detune), host.parameter (person, distance),
+                                          host.parameter (person, pan), host.parameter (person, transpos),
+                                          host.parameter (person, startDelay), host.parameter (person, loudness),
+                                          host.parameter (person, bypass), host.parameters);
+}
 
 namespace signals
 {

@@ -16,7 +16,7 @@ namespace
         // Construction reads the parameters, so settings made before a voice is made are its start state.
         PersonVoice& make (int person)
         {
-            voices.push_back (host.makeVoice (person));
+            voices.push_back (makeVoice (host, person));
             return *voices.back();
         }
 

@@ -2,23 +2,35 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <vector>
+
 #include "engine/ParameterLayout.h"
 
 // The 74 parameters of the layout on a bare processor: no engine, no preset store. For tests that
-// need the parameters as the layout makes them, or a parameter list to hand to a store.
+// drive engine parts with real parameters, or need a parameter list to hand to a store.
 class ParameterHost : public juce::AudioProcessor
 {
 public:
     ParameterHost()
-        : tree (*this, nullptr, "Parameters", createParameterLayout())
+        : parameters (*this, nullptr, "Parameters", createParameterLayout())
     {
         for (int i = 0; i < ParameterIndex::count; ++i)
-            parameterList.push_back (tree.getParameter (parameterIdForIndex (i)));
+            parameterList.push_back (parameters.getParameter (parameterIdForIndex (i)));
     }
 
     juce::RangedAudioParameter& parameter (int index) { return *parameterList[(size_t) index]; }
 
-    std::vector<juce::RangedAudioParameter*> parameterList;
+    juce::RangedAudioParameter& parameter (int person, ParameterIndex::PersonOffset offset)
+    {
+        return parameter (ParameterIndex::forPerson (person, offset));
+    }
+
+    // Sets a person's parameter in its own units, as a host or the editor would.
+    void set (int person, ParameterIndex::PersonOffset offset, float value)
+    {
+        auto& p = parameter (person, offset);
+        p.setValueNotifyingHost (p.convertTo0to1 (value));
+    }
 
     const juce::String getName() const override { return "ParameterHost"; }
     void prepareToPlay (double, int) override {}
@@ -38,6 +50,6 @@ public:
     void getStateInformation (juce::MemoryBlock&) override {}
     void setStateInformation (const void*, int) override {}
 
-private:
-    juce::AudioProcessorValueTreeState tree;
+    juce::AudioProcessorValueTreeState parameters;
+    std::vector<juce::RangedAudioParameter*> parameterList;
 };
