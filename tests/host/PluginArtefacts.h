@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The deliverables this build produced and the offline host, as the build hands them over.
+namespace PluginArtefacts
+{
+    inline juce::File vst3Bundle()   { return juce::File (QUELLARY_VST3_PATH); }
+    inline juce::File vst2Library()  { return juce::File (QUELLARY_VST2_PATH); }
+    inline juce::File offlineHost()  { return juce::File (QUELLARY_OFFLINE_HOST_PATH); }
+}

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "tests/host/ExpectedParameters.h"
+#include "tests/host/FirstFavourite.h"
+#include "tests/host/PluginArtefacts.h"
+
+// The VST3 deliverable as a DAW sees it through JUCE's VST3 hosting.
+namespace
+{
+    std::unique_ptr<juce::PluginDescription> describeVst3()
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, PluginArtefacts::vst3Bundle().getFullPathName());
+        return types.size() == 1 ? std::make_unique<juce::PluginDescription> (*types.getFirst()) : nullptr;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> createVst3 (double sampleRate = 48000.0, int blockSize = 512)
+    {
+        auto description = describeVst3();
+        if (description == nullptr)
+            return nullptr;
+
+        juce::VST3PluginFormat format;
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+        return instance;
+    }
+
+    juce::AudioBuffer<float> makeNoise (int channels, int samples, juce::Random& random)
+    {
+        juce::AudioBuffer<float> buffer (channels, samples);
+        for (int c = 0; c < channels; ++c)
+            for (int n = 0; n < samples; ++n)
+                buffer.setSample (c, n, random.nextFloat() * 0.5f - 0.25f);
+        return buffer;
+    }
+
+    bool allFinite (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int n = 0; n < buffer.getNumSamples(); ++n)
+                if (! std::isfinite (buffer.getSample (c, n)))
+                    return false;
+        return true;
+    }
+}
+
+TEST (Vst3Host, ScanFindsOneEffectWithTheProductsNameVendorAndVersion)
+{
+    const auto description = describeVst3();
+    ASSERT_NE (description, nullptr) << "no single plug-in in " << PluginArtefacts::vst3Bundle().getFullPathName();
+
+    EXPECT_EQ (description->pluginFormatName, "VST3");
+    EXPECT_EQ (description->name, "Saldeno Studio Quellary");
+    EXPECT_EQ (description->manufacturerName, "Saldeno Studio Ltd.");
+    EXPECT_EQ (description->version, "1.0.1");
+    EXPECT_EQ (description->category, "Fx");
+    EXPECT_FALSE (description->isInstrument);
+    EXPECT_EQ (description->numInputChannels, 2);
+    EXPECT_EQ (description->numOutputChannels, 2);
+}
+
+TEST (Vst3Host, InstanceAnswersLikeAnEffectThatTakesMidi)
+{
+    auto instance = createVst3();
+    ASSERT_NE (instance, nullptr);
+
+    EXPECT_EQ (instance->getName(), "Saldeno Studio Quellary");
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_FALSE (instance->isMidiEffect());
+    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+    EXPECT_TRUE (instance->hasEditor());
+    // With its single program the VST3 client publishes no program list (the VST2 shows one).
+    EXPECT_EQ (instance->getNumPrograms(), 0);
+}
+
+TEST (Vst3Host, OwnParametersComeFirstInHostOrderWithTheirDefaults)
+{
+    auto instance = createVst3();
+    ASSERT_NE (instance, nullptr);
+
+    const auto& parameters = instance->getParameters();
+    ASSERT_GT (parameters.size(), ExpectedParameters::count);
+
+    for (int i = 0; i < ExpectedParameters::count; ++i)
+    {
+        const auto& expected = ExpectedParameters::hostOrder[(size_t) i];
+        SCOPED_TRACE (expected.name);
+        EXPECT_EQ (parameters[i]->getName (1024), expected.name);
+        EXPECT_NEAR (parameters[i]->getDefaultValue(), expected.normalisedDefault, ExpectedParameters::tolerance);
+        EXPECT_TRUE (parameters[i]->isAutomatable());
+    }
+
+    // After the plug-in's own parameters the VST3 client lists its bypass, then the MIDI controllers.
+    EXPECT_EQ (parameters[ExpectedParameters::count]->getName (1024), "Bypass");
+    EXPECT_EQ (instance->getBypassParameter(), parameters[ExpectedParameters::count]);
+
+    for (int i = ExpectedParameters::count + 1; i < parameters.size(); ++i)
+        EXPECT_TRUE (parameters[i]->getName (1024).startsWith ("MIDI CC")) << parameters[i]->getName (1024);
+}
+
+TEST (Vst3Host, FreshInstanceHoldsTheFirstFavourite)
+{
+    auto instance = createVst3();
+    ASSERT_NE (instance, nullptr);
+
+    const auto favourite = FirstFavourite::valuesInHostOrder();
+    ASSERT_EQ ((int) favourite.size(), ExpectedParameters::count) << FirstFavourite::file().getFullPathName();
+
+    const auto& parameters = instance->getParameters();
+    for (int i = 0; i < ExpectedParameters::count; ++i)
+    {
+        SCOPED_TRACE (ExpectedParameters::hostOrder[(size_t) i].name);
+        EXPECT_NEAR (parameters[i]->getValue(), favourite[(size_t) i], ExpectedParameters::tolerance);
+    }
+}
+
+TEST (Vst3Host, AcceptsMatchingMonoOrStereoMainBusesWithAnySidechain)
+{
+    auto instance = createVst3();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_EQ (instance->getBusCount (true), 2);
+    ASSERT_EQ (instance->getBusCount (false), 1);
+
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const auto off = juce::AudioChannelSet::disabled();
+
+    struct LayoutCase
+    {
+        const char* label;
+        juce::AudioChannelSet input, sidechain, output;
+        bool accepted;
+    };
+
+    const LayoutCase cases[] = {
+        { "stereo in, stereo out", stereo, off, stereo, true },
+        { "mono in, mono out", mono, off, mono, true },
+        { "stereo with a stereo sidechain", stereo, stereo, stereo, true },
+        { "stereo with a mono sidechain", stereo, mono, stereo, true },
+        { "stereo in, mono out", stereo, off, mono, false },
+        { "mono in, stereo out", mono, off, stereo, false },
+        { "LCR in and out", juce::AudioChannelSet::createLCR(), off, juce::AudioChannelSet::createLCR(), false },
+        { "5.1 in and out", juce::AudioChannelSet::create5point1(), off, juce::AudioChannelSet::create5point1(), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses = { c.input, c.sidechain };
+        layout.outputBuses = { c.output };
+        EXPECT_EQ (instance->checkBusesLayoutSupported (layout), c.accepted);
+    }
+
+    // A refused layout leaves the stereo default in place.
+    EXPECT_EQ (instance->getChannelLayoutOfBus (true, 0), stereo);
+    EXPECT_EQ (instance->getChannelLayoutOfBus (false, 0), stereo);
+}
+
+TEST (Vst3Host, SurvivesRepeatedCreatePrepareProcessDestroyWithVaryingBlocks)
+{
+    struct Session
+    {
+        double sampleRate;
+        int maximumBlock;
+    };
+
+    const Session sessions[] = { { 44100.0, 512 }, { 48000.0, 128 }, { 96000.0, 1024 } };
+    const int blockSizes[] = { 512, 1, 17, 256, 0, 1024, 64, 333 };
+    juce::Random random (1234);
+
+    for (int cycle = 0; cycle < 3; ++cycle)
+    {
+        SCOPED_TRACE (cycle);
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        EXPECT_NO_THROW (instance = createVst3());
+        ASSERT_NE (instance, nullptr);
+
+        // A host re-prepares an instance whenever the user changes the audio settings.
+        for (const auto& session : sessions)
+        {
+            EXPECT_NO_THROW (instance->prepareToPlay (session.sampleRate, session.maximumBlock));
+
+            for (auto size : blockSizes)
+            {
+                const auto samples = juce::jmin (size, session.maximumBlock);
+                auto buffer = makeNoise (juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()),
+                                         samples, random);
+                juce::MidiBuffer midi;
+                EXPECT_NO_THROW (instance->processBlock (buffer, midi));
+                EXPECT_TRUE (allFinite (buffer)) << "block of " << samples;
+            }
+
+            EXPECT_NO_THROW (instance->releaseResources());
+        }
+
+        EXPECT_NO_THROW (instance.reset());
+    }
+}
+
+TEST (Vst3Host, TwoInstancesLiveSideBySide)
+{
+    auto first = createVst3();
+    auto second = createVst3();
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+
+    const auto secondBefore = second->getParameters()[0]->getValue();
+    first->getParameters()[0]->setValueNotifyingHost (0.75f);
+    EXPECT_NEAR (first->getParameters()[0]->getValue(), 0.75f, 1.0e-6f);
+    EXPECT_EQ (second->getParameters()[0]->getValue(), secondBefore);
+
+    first.reset();
+
+    second->prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    EXPECT_NO_THROW (second->processBlock (buffer, midi));
+    second->releaseResources();
+}
