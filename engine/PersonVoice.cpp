@@ -124,6 +124,11 @@ void PersonVoice::reset()
     bypassed = bypassParameter->getValue() != 0.0f;
     startDelayLine->reset();
     clearDelayBuffer();
+
+    // The shifter still holds what it was given before the fade-out. If the voice came back
+    // before that had run out, it would play at full level, unfaded, after the start delay.
+    if (bypassed.load())
+        discardShiftedFrames();
 }
 
 void PersonVoice::clearDelayBuffer()
@@ -369,6 +374,12 @@ void PersonVoice::processPitch (int n)
         if (changeBlock)
         {
             rampBlock (output, 0, n, 1.0f, 0.0f);
+
+            // All that still waits behind this block, in the store and inside the shifter
+            // (this block's faded input too), is the old pitch. Played after the silence it
+            // would bring the old pitch back and cut into the new one with a click.
+            discardShiftedFrames();
+
             const auto semitones = (double) currentSemitones.load();
             pitchShifter.setPitchSemiTones (semitones == 0.0 ? kSemitonesAfterChange : semitones);
         }
@@ -384,6 +395,12 @@ void PersonVoice::processPitch (int n)
 
         pitchChangeCountdown -= n;
     }
+}
+
+void PersonVoice::discardShiftedFrames()
+{
+    pitchShifter.clear();
+    shiftedFrames.resetWithSilence (shifterHeadStart);
 }
 
 void PersonVoice::pullShiftedFrames (int n)

@@ -68,6 +68,9 @@ private:
     void processModulatedDelay (int n);
     void processPitch (int n);
     void pullShiftedFrames (int n);
+    // Forgets what the shifter and its frame store hold and starts the store again with its
+    // head start of silence; neither allocates.
+    void discardShiftedFrames();
     void configureShifter();
     void sizeShifterBuffers();
     void updateLfo();

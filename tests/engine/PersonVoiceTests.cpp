@@ -74,6 +74,30 @@ namespace
         return y.size();
     }
 
+    // Amplitude of the component at hz in y[from, from + length), through a Hann window.
+    double toneAmplitude (const std::vector<float>& y, size_t from, size_t length, double hz, double rate)
+    {
+        double re = 0.0, im = 0.0, weights = 0.0;
+        for (size_t i = 0; i < length; ++i)
+        {
+            const auto w = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (double) i / (double) length);
+            const auto phase = juce::MathConstants<double>::twoPi * hz * (double) i / rate;
+            re += w * y[from + i] * std::cos (phase);
+            im += w * y[from + i] * std::sin (phase);
+            weights += w;
+        }
+        return 2.0 * std::sqrt (re * re + im * im) / weights;
+    }
+
+    // The largest step between neighbouring samples in y[from, to).
+    float steepestStep (const std::vector<float>& y, size_t from, size_t to)
+    {
+        auto steepest = 0.0f;
+        for (auto i = std::max<size_t> (from, 1); i < to; ++i)
+            steepest = std::max (steepest, std::abs (y[i] - y[i - 1]));
+        return steepest;
+    }
+
     // Block processing's handling of a voice after all voices ran a block.
     void afterBlock (PersonVoice& voice)
     {
@@ -269,23 +293,29 @@ TEST (PersonVoice, LoudnessChangeGlidesOverATenthOfASecond)
 
 TEST (PersonVoice, BypassFadesOutThenInAcrossBlocks)
 {
-    for (int blockSize : { 512, 128 })
+    // Long enough for the shifter to have run dry, and so short that it still held the tone
+    // from before the bypass when the voice comes back.
+    struct BypassCase { int blockSize; double bypassedSeconds; };
+    const BypassCase cases[] = { { 512, 0.25 }, { 128, 0.25 }, { 512, 0.0 }, { 512, 0.02 }, { 128, 0.01 } };
+
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << "blocks of " << blockSize);
+        const auto blockSize = c.blockSize;
+        SCOPED_TRACE (testing::Message() << "blocks of " << blockSize << ", bypassed for " << c.bypassedSeconds << " s");
         Voices v;
         v.host.set (0, transpos, 0.0f);
         auto& voice = v.make (0);
         v.prepare (kRate, blockSize);
 
-        signals::Sine sine { 300.0, kRate };
-        v.run (sine, blockSize, 0.5);
+        signals::Sine before { 300.0, kRate };
+        v.run (before, blockSize, 0.5);
         juce::AudioBuffer<float> block (2, blockSize);
 
         // Fading out: the voice still sounds, its last min(256, n) samples ramp to silence.
         v.host.set (0, bypass, 1.0f);
         EXPECT_TRUE (voice.isBypassChangePending());
         EXPECT_TRUE (voice.getBypassTarget());
-        sine.fill (block);
+        before.fill (block);
         voice.process (block);
         const auto& out = voice.getOutput();
         const auto fade = std::min (256, blockSize);
@@ -295,35 +325,40 @@ TEST (PersonVoice, BypassFadesOutThenInAcrossBlocks)
         afterBlock (voice);
         EXPECT_TRUE (voice.isBypassed());
 
-        // Bypassed: block processing leaves the voice out. Long enough for the shifter to have
-        // run dry, so the fade-in below starts from a quiet chain.
-        v.run (sine, blockSize, 0.25);
+        // Bypassed: block processing leaves the voice out.
+        v.run (before, blockSize, c.bypassedSeconds);
         EXPECT_TRUE (voice.isBypassed());
         EXPECT_FALSE (voice.isBypassChangePending());
 
-        // Leaving the bypass costs one more block out of the sum, then the voice fades back in.
+        // Leaving the bypass costs one more block out of the sum, then the voice fades back in,
+        // now on another tone.
+        signals::Sine after { 600.0, kRate };
         v.host.set (0, bypass, 0.0f);
         EXPECT_TRUE (voice.isBypassChangePending());
         EXPECT_FALSE (voice.getBypassTarget());
-        sine.fill (block);
+        after.fill (block);
         voice.process (block);
         afterBlock (voice);
         EXPECT_FALSE (voice.isBypassed());
 
-        const auto back = v.run (sine, blockSize, 0.5);
+        const auto back = v.run (after, blockSize, 0.5);
         EXPECT_EQ (back[0][0][0], 0.0f);
         EXPECT_FALSE (voice.isBypassChangePending());
 
         // Without a click: no step bigger than the settled tone's steepest.
-        auto steepest = 0.0f, settledSteepest = 0.0f;
         const auto& y = back[0][0];
-        for (size_t i = 1; i < y.size(); ++i)
-        {
-            const auto step = std::abs (y[i] - y[i - 1]);
-            (i < y.size() / 2 ? steepest : settledSteepest) = std::max (i < y.size() / 2 ? steepest : settledSteepest, step);
-        }
+        const auto half = y.size() / 2;
+        const auto settledSteepest = steepestStep (y, half, y.size());
         EXPECT_GT (settledSteepest, 0.0f);
-        EXPECT_LE (steepest, settledSteepest * 1.1f);
+        EXPECT_LE (steepestStep (y, 0, half), settledSteepest * 1.1f);
+
+        // And nothing of the tone from before the bypass.
+        const auto window = (size_t) (0.04 * kRate);
+        const auto newAmplitude = toneAmplitude (y, y.size() - window, window, after.frequency, kRate);
+        auto oldAmplitude = 0.0;
+        for (size_t from = 0; from + window <= y.size(); from += window / 8)
+            oldAmplitude = std::max (oldAmplitude, toneAmplitude (y, from, window, before.frequency, kRate));
+        EXPECT_LT (oldAmplitude, 0.02 * newAmplitude);
     }
 }
 
@@ -382,8 +417,8 @@ TEST (PersonVoice, TranspositionChangeFadesOutFallsSilentAndFadesIn)
     EXPECT_GT (blockPeak (0, 0, 64), 0.1f);
     EXPECT_LT (blockPeak (0, kBlock - 16, kBlock), blockPeak (0, 0, 64) * 0.04f);
 
-    // Then silence, but for the start delay's echo of the faded end, while the countdown runs
-    // past 1000 samples: at least one block, at most what the shifter held plus 1000.
+    // Then silence, but for the start delay's echo of the faded end: while the countdown runs
+    // past 1000 samples, and then while the shifter's head start of silence plays out.
     constexpr auto quiet = 1.0e-3f;
     size_t silent = 0;
     while (blockPeak (1 + silent) < quiet)
@@ -391,14 +426,68 @@ TEST (PersonVoice, TranspositionChangeFadesOutFallsSilentAndFadesIn)
     EXPECT_GE (silent, 1u);
     EXPECT_LE (silent * kBlock, (size_t) PersonVoice::shifterPrimeFrames (kRate) + 1000 + kBlock);
 
-    // The fade-in block starts from nothing.
-    const auto fadeIn = 1 + silent;
-    EXPECT_LT (std::abs (y[fadeIn * kBlock]), quiet);
-    EXPECT_GT (blockPeak (fadeIn), 0.1f);
+    // The new pitch rises from nothing and sounds in full a block later.
+    const auto rise = 1 + silent;
+    EXPECT_LT (std::abs (y[rise * kBlock]), quiet);
+    EXPECT_GT (blockPeak (rise + 1), 0.1f);
 
     // Half a second on, the new pitch.
     EXPECT_NEAR (signals::peakFrequency (y, kRate), 659.26, 2.5);
     EXPECT_GT (signals::rms (y, y.size() - 8192, y.size()), 0.1);
+}
+
+TEST (PersonVoice, TranspositionChangeBringsNothingOfTheOldPitchBack)
+{
+    // Once the change block has faded the old pitch out, nothing the shifter or its frame
+    // store still held may follow: silence, then only the new pitch, without a click.
+    struct ChangeCase { double rate; int blockSize; float from, to; };
+    const ChangeCase cases[] = {
+        { 48000.0, 512, 0.0f, 7.0f },
+        { 44100.0, 256, 12.0f, 0.0f },
+        { 48000.0, 2048, -5.0f, 5.0f },
+        { 96000.0, 128, 3.0f, -9.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, blocks of " << c.blockSize << ", " << c.from << " to " << c.to << " semitones");
+        Voices v;
+        v.host.set (0, transpos, c.from);
+        v.host.set (0, distance, 1.0f);
+        v.make (0);
+        v.prepare (c.rate, c.blockSize);
+
+        signals::Sine sine { 440.0, c.rate };
+        v.run (sine, c.blockSize, 0.5);
+
+        v.host.set (0, transpos, c.to);
+        const auto out = v.run (sine, c.blockSize, 1.0);
+        const auto& y = out[0][0];
+        const auto n = (size_t) c.blockSize;
+
+        // The fade-out is followed by at least a block of silence.
+        size_t longestQuiet = 0, quiet = 0;
+        for (auto i = n; i < y.size(); ++i)
+        {
+            quiet = std::abs (y[i]) < 1.0e-4f ? quiet + 1 : 0;
+            longestQuiet = std::max (longestQuiet, quiet);
+        }
+        EXPECT_GE (longestQuiet, n);
+
+        const auto oldHz = 440.0 * std::pow (2.0, c.from / 12.0);
+        const auto newHz = 440.0 * std::pow (2.0, c.to / 12.0);
+        const auto settled = y.size() - 8192;
+        const auto newAmplitude = toneAmplitude (y, settled, 8192, newHz, c.rate);
+        ASSERT_GT (newAmplitude, 0.1);
+
+        const auto window = (size_t) (0.04 * c.rate);
+        auto oldAmplitude = 0.0;
+        for (auto from = n; from + window <= y.size(); from += window / 8)
+            oldAmplitude = std::max (oldAmplitude, toneAmplitude (y, from, window, oldHz, c.rate));
+        EXPECT_LT (oldAmplitude, 0.02 * newAmplitude);
+
+        EXPECT_LE (steepestStep (y, n, settled), steepestStep (y, settled, y.size()) * 1.1f);
+    }
 }
 
 TEST (PersonVoice, OutputStaysFiniteAtEveryRateAndDistance)
