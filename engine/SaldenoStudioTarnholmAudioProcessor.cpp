@@ -180,16 +180,30 @@ const juce::String SaldenoStudioTarnholmAudioProcessor::getName() const
 
 void SaldenoStudioTarnholmAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    MidiInputDevices::refresh();
-    if (! midiDeviceWatcher.isTimerRunning())
-        midiDeviceWatcher.startTimer (kMidiDeviceRefreshMilliseconds);
+    try
+    {
+        MidiInputDevices::refresh();
+        if (! midiDeviceWatcher.isTimerRunning())
+            midiDeviceWatcher.startTimer (kMidiDeviceRefreshMilliseconds);
 
-    prepareSampleRate (sampleRate);
-    prepareBlockSize (samplesPerBlock);
-    processSpec = { sampleRate, (juce::uint32) samplesPerBlock, 2 };
-    reverb->prepare (processSpec);
-    reverbTypeAttachment->sendInitialUpdate();
-    measureLatency (sampleRate, samplesPerBlock);
+        prepareSampleRate (sampleRate);
+        prepareBlockSize (samplesPerBlock);
+        processSpec = { sampleRate, (juce::uint32) samplesPerBlock, 2 };
+        reverb->prepare (processSpec);
+        reverbTypeAttachment->sendInitialUpdate();
+        measureLatency (sampleRate, samplesPerBlock);
+    }
+    catch (...)
+    {
+        // Out of memory: the host must not see it; the first block tries the preparation again.
+        markUnprepared();
+    }
+}
+
+void SaldenoStudioTarnholmAudioProcessor::markUnprepared() noexcept
+{
+    preparedSampleRate = 0.0;
+    preparedBlockSize = -1;
 }
 
 void SaldenoStudioTarnholmAudioProcessor::prepareSampleRate (double sampleRate)
@@ -274,7 +288,18 @@ void SaldenoStudioTarnholmAudioProcessor::releaseResources()
 void SaldenoStudioTarnholmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
-    processBlockBody (buffer, midi);
+
+    try
+    {
+        processBlockBody (buffer, midi);
+    }
+    catch (...)
+    {
+        // Only a re-preparation allocates here. A block it could not size is silent, and nothing
+        // runs on half-sized buffers: the next block prepares again.
+        markUnprepared();
+        buffer.clear();
+    }
 }
 
 void SaldenoStudioTarnholmAudioProcessor::processBlockBody (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -490,8 +515,10 @@ void SaldenoStudioTarnholmAudioProcessor::processWetAndMix (juce::AudioBuffer<fl
     reverb->serveRequests();
     reverb->process (juce::dsp::AudioBlock<float> (reverbBuffer).getSubBlock (0, (size_t) numSamples));
 
-    // Without a response in place the convolution plays nothing, and neither does the reverb term.
-    const bool reverbPlaying = reverb->hasImpulseResponse();
+    // The reverb term plays only while the convolution runs a real response: not while none is
+    // chosen, and not before the loader has switched the first one in (a response of one sample
+    // is the convolution's silent or pass-through stand-in).
+    const bool reverbPlaying = reverb->hasImpulseResponse() && reverb->getConvolution().getCurrentIRSize() > 1;
 
     const auto dw = dryWet.nextBlockValue (numSamples);
     const auto amb = ambient.nextBlockValue (numSamples);

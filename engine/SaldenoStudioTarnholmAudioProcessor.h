@@ -94,6 +94,8 @@ private:
     void prepareSampleRate (double sampleRate);
     void prepareBlockSize (int numSamples);
     void measureLatency (double sampleRate, int numSamples);
+    // Forces the next block to prepare both the rate and the block size again.
+    void markUnprepared() noexcept;
 
     // The stages of one block, called in order from processBlockBody.
     void processBlockBody (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);

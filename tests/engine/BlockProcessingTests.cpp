@@ -3,38 +3,36 @@
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "platform/MidiInputDevices.h"
 
+#include <oneapi/tbb/task_scheduler_observer.h>
+
+#include <mutex>
+#include <set>
+#include <thread>
+
 namespace
 {
     using namespace ParameterIndex;
 
-    struct BlockProcessing : testing::Test
-    {
-        static constexpr double rate = 48000.0;
-        static constexpr int blockSize = 512;
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+    constexpr float zeroDb = 1.0f / 6.0f; // gain parameters: +12 dB at 0, -60 dB at 1
 
+    // One plug-in instance with the means to set it up and run it.
+    struct Plugin
+    {
         SaldenoStudioTarnholmAudioProcessor processor;
         std::vector<juce::RangedAudioParameter*>& list = *processor.getParameterList();
-
-        BlockProcessing() { MidiInputDevices::setQuery ([] { return 1; }); }
-        ~BlockProcessing() override { MidiInputDevices::setQuery ({}); }
 
         void set (int index, float normalised) { list[(size_t) index]->setValueNotifyingHost (normalised); }
         float value (int index) const { return list[(size_t) index]->getValue(); }
 
-        void prepare (int numSamples = blockSize)
-        {
-            processor.setRateAndBufferSizeDetails (rate, numSamples);
-            processor.prepareToPlay (rate, numSamples);
-        }
+        // Sets a parameter in its own units (ms, semitones, dB...).
+        void setUnits (int index, float units) { set (index, list[(size_t) index]->convertTo0to1 (units)); }
 
-        static juce::AudioBuffer<float> noise (int channels, int numSamples, int seed = 1)
+        void prepare (int numSamples = blockSize, double sampleRate = rate)
         {
-            juce::Random random (seed);
-            juce::AudioBuffer<float> buffer (channels, numSamples);
-            for (int c = 0; c < channels; ++c)
-                for (int i = 0; i < numSamples; ++i)
-                    buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
-            return buffer;
+            processor.setRateAndBufferSizeDetails (sampleRate, numSamples);
+            processor.prepareToPlay (sampleRate, numSamples);
         }
 
         void process (juce::AudioBuffer<float>& buffer)
@@ -42,6 +40,155 @@ namespace
             juce::MidiBuffer midi;
             processor.processBlock (buffer, midi);
         }
+
+        // Runs a whole signal through in blocks and returns what came out.
+        juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& input, int numSamples = blockSize)
+        {
+            auto output = input;
+            for (int start = 0; start < input.getNumSamples(); start += numSamples)
+            {
+                const auto length = juce::jmin (numSamples, input.getNumSamples() - start);
+                juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), output.getNumChannels(), start, length);
+                process (block);
+            }
+            return output;
+        }
+
+        // Every person playing: transposed apart, placed across the field, near, at 0 dB, with
+        // its delay modulated (or not) and a short start delay.
+        void setPersonsPlaying (bool modulated)
+        {
+            for (int p = 0; p < personCount; ++p)
+            {
+                setUnits (forPerson (p, startDelay), 3.0f * (float) p);
+                setUnits (forPerson (p, pitchRate), modulated ? 10.0f : 0.0f);
+                setUnits (forPerson (p, precision), 60.0f);
+                setUnits (forPerson (p, detune), modulated ? 40.0f : 0.0f);
+                setUnits (forPerson (p, pan), -0.6f + 0.2f * (float) p);
+                setUnits (forPerson (p, distance), 1.0f);
+                setUnits (forPerson (p, transpos), (float) (p % 2 == 0 ? 7 - p : p - 12));
+                setUnits (forPerson (p, loudness), 0.0f);
+                set (forPerson (p, bypass), 0.0f);
+            }
+        }
+
+        // The wet path alone at unity gains: no dry signal, no bypass, no MIDI, no high-pass.
+        void setWetOnly (int reverbTypeValue, float ambientValue)
+        {
+            set (dryWetBypass, 0.0f);
+            set (dryWet, 1.0f);
+            set (inputGain, zeroDb);
+            set (outputGain, zeroDb);
+            set (midi, 0.0f);
+            set (hightpass, 0.0f);
+            setUnits (reverbType, (float) reverbTypeValue);
+            set (reverbAmbient, ambientValue);
+            set (reverbLength, 1.0f);
+            set (reverbDecay, 0.0f);
+        }
+
+        bool reverbResponseInPlace() { return processor.getReverb().getConvolution().getCurrentIRSize() > 1; }
+
+        // Silent blocks until the convolution has switched a response in (JUCE loads it on its own
+        // thread) and its crossfade is over.
+        bool settleReverb()
+        {
+            juce::AudioBuffer<float> silence (2, blockSize);
+            const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
+
+            while (! reverbResponseInPlace())
+            {
+                if (juce::Time::getMillisecondCounter() > giveUp)
+                    return false;
+
+                silence.clear();
+                process (silence);
+                juce::Thread::sleep (1);
+            }
+
+            for (int i = 0; i < 10; ++i)
+            {
+                silence.clear();
+                process (silence);
+            }
+
+            return true;
+        }
+    };
+
+    juce::AudioBuffer<float> noise (int channels, int numSamples, int seed = 1)
+    {
+        juce::Random random (seed);
+        juce::AudioBuffer<float> buffer (channels, numSamples);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < numSamples; ++i)
+                buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
+        return buffer;
+    }
+
+    juce::AudioBuffer<float> sine (double frequency, double sampleRate, int numSamples, float amplitude = 0.25f)
+    {
+        juce::AudioBuffer<float> buffer (2, numSamples);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto v = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
+            buffer.setSample (0, i, v);
+            buffer.setSample (1, i, v);
+        }
+        return buffer;
+    }
+
+    // A burst of noise followed by silence.
+    juce::AudioBuffer<float> burst (int burstSamples, int totalSamples, int seed = 7)
+    {
+        juce::AudioBuffer<float> buffer (2, totalSamples);
+        buffer.clear();
+        const auto sound = noise (2, burstSamples, seed);
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, sound, c, 0, burstSamples);
+        return buffer;
+    }
+
+    // RMS of both channels together over [from, to).
+    double rms (const juce::AudioBuffer<float>& buffer, int from, int to)
+    {
+        double sum = 0.0;
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = from; i < to; ++i)
+                sum += (double) buffer.getSample (c, i) * buffer.getSample (c, i);
+        return std::sqrt (sum / (double) (buffer.getNumChannels() * (to - from)));
+    }
+
+    float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        float largest = 0.0f;
+        for (int c = 0; c < a.getNumChannels(); ++c)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                largest = std::max (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+        return largest;
+    }
+
+    bool allFinite (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (buffer.getSample (c, i)))
+                    return false;
+        return true;
+    }
+
+    bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channels)
+    {
+        for (int c = 0; c < channels; ++c)
+            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+                return false;
+        return true;
+    }
+
+    struct BlockProcessing : testing::Test, Plugin
+    {
+        BlockProcessing() { MidiInputDevices::setQuery ([] { return 1; }); }
+        ~BlockProcessing() override { MidiInputDevices::setQuery ({}); }
 
         void processMidi (std::initializer_list<juce::MidiMessage> messages)
         {
@@ -53,17 +200,7 @@ namespace
             buffer.clear();
             processor.processBlock (buffer, midi);
         }
-
-        static bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channels)
-        {
-            for (int c = 0; c < channels; ++c)
-                if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-                    return false;
-            return true;
-        }
     };
-
-    constexpr float zeroDb = 1.0f / 6.0f; // gain parameters: +12 dB at 0, -60 dB at 1
 }
 
 TEST_F (BlockProcessing, GlobalBypassAndDryOnlyMixPassTheInputUntouched)
@@ -94,7 +231,8 @@ TEST_F (BlockProcessing, MetersFollowTheInputGain)
 {
     set (dryWetBypass, 0.0f);
     struct Case { float normalised; float expectedGain; };
-    const Case cases[] = { { zeroDb, 1.0f }, { 1.0f, 0.001f }, { 0.0f, 3.9810717f } };
+    // -12 dB is a level like any other.
+    const Case cases[] = { { zeroDb, 1.0f }, { 1.0f, 0.001f }, { 0.0f, 3.9810717f }, { 1.0f / 3.0f, 0.2511886f } };
 
     for (const auto& c : cases)
     {
@@ -266,4 +404,314 @@ TEST_F (BlockProcessing, LatencyIsANonNegativeSampleCount)
 {
     prepare();
     EXPECT_GE (processor.getLatencySamples(), 0);
+}
+
+TEST_F (BlockProcessing, LatencyIsReportedToTheHostOnlyWhenItChanges)
+{
+    struct LatencyReports : juce::AudioProcessorListener
+    {
+        int count = 0;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            count += details.latencyChanged ? 1 : 0;
+        }
+    } reports;
+    processor.addListener (&reports);
+
+    // The timed call is a few microseconds under the global bypass, so the measurement mostly
+    // repeats itself there, and varies with the full engine running.
+    int changes = 0;
+    auto last = processor.getLatencySamples();
+    for (const auto bypassValue : { 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f })
+    {
+        set (dryWetBypass, bypassValue);
+        prepare (blockSize, 22050.0);
+        const auto latency = processor.getLatencySamples();
+        EXPECT_GE (latency, 0);
+        changes += latency != last ? 1 : 0;
+        last = latency;
+    }
+
+    EXPECT_EQ (reports.count, changes);
+    processor.removeListener (&reports);
+}
+
+TEST_F (BlockProcessing, AHostRateSinglePrecisionCannotHoldIsPreparedOnce)
+{
+    // Preparing sets the mix at once; a prepared engine starts a 100 ms ramp to a new mix, and
+    // its first block is still all but dry.
+    for (const auto sampleRate : { 44100.1, 48000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        setPersonsPlaying (false);
+        setWetOnly (0, 0.0f);
+        set (dryWet, 0.0f);
+        prepare (blockSize, sampleRate);
+        render (noise (2, blockSize * 4));
+        set (dryWet, 1.0f);
+
+        const auto input = noise (2, blockSize);
+        auto buffer = input;
+        process (buffer);
+        EXPECT_LT (largestDifference (buffer, input), 0.001f);
+    }
+}
+
+TEST_F (BlockProcessing, EveryHostRateGivesFiniteOutputWithThePersonsInIt)
+{
+    for (const auto sampleRate : { 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0 })
+    {
+        SCOPED_TRACE (sampleRate);
+        setPersonsPlaying (true);
+        setWetOnly (10, 0.5f);
+        set (hightpass, 1.0f);
+        prepare (blockSize, sampleRate);
+
+        const auto length = (int) (0.4 * sampleRate);
+        const auto output = render (sine (330.0, sampleRate, length));
+        EXPECT_TRUE (allFinite (output));
+        EXPECT_GT (rms (output, length / 2, length), 0.01);
+    }
+}
+
+TEST_F (BlockProcessing, HighPassActsOnThePersonsOnly)
+{
+    // Untransposed, unmodulated persons keep the input's frequency.
+    setPersonsPlaying (false);
+    for (int p = 0; p < personCount; ++p)
+        setUnits (forPerson (p, transpos), 0.0f);
+
+    const auto length = (int) rate / 2;
+    struct Case { double frequency, lowestRatio, highestRatio; }; // persons' level with the filter against without
+    const Case cases[] = { { 40.0, 0.0, 0.2 }, { 2000.0, 0.85, 1.15 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.frequency);
+        const auto input = sine (c.frequency, rate, length);
+        double persons[2] {};
+
+        for (int filtered = 0; filtered < 2; ++filtered)
+        {
+            setWetOnly (0, 0.0f);
+            set (hightpass, (float) filtered);
+            prepare();
+            persons[filtered] = rms (render (input), length / 2, length);
+        }
+
+        ASSERT_GT (persons[0], 0.01);
+        EXPECT_GE (persons[1] / persons[0], c.lowestRatio);
+        EXPECT_LE (persons[1] / persons[0], c.highestRatio);
+
+        // With the filter still on, the dry path passes the input as it came.
+        set (dryWet, 0.0f);
+        prepare();
+        EXPECT_TRUE (identical (render (input), input, 2));
+    }
+}
+
+TEST_F (BlockProcessing, AReverbTypeChangeIsHeardAndNoneStopsTheReverbAtOnce)
+{
+    setPersonsPlaying (false);
+    setWetOnly (0, 0.5f);
+    prepare();
+
+    const auto burstLength = (int) (0.1 * rate), total = (int) (0.8 * rate);
+    const auto tailFrom = (int) (0.5 * rate); // long after the persons have fallen silent
+    const auto signal = burst (burstLength, total);
+
+    const auto withoutReverb = render (signal);
+    const auto level = rms (withoutReverb, 0, burstLength);
+    ASSERT_GT (level, 0.01);
+    EXPECT_LT (rms (withoutReverb, tailFrom, total), level * 1.0e-5);
+
+    setUnits (reverbType, 10.0f);
+    ASSERT_TRUE (settleReverb());
+    const auto withReverb = render (signal);
+    EXPECT_GT (rms (withReverb, tailFrom, total), level * 1.0e-3);
+
+    // The tail is still ringing; "None" silences it from the next block on.
+    setUnits (reverbType, 0.0f);
+    juce::AudioBuffer<float> silence (2, blockSize * 4);
+    silence.clear();
+    EXPECT_LT (rms (render (silence), 0, silence.getNumSamples()), level * 1.0e-5);
+}
+
+TEST_F (BlockProcessing, AReverbRequestMadeUnderTheGlobalBypassWaitsForItsEnd)
+{
+    setWetOnly (0, 0.5f);
+    prepare();
+    set (dryWetBypass, 1.0f);
+    setUnits (reverbType, 10.0f);
+
+    auto& reverb = processor.getReverb();
+    for (int block = 0; block < 3; ++block)
+    {
+        auto buffer = noise (2, blockSize, block);
+        process (buffer);
+    }
+    EXPECT_NE (reverb.getPendingRequests() & ConvolutionReverb::selectRequest, 0);
+    EXPECT_EQ (reverb.getImpulseResponseSeconds()->load(), 0.0f);
+
+    set (dryWetBypass, 0.0f);
+    auto buffer = noise (2, blockSize);
+    process (buffer);
+    EXPECT_EQ (reverb.getPendingRequests() & ConvolutionReverb::selectRequest, 0);
+    EXPECT_GT (reverb.getImpulseResponseSeconds()->load(), 0.9f);
+}
+
+namespace
+{
+    // Notes every worker thread that joins the parallel work of this process: the standard
+    // library's parallel algorithms run on TBB's arena here.
+    struct ArenaWorkers : tbb::task_scheduler_observer
+    {
+        ArenaWorkers() { observe (true); }
+        ~ArenaWorkers() override { observe (false); }
+
+        void on_scheduler_entry (bool isWorker) override
+        {
+            if (! isWorker)
+                return;
+
+            const std::lock_guard<std::mutex> hold (lock);
+            workers.insert (std::this_thread::get_id());
+        }
+
+        size_t count()
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            return workers.size();
+        }
+
+        std::mutex lock;
+        std::set<std::thread::id> workers;
+    };
+}
+
+TEST_F (BlockProcessing, ThePersonsRunOnSeveralThreads)
+{
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one hardware thread: the persons run one after another";
+
+    setPersonsPlaying (true);
+    setWetOnly (0, 0.0f);
+    prepare();
+
+    ArenaWorkers arena;
+    render (noise (2, blockSize * 50));
+    EXPECT_GE (arena.count(), 1u);
+}
+
+// Instances fed the same blocks in step, so that their outputs can be compared sample by sample.
+TEST (BlockProcessingMix, DryWetOneGivesThePersonsSumPlusTheReverbScaledByItsLevel)
+{
+    constexpr int reverbTypeValue = 10;
+    std::vector<std::unique_ptr<Plugin>> alone;
+    for (int p = 0; p < personCount; ++p)
+    {
+        alone.push_back (std::make_unique<Plugin>());
+        auto& plugin = *alone.back();
+        plugin.setPersonsPlaying (true);
+        for (int other = 0; other < personCount; ++other)
+            plugin.set (forPerson (other, bypass), other == p ? 0.0f : 1.0f);
+        plugin.setWetOnly (0, 0.5f);
+    }
+
+    Plugin together, withLevel, withDoubleLevel;
+    const std::pair<Plugin*, float> reverbLevels[] = { { &together, 0.0f }, { &withLevel, 0.25f }, { &withDoubleLevel, 0.5f } };
+    for (auto [plugin, level] : reverbLevels)
+    {
+        plugin->setPersonsPlaying (true);
+        plugin->setWetOnly (reverbTypeValue, level);
+    }
+
+    std::vector<Plugin*> all;
+    for (auto& plugin : alone)
+        all.push_back (plugin.get());
+    for (auto [plugin, level] : reverbLevels)
+        all.push_back (plugin);
+
+    for (auto* plugin : all)
+        plugin->prepare();
+
+    // Silence in step until every reverb has its response in place and has crossfaded to it.
+    const auto silentBlock = [&all]
+    {
+        for (auto* plugin : all)
+        {
+            juce::AudioBuffer<float> silence (2, blockSize);
+            silence.clear();
+            plugin->process (silence);
+        }
+    };
+    const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
+    while (! (together.reverbResponseInPlace() && withLevel.reverbResponseInPlace() && withDoubleLevel.reverbResponseInPlace()))
+    {
+        ASSERT_LT (juce::Time::getMillisecondCounter(), giveUp);
+        silentBlock();
+        juce::Thread::sleep (1);
+    }
+    for (int i = 0; i < 10; ++i)
+        silentBlock();
+
+    const auto signal = burst ((int) (0.2 * rate), (int) (0.8 * rate));
+    std::vector<juce::AudioBuffer<float>> outputs;
+    for (auto* plugin : all)
+        outputs.push_back (plugin->render (signal));
+
+    juce::AudioBuffer<float> sum (2, signal.getNumSamples());
+    sum.clear();
+    for (int p = 0; p < personCount; ++p)
+        for (int c = 0; c < 2; ++c)
+            sum.addFrom (c, 0, outputs[(size_t) p], c, 0, sum.getNumSamples());
+
+    const auto& persons = outputs[personCount];
+    ASSERT_GT (rms (persons, 0, signal.getNumSamples()), 0.01);
+    EXPECT_LT (largestDifference (persons, sum), 1.0e-5f);
+
+    // What the reverb level adds is the reverb itself, scaled by the level.
+    auto reverbTerm = outputs[personCount + 1], doubleReverbTerm = outputs[personCount + 2];
+    for (int c = 0; c < 2; ++c)
+    {
+        reverbTerm.addFrom (c, 0, persons, c, 0, persons.getNumSamples(), -1.0f);
+        doubleReverbTerm.addFrom (c, 0, persons, c, 0, persons.getNumSamples(), -1.0f);
+        doubleReverbTerm.applyGain (c, 0, persons.getNumSamples(), 0.5f);
+    }
+    const auto tailFrom = (int) (0.5 * rate);
+    EXPECT_GT (rms (reverbTerm, tailFrom, signal.getNumSamples()), 1.0e-4);
+    EXPECT_LT (largestDifference (reverbTerm, doubleReverbTerm), 1.0e-5f);
+}
+
+TEST (BlockProcessingMix, NoReverbIsHeardBeforeAResponsePlays)
+{
+    // A reverb level of 1 against 0: while no response plays, the two must not differ at all.
+    for (const int reverbTypeValue : { 0, 10 })
+    {
+        SCOPED_TRACE (reverbTypeValue);
+        Plugin loud, quiet;
+        for (auto [plugin, level] : { std::pair { &loud, 1.0f }, std::pair { &quiet, 0.0f } })
+        {
+            plugin->setPersonsPlaying (true);
+            plugin->setWetOnly (reverbTypeValue, level);
+            plugin->prepare();
+        }
+
+        int compared = 0;
+        for (int block = 0; block < 20; ++block)
+        {
+            auto a = noise (2, blockSize, block), b = a;
+            loud.process (a);
+            quiet.process (b);
+
+            if (loud.reverbResponseInPlace())
+                break;
+
+            EXPECT_TRUE (identical (a, b, 2)) << "block " << block;
+            ++compared;
+        }
+
+        EXPECT_GE (compared, reverbTypeValue == 0 ? 20 : 1);
+    }
 }
