@@ -156,7 +156,7 @@ namespace
             for (const auto& setting : personSettings)
                 host.set (p, setting.offset, setting.value (p));
 
-            voices.push_back (host.makeVoice (p));
+            voices.push_back (makeVoice (host, p));
             voices.back()->prepareSampleRate (kRate);
             voices.back()->prepareBlockSize (kBlock);
         }
