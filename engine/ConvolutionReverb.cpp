@@ -104,12 +104,12 @@ ConvolutionReverb::ServedRequest ConvolutionReverb::serveRequests()
     return ServedRequest::none;
 }
 
-void ConvolutionReverb::process (const juce::dsp::AudioBlock<float>& block)
+bool ConvolutionReverb::process (const juce::dsp::AudioBlock<float>& block, bool ringOut)
 {
-    if (preparedBlockSize <= 0 || ! hasImpulseResponse())
+    if (preparedBlockSize <= 0 || ! (hasImpulseResponse() || (ringOut && convolutionRunning)))
     {
         convolutionRunning = false;
-        return;
+        return false;
     }
 
     // After a pause the engine still holds what it heard before it; that must not come back.
@@ -123,6 +123,8 @@ void ConvolutionReverb::process (const juce::dsp::AudioBlock<float>& block)
         auto part = block.getSubBlock (start, juce::jmin ((size_t) preparedBlockSize, block.getNumSamples() - start));
         convolution->process (juce::dsp::ProcessContextReplacing<float> (part));
     }
+
+    return true;
 }
 
 void ConvolutionReverb::selectImpulseResponse (int type)

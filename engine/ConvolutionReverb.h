@@ -44,7 +44,9 @@ public:
     ServedRequest serveRequests();
 
     // Audio thread: convolves block in place while a response is loaded; otherwise leaves it.
-    void process (const juce::dsp::AudioBlock<float>& block);
+    // With ringOut, a convolution that was running goes on with the response it holds although
+    // none is chosen any more, so its tail can fade instead of stopping. Returns whether it ran.
+    bool process (const juce::dsp::AudioBlock<float>& block, bool ringOut = false);
 
     // Decodes the response of a type (1 to 34); any other type, or a failed decode, leaves no
     // response: one silent sample per channel and 0 seconds.

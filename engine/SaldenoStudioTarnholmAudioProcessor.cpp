@@ -512,16 +512,19 @@ void SaldenoStudioTarnholmAudioProcessor::processWetAndMix (juce::AudioBuffer<fl
     for (int c = 0; c < 2; ++c)
         reverbBuffer.copyFrom (c, 0, workBuffer, c, 0, numSamples);
 
-    reverb->serveRequests();
-    reverb->process (juce::dsp::AudioBlock<float> (reverbBuffer).getSubBlock (0, (size_t) numSamples));
-
-    // The reverb term plays only while the convolution runs a real response: not while none is
-    // chosen, and not before the loader has switched the first one in (a response of one sample
-    // is the convolution's silent or pass-through stand-in).
-    const bool reverbPlaying = reverb->hasImpulseResponse() && reverb->getConvolution().getCurrentIRSize() > 1;
-
     const auto dw = dryWet.nextBlockValue (numSamples);
     const auto amb = ambient.nextBlockValue (numSamples);
+
+    // After a switch to "None" the convolution rings on with the response it holds while the
+    // reverb level fades, so the tail does not stop with a click.
+    reverb->serveRequests();
+    const bool convolved = reverb->process (juce::dsp::AudioBlock<float> (reverbBuffer).getSubBlock (0, (size_t) numSamples),
+                                            amb > 0.0f);
+
+    // The reverb term plays only while the convolution runs a real response: not before the loader
+    // has switched the first one in (a response of one sample is the convolution's silent or
+    // pass-through stand-in), and not once a switch to "None" has faded out.
+    const bool reverbPlaying = convolved && reverb->getConvolution().getCurrentIRSize() > 1;
     const auto reverbLevel = reverbPlaying ? amb : 0.0f;
 
     auto dry = drySource (buffer);

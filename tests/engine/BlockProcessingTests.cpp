@@ -511,7 +511,7 @@ TEST_F (BlockProcessing, HighPassActsOnThePersonsOnly)
     }
 }
 
-TEST_F (BlockProcessing, AReverbTypeChangeIsHeardAndNoneStopsTheReverbAtOnce)
+TEST_F (BlockProcessing, AReverbTypeChangeIsHeardAndNoneFadesTheTailOut)
 {
     setPersonsPlaying (false);
     setWetOnly (0, 0.5f);
@@ -531,11 +531,20 @@ TEST_F (BlockProcessing, AReverbTypeChangeIsHeardAndNoneStopsTheReverbAtOnce)
     const auto withReverb = render (signal);
     EXPECT_GT (rms (withReverb, tailFrom, total), level * 1.0e-3);
 
-    // The tail is still ringing; "None" silences it from the next block on.
+    // The tail is still ringing; "None" fades it out over the reverb level's 100 ms ramp
+    // instead of cutting it, and then the reverb is silent.
+    const auto ramp = (int) (0.1 * rate);
+    const auto stillRinging = render (signal);
+    const auto tailLevel = rms (stillRinging, total - blockSize, total);
+    ASSERT_GT (tailLevel, level * 1.0e-4);
+
     setUnits (reverbType, 0.0f);
-    juce::AudioBuffer<float> silence (2, blockSize * 4);
+    juce::AudioBuffer<float> silence (2, ramp + blockSize * 4);
     silence.clear();
-    EXPECT_LT (rms (render (silence), 0, silence.getNumSamples()), level * 1.0e-5);
+    const auto fading = render (silence);
+    EXPECT_GT (rms (fading, 0, blockSize), tailLevel * 0.5);
+    EXPECT_LT (rms (fading, ramp / 2, ramp / 2 + blockSize), rms (fading, 0, blockSize));
+    EXPECT_LT (rms (fading, ramp + blockSize, fading.getNumSamples()), level * 1.0e-5);
 }
 
 TEST_F (BlockProcessing, AReverbRequestMadeUnderTheGlobalBypassWaitsForItsEnd)
