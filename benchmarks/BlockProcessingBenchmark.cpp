@@ -9,7 +9,6 @@
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "platform/MidiInputDevices.h"
 #include "tests/engine/EngineTestSupport.h"
-#include "tests/support/TemporaryHome.h"
 
 #include <algorithm>
 #include <chrono>
@@ -195,17 +194,3 @@ namespace
 
 BENCHMARK (processBlockWithEverythingAtWork)->Unit (benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK (sevenVoices)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->UseRealTime();
-
-int main (int argc, char** argv)
-{
-    // The processor keeps its preset folder under the user's Documents: a temporary one here.
-    TemporaryHome home;
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    juce::DeletedAtShutdown::deleteAll();
-    return 0;
-}

@@ -85,16 +85,3 @@ namespace
 
 BENCHMARK (convolutionWithTheLongestResponse)->Unit (benchmark::kMicrosecond);
 BENCHMARK (decodeOfEachResponse)->DenseRange (1, ConvolutionReverb::numImpulseResponses)->Unit (benchmark::kMillisecond);
-
-int main (int argc, char** argv)
-{
-    // The reverb's parameter callbacks need JUCE's message thread: this one.
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    juce::DeletedAtShutdown::deleteAll();
-    return 0;
-}

@@ -58,12 +58,3 @@ namespace
 }
 
 BENCHMARK (personVoices)->Arg (1)->Arg (7)->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
