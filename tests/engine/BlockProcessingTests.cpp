@@ -2,12 +2,16 @@
 
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "platform/MidiInputDevices.h"
+#include "tests/support/BufferMeasures.h"
 
 #include <oneapi/tbb/task_scheduler_observer.h>
 
 #include <mutex>
 #include <set>
 #include <thread>
+
+using BufferMeasures::allFinite;
+using BufferMeasures::rms;
 
 namespace
 {
@@ -149,16 +153,6 @@ namespace
         return buffer;
     }
 
-    // RMS of both channels together over [from, to).
-    double rms (const juce::AudioBuffer<float>& buffer, int from, int to)
-    {
-        double sum = 0.0;
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = from; i < to; ++i)
-                sum += (double) buffer.getSample (c, i) * buffer.getSample (c, i);
-        return std::sqrt (sum / (double) (buffer.getNumChannels() * (to - from)));
-    }
-
     float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
     {
         float largest = 0.0f;
@@ -166,15 +160,6 @@ namespace
             for (int i = 0; i < a.getNumSamples(); ++i)
                 largest = std::max (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
         return largest;
-    }
-
-    bool allFinite (const juce::AudioBuffer<float>& buffer)
-    {
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (! std::isfinite (buffer.getSample (c, i)))
-                    return false;
-        return true;
     }
 
     bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channels)

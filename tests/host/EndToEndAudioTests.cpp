@@ -4,11 +4,15 @@
 #include "tests/host/PluginArtefacts.h"
 #include "tools/offline_host/OfflineRenderer.h"
 #include "tools/vst2host/Vst2Plugin.h"
+#include "tests/support/BufferMeasures.h"
 
 #include <cmath>
 
 // Audio through the built VST3 and VST2 the way a DAW sends it: parameters set by name, then
 // properties of what comes out measured.
+using BufferMeasures::allFinite;
+using BufferMeasures::rms;
+
 namespace
 {
     using Setting = OfflineHostOptions::ParameterSetting;
@@ -87,15 +91,6 @@ namespace
         return buffer;
     }
 
-    double rms (const juce::AudioBuffer<float>& buffer, int from, int to)
-    {
-        double sum = 0.0;
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = from; i < to; ++i)
-                sum += (double) buffer.getSample (c, i) * buffer.getSample (c, i);
-        return std::sqrt (sum / (double) (buffer.getNumChannels() * (to - from)));
-    }
-
     // The amplitude of one frequency in channel 0 over [from, to), by correlation.
     double amplitudeAt (const juce::AudioBuffer<float>& buffer, double frequency, int from, int to)
     {
@@ -107,15 +102,6 @@ namespace
             im += buffer.getSample (0, i) * std::sin (phase);
         }
         return 2.0 * std::sqrt (re * re + im * im) / (double) (to - from);
-    }
-
-    bool allFinite (const juce::AudioBuffer<float>& buffer)
-    {
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (! std::isfinite (buffer.getSample (c, i)))
-                    return false;
-        return true;
     }
 
     ::testing::AssertionResult bitIdentical (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)

@@ -4,6 +4,9 @@
 #include "tests/host/ExpectedParameters.h"
 #include "tests/host/FirstFavourite.h"
 #include "tests/host/PluginArtefacts.h"
+#include "tests/support/BufferMeasures.h"
+
+using BufferMeasures::allFinite;
 
 // The VST3 deliverable as a DAW sees it through JUCE's VST3 hosting.
 namespace
@@ -36,15 +39,6 @@ namespace
             for (int n = 0; n < samples; ++n)
                 buffer.setSample (c, n, random.nextFloat() * 0.5f - 0.25f);
         return buffer;
-    }
-
-    bool allFinite (const juce::AudioBuffer<float>& buffer)
-    {
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int n = 0; n < buffer.getNumSamples(); ++n)
-                if (! std::isfinite (buffer.getSample (c, n)))
-                    return false;
-        return true;
     }
 }
 
