@@ -1,7 +1,8 @@
-// The whole block at 48 kHz in stereo 512-sample blocks, with all seven persons singing and
-// modulated and the longest reverb response playing: how much faster than real time it runs and
-// how close its slowest block comes to the block's own duration. Then the seven voices alone,
-// one after another and side by side, for the speed-up the parallel run brings.
+// The whole block at 48 kHz in stereo, with all seven persons singing and modulated and the
+// longest reverb response playing, against the block's deadline (its own duration) at 256 and 512
+// samples: the steady state, the block in which all seven persons fade into bypass at once, and
+// the blocks that follow a switch to the longest response. Then the seven voices alone, one after
+// another and side by side, for the speed-up the parallel run brings.
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -20,7 +21,9 @@ namespace
     constexpr double kRate = 48000.0;
     constexpr int kBlock = 512;
     constexpr int kLongestType = 34;
-    constexpr double kBlockSeconds = kBlock / kRate;
+    constexpr int kShortType = 10;
+
+    double blockSeconds (int blockSize) { return blockSize / kRate; }
 
     // Person p's settings in its own units: every stage at work.
     struct PersonSetting
@@ -46,7 +49,7 @@ namespace
     struct WallClock
     {
         template <typename Work>
-        void time (Work&& work)
+        double time (Work&& work)
         {
             const auto start = std::chrono::steady_clock::now();
             work();
@@ -54,10 +57,8 @@ namespace
             totalSeconds += seconds;
             worstSeconds = std::max (worstSeconds, seconds);
             ++blocks;
+            return seconds;
         }
-
-        // Seconds of audio processed per second of processing.
-        double realTimeFactor() const { return totalSeconds > 0.0 ? (double) blocks * kBlockSeconds / totalSeconds : 0.0; }
 
         double totalSeconds = 0.0, worstSeconds = 0.0;
         juce::int64 blocks = 0;
@@ -70,76 +71,170 @@ namespace
                 buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
     }
 
-    void processBlockWithEverythingAtWork (benchmark::State& state)
+    // One instance with every stage at work, prepared at 48 kHz for blocks of blockSize.
+    struct BusyProcessor
     {
-        MidiInputDevices::setQuery ([] { return 0; });
-        SaldenoStudioTarnholmAudioProcessor processor;
-        auto& list = *processor.getParameterList();
-        const auto setUnits = [&list] (int index, float value)
+        explicit BusyProcessor (int blockSizeToUse) : blockSize (blockSizeToUse)
         {
-            list[(size_t) index]->setValueNotifyingHost (list[(size_t) index]->convertTo0to1 (value));
-        };
+            MidiInputDevices::setQuery ([] { return 0; });
 
-        for (int p = 0; p < personCount; ++p)
-            for (const auto& setting : personSettings)
-                setUnits (forPerson (p, setting.offset), setting.value (p));
+            for (int p = 0; p < personCount; ++p)
+                for (const auto& setting : personSettings)
+                    setUnits (forPerson (p, setting.offset), setting.value (p));
 
-        list[dryWetBypass]->setValueNotifyingHost (0.0f);
-        list[ParameterIndex::midi]->setValueNotifyingHost (0.0f);
-        list[hightpass]->setValueNotifyingHost (1.0f);
-        list[dryWet]->setValueNotifyingHost (0.5f);
-        list[reverbAmbient]->setValueNotifyingHost (0.5f);
-        list[reverbLength]->setValueNotifyingHost (1.0f);
-        list[reverbDecay]->setValueNotifyingHost (0.0f);
-        setUnits (reverbType, (float) kLongestType);
-        setUnits (inputGain, 0.0f);
-        setUnits (outputGain, 0.0f);
+            list[dryWetBypass]->setValueNotifyingHost (0.0f);
+            list[ParameterIndex::midi]->setValueNotifyingHost (0.0f);
+            list[hightpass]->setValueNotifyingHost (1.0f);
+            list[dryWet]->setValueNotifyingHost (0.5f);
+            list[reverbAmbient]->setValueNotifyingHost (0.5f);
+            list[reverbLength]->setValueNotifyingHost (1.0f);
+            list[reverbDecay]->setValueNotifyingHost (0.0f);
+            setUnits (reverbType, (float) kLongestType);
+            setUnits (inputGain, 0.0f);
+            setUnits (outputGain, 0.0f);
 
-        processor.setRateAndBufferSizeDetails (kRate, kBlock);
-        processor.prepareToPlay (kRate, kBlock);
+            processor.setRateAndBufferSizeDetails (kRate, blockSize);
+            processor.prepareToPlay (kRate, blockSize);
 
-        juce::AudioBuffer<float> input (2, kBlock), block (2, kBlock);
-        juce::MidiBuffer midi;
-        juce::Random random (1);
-        fillNoise (input, random);
-
-        // JUCE loads the response on its own thread; silence runs until it is in place.
-        const auto giveUp = juce::Time::getMillisecondCounter() + 60000;
-        while (processor.getReverb().getConvolution().getCurrentIRSize() <= 1 && juce::Time::getMillisecondCounter() < giveUp)
-        {
-            block.clear();
-            processor.processBlock (block, midi);
-            juce::Thread::sleep (1);
+            juce::Random random (1);
+            fillNoise (input, random);
         }
 
-        if (processor.getReverb().getConvolution().getCurrentIRSize() <= 1)
+        ~BusyProcessor() { MidiInputDevices::setQuery ({}); }
+
+        void setUnits (int index, float value)
+        {
+            list[(size_t) index]->setValueNotifyingHost (list[(size_t) index]->convertTo0to1 (value));
+        }
+
+        void processNoise()
+        {
+            block.makeCopyOf (input, true);
+            processor.processBlock (block, midi);
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+        }
+
+        // Noise until the reverb plays its response and has crossfaded to it, and the shifters
+        // have filled; false if the response never arrived.
+        bool settle()
+        {
+            const auto giveUp = juce::Time::getMillisecondCounter() + 60000;
+            while (! responseInPlace() && juce::Time::getMillisecondCounter() < giveUp)
+            {
+                processNoise();
+                juce::Thread::sleep (1);
+            }
+
+            for (int b = 0; b < 40 * kBlock / blockSize; ++b)
+                processNoise();
+
+            return responseInPlace();
+        }
+
+        bool responseInPlace() { return processor.getReverb().getConvolution().getCurrentIRSize() > 1; }
+
+        void report (benchmark::State& state, const WallClock& clock) const
+        {
+            const auto deadline = blockSeconds (blockSize);
+            state.counters["worst_block_us"] = clock.worstSeconds * 1.0e6;
+            state.counters["deadline_us"] = deadline * 1.0e6;
+            state.counters["worst_share"] = clock.worstSeconds / deadline;
+        }
+
+        const int blockSize;
+        SaldenoStudioTarnholmAudioProcessor processor;
+        std::vector<juce::RangedAudioParameter*>& list = *processor.getParameterList();
+        juce::AudioBuffer<float> input { 2, blockSize }, block { 2, blockSize };
+        juce::MidiBuffer midi;
+    };
+
+    // Every block with everything at work: how much faster than real time it runs and how close
+    // its slowest block comes to the deadline.
+    void steadyState (benchmark::State& state)
+    {
+        BusyProcessor busy ((int) state.range (0));
+        if (! busy.settle())
         {
             state.SkipWithError ("the response did not load");
             return;
         }
 
-        // Past the crossfade to the new response and the shifters' first fill.
-        for (int b = 0; b < 40; ++b)
+        WallClock clock;
+        for (auto _ : state)
+            state.SetIterationTime (clock.time ([&] { busy.processNoise(); }));
+
+        busy.report (state, clock);
+        state.counters["realtime_factor"] = clock.totalSeconds > 0.0
+                                                ? (double) clock.blocks * blockSeconds (busy.blockSize) / clock.totalSeconds
+                                                : 0.0;
+        state.counters["response_samples"] = busy.processor.getReverb().getConvolution().getCurrentIRSize();
+    }
+
+    void setAllBypasses (BusyProcessor& busy, float value)
+    {
+        for (int p = 0; p < personCount; ++p)
+            busy.list[(size_t) forPerson (p, bypass)]->setValueNotifyingHost (value);
+    }
+
+    // The block in which all seven persons fade into bypass at once (as when every MIDI note is
+    // released); untimed blocks bring them back in between.
+    void allPersonsIntoBypass (benchmark::State& state)
+    {
+        BusyProcessor busy ((int) state.range (0));
+        if (! busy.settle())
         {
-            block.makeCopyOf (input, true);
-            processor.processBlock (block, midi);
+            state.SkipWithError ("the response did not load");
+            return;
         }
 
         WallClock clock;
         for (auto _ : state)
         {
-            block.makeCopyOf (input, true);
-            clock.time ([&] { processor.processBlock (block, midi); });
-            benchmark::DoNotOptimize (block.getReadPointer (0));
+            setAllBypasses (busy, 1.0f);
+            state.SetIterationTime (clock.time ([&] { busy.processNoise(); }));
+
+            state.PauseTiming();
+            setAllBypasses (busy, 0.0f);
+            for (int b = 0; b < 4; ++b)
+                busy.processNoise();
+            state.ResumeTiming();
         }
 
-        const auto worstSeconds = clock.worstSeconds;
-        state.counters["realtime_factor"] = clock.realTimeFactor();
-        state.counters["worst_block_us"] = worstSeconds * 1.0e6;
-        state.counters["block_duration_us"] = kBlockSeconds * 1.0e6;
-        state.counters["worst_block_share"] = worstSeconds / kBlockSeconds;
-        state.counters["response_samples"] = processor.getReverb().getConvolution().getCurrentIRSize();
-        MidiInputDevices::setQuery ({});
+        busy.report (state, clock);
+    }
+
+    // The blocks from a switch to the longest response until it plays: the slowest of them is the
+    // cost of selecting it. Untimed, a switch back to a short response follows.
+    void selectingTheLongestResponse (benchmark::State& state)
+    {
+        BusyProcessor busy ((int) state.range (0));
+        busy.setUnits (reverbType, (float) kShortType);
+        if (! busy.settle())
+        {
+            state.SkipWithError ("the response did not load");
+            return;
+        }
+
+        WallClock clock;
+        for (auto _ : state)
+        {
+            const auto shortSize = busy.processor.getReverb().getConvolution().getCurrentIRSize();
+            busy.setUnits (reverbType, (float) kLongestType);
+
+            auto worst = 0.0;
+            const auto giveUp = juce::Time::getMillisecondCounter() + 60000;
+            while (busy.processor.getReverb().getConvolution().getCurrentIRSize() == shortSize
+                   && juce::Time::getMillisecondCounter() < giveUp)
+                worst = std::max (worst, clock.time ([&] { busy.processNoise(); }));
+            state.SetIterationTime (worst);
+
+            state.PauseTiming();
+            busy.setUnits (reverbType, (float) kShortType);
+            busy.settle();
+            state.ResumeTiming();
+        }
+
+        busy.report (state, clock);
     }
 
     // The seven voices on one block: 0 one after another on this thread, 1 through the standard
@@ -187,10 +282,12 @@ namespace
         }
 
         state.SetLabel (parallel ? "side by side" : "one after another");
-        state.counters["realtime_factor"] = clock.realTimeFactor();
+        state.counters["realtime_factor"] = clock.totalSeconds > 0.0 ? (double) clock.blocks * blockSeconds (kBlock) / clock.totalSeconds : 0.0;
         state.counters["worst_block_us"] = clock.worstSeconds * 1.0e6;
     }
 }
 
-BENCHMARK (processBlockWithEverythingAtWork)->Unit (benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK (steadyState)->Arg (256)->Arg (512)->Unit (benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK (allPersonsIntoBypass)->Arg (256)->Arg (512)->Iterations (200)->Unit (benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK (selectingTheLongestResponse)->Arg (256)->Arg (512)->Iterations (5)->Unit (benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK (sevenVoices)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->UseRealTime();
