@@ -10,6 +10,7 @@
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "platform/MidiInputDevices.h"
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/ReverbSettling.h"
 
 #include <algorithm>
 #include <chrono>
@@ -118,20 +119,13 @@ namespace
         // have filled; false if the response never arrived.
         bool settle()
         {
-            const auto giveUp = juce::Time::getMillisecondCounter() + 60000;
-            while (! responseInPlace() && juce::Time::getMillisecondCounter() < giveUp)
-            {
-                processNoise();
-                juce::Thread::sleep (1);
-            }
+            const auto settled = waitForReverb (processor.getReverb(), [this] { processNoise(); }, 60000);
 
             for (int b = 0; b < 40 * kBlock / blockSize; ++b)
                 processNoise();
 
-            return responseInPlace();
+            return settled && processor.getReverb().isResponsePlaying();
         }
-
-        bool responseInPlace() { return processor.getReverb().getConvolution().getCurrentIRSize() > 1; }
 
         void report (benchmark::State& state, const WallClock& clock) const
         {
@@ -167,7 +161,6 @@ namespace
         state.counters["realtime_factor"] = clock.totalSeconds > 0.0
                                                 ? (double) clock.blocks * blockSeconds (busy.blockSize) / clock.totalSeconds
                                                 : 0.0;
-        state.counters["response_samples"] = busy.processor.getReverb().getConvolution().getCurrentIRSize();
     }
 
     void setAllBypasses (BusyProcessor& busy, float value)
@@ -218,14 +211,15 @@ namespace
         WallClock clock;
         for (auto _ : state)
         {
-            const auto shortSize = busy.processor.getReverb().getConvolution().getCurrentIRSize();
             busy.setUnits (reverbType, (float) kLongestType);
 
             auto worst = 0.0;
-            const auto giveUp = juce::Time::getMillisecondCounter() + 60000;
-            while (busy.processor.getReverb().getConvolution().getCurrentIRSize() == shortSize
-                   && juce::Time::getMillisecondCounter() < giveUp)
+            const auto& reverb = busy.processor.getReverb();
+            MessagePump::runUntil ([&]
+            {
                 worst = std::max (worst, clock.time ([&] { busy.processNoise(); }));
+                return ! reverb.hasWorkInFlight();
+            }, 60000);
             state.SetIterationTime (worst);
 
             state.PauseTiming();

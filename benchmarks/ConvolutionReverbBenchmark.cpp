@@ -1,10 +1,11 @@
-// The reverb's costs on the audio thread: the convolution of a block with the longest response
-// loaded, and the decode of each response, which runs inside the block that selects a type.
+// The reverb's costs: the convolution of a block with the longest response loaded (audio
+// thread), and the decode of each response (the reverb's worker).
 
 #include <benchmark/benchmark.h>
 
 #include "engine/ConvolutionReverb.h"
 #include "engine/ImpulseResponseReader.h"
+#include "tests/support/ReverbSettling.h"
 
 #include "ImpulseResponseData.h"
 
@@ -21,21 +22,17 @@ namespace
         ConvolutionReverb reverb (&length, &decay);
         reverb.prepare ({ hostSampleRate, (juce::uint32) blockSize, 2 });
 
-        // Selection, then the rebuild the Length announcement asks for (at once on this thread).
+        // Selection, then the rebuild the Length announcement asks for.
         reverb.requestImpulseResponse (longestType);
-        reverb.serveRequests();
-        reverb.serveRequests();
-
         juce::AudioBuffer<float> block (2, blockSize);
-        const auto giveUp = juce::Time::getMillisecondCounter() + 60000;
-        while (reverb.getConvolution().getCurrentIRSize() <= 1 && juce::Time::getMillisecondCounter() < giveUp)
+        const auto loaded = waitForReverb (reverb, [&]
         {
             block.clear();
+            reverb.serveRequests();
             reverb.process (juce::dsp::AudioBlock<float> (block));
-            juce::Thread::sleep (1);
-        }
+        }, 60000);
 
-        if (reverb.getConvolution().getCurrentIRSize() <= 1)
+        if (! loaded || ! reverb.isResponsePlaying())
         {
             state.SkipWithError ("the response did not load");
             return;
@@ -61,7 +58,6 @@ namespace
             benchmark::DoNotOptimize (block.getReadPointer (0));
         }
 
-        state.counters["loaded_samples"] = reverb.getConvolution().getCurrentIRSize();
         state.counters["times_real_time"] = benchmark::Counter ((double) state.iterations() * blockSize / hostSampleRate,
                                                                 benchmark::Counter::kIsRate);
     }

@@ -6,6 +6,20 @@
 
 #include <cmath>
 
+namespace
+{
+    // How often the worker looks for a job the audio thread has handed it (the audio thread
+    // never wakes another thread, which would take a lock).
+    constexpr int kWorkerPollMilliseconds = 5;
+    // Silent ends below this level are cut away before the convolution takes a response in.
+    constexpr float kSilenceThresholdDb = -80.0f;
+    // Trailing zeros a finished response may be given so that the convolution's size tells when
+    // it has taken it in; they change nothing that is heard.
+    constexpr int kMaximumPadding = 16;
+    // The rate the convolution assumes until it is prepared.
+    constexpr double kUnpreparedConvolutionRate = 44100.0;
+}
+
 ConvolutionReverb::ConvolutionReverb (juce::RangedAudioParameter* lengthParameterToUse,
                                       juce::RangedAudioParameter* decayParameterToUse)
     : lengthParameter (lengthParameterToUse),
@@ -21,13 +35,24 @@ ConvolutionReverb::ConvolutionReverb (juce::RangedAudioParameter* lengthParamete
 
     convolution = std::make_unique<juce::dsp::Convolution> (juce::dsp::Convolution::NonUniform { headSize });
     fullImpulseResponse.clear();
+
+    for (int type = 1; type <= numImpulseResponses && type <= ImpulseResponseData::getNumResources(); ++type)
+    {
+        const auto& stream = ImpulseResponseData::getResources()[type - 1];
+        const auto [length, rate] = readFlacStreamInfo (stream.data, (size_t) stream.size);
+        responseSizes[(size_t) type] = { (int) juce::jlimit<juce::int64> (0, std::numeric_limits<int>::max(), length), rate };
+    }
+
+    worker.startThread();
 }
 
 ConvolutionReverb::~ConvolutionReverb()
 {
-    // Callbacks must not reach a half-destroyed reverb.
+    // Callbacks must not reach a half-destroyed reverb, nor the worker one that is going.
     decayAttachment.reset();
     lengthAttachment.reset();
+    worker.stopThread (-1);
+    cancelPendingUpdate();
 }
 
 void ConvolutionReverb::requestImpulseResponse (int type)
@@ -54,6 +79,14 @@ void ConvolutionReverb::decayChanged (float newDecay)
         requestState.fetch_or (rebuildRequest);
 }
 
+// Message thread, after the worker decoded a response: "Reverb Length" announces itself again,
+// which tells the editor of the new length in seconds and (through the Length callback) asks for
+// the rebuild.
+void ConvolutionReverb::handleAsyncUpdate()
+{
+    lengthParameter->setValueNotifyingHost (lengthParameter->getValue());
+}
+
 void ConvolutionReverb::prepare (const juce::dsp::ProcessSpec& spec)
 {
     // Until a response of ours is loaded, JUCE's engine passes its input through unchanged; a
@@ -69,51 +102,178 @@ void ConvolutionReverb::prepare (const juce::dsp::ProcessSpec& spec)
                                           juce::dsp::Convolution::Normalise::no);
     }
 
+    // JUCE builds everything it was handed before it returns, so nothing is in flight afterwards.
     convolution->prepare (spec);
     preparedBlockSize = (int) spec.maximumBlockSize;
+    preparedSampleRate = spec.sampleRate;
     convolutionRunning = false;
+    convolutionLoading = false;
 }
 
 ConvolutionReverb::ServedRequest ConvolutionReverb::serveRequests()
 {
+    if (convolutionLoading.load() && convolution->getCurrentIRSize() == loadingSize)
+        convolutionLoading = false;
+
+    if (workerState.load() == responseReady)
+    {
+        handResponseToConvolution();
+        workerState = idle;
+    }
+
+    if (workerState.load() != idle)
+        return ServedRequest::none;
+
     const auto pending = requestState.load();
 
-    // A selection goes first; a rebuild asked for meanwhile waits for the next block and then
-    // works on the new response.
+    // A selection goes first; a rebuild asked for meanwhile waits until it is done and then works
+    // on the new response.
     if ((pending & selectRequest) != 0)
     {
         requestState.fetch_and (~selectRequest);
-        selectImpulseResponse (requestedType.load());
-
-        // Tells the editor of the new length in seconds; the Length callback asks for the rebuild.
-        lengthParameter->setValueNotifyingHost (lengthParameter->getValue());
+        selectedType = requestedType.load();
+        workerState = selecting;
         return ServedRequest::selection;
     }
 
-    if ((pending & rebuildRequest) != 0)
+    // One rebuild at a time, until the convolution has taken the last one in: a drag of Length
+    // or Decay gives one rebuild after another with the latest values, never a queue of them.
+    if ((pending & rebuildRequest) != 0 && ! convolutionLoading.load())
     {
         requestState.fetch_and (~rebuildRequest);
 
-        if (! buildTrimmedImpulseResponse())
+        if (! hasImpulseResponse())
             return ServedRequest::skippedRebuild;
 
-        loadTrimmedImpulseResponse();
+        workerState = rebuilding;
         return ServedRequest::rebuild;
     }
 
     return ServedRequest::none;
 }
 
+void ConvolutionReverb::Worker::run()
+{
+    while (! threadShouldExit())
+    {
+        const auto job = reverb.workerState.load();
+
+        if (job == selecting || job == rebuilding)
+            reverb.runJob (job);
+        else
+            wait (kWorkerPollMilliseconds);
+    }
+}
+
+void ConvolutionReverb::runJob (int job)
+{
+    if (job == selecting)
+    {
+        selectImpulseResponse (selectedType.load());
+        // Announced before the worker is free again, so that no moment looks settled in between.
+        triggerAsyncUpdate();
+        workerState = idle;
+        return;
+    }
+
+    try
+    {
+        if (buildTrimmedImpulseResponse())
+        {
+            prepareResponseForConvolution();
+            workerState = responseReady;
+            return;
+        }
+    }
+    catch (const std::exception&)
+    {
+        // Out of memory: the response playing stays.
+        responseForConvolution = {};
+    }
+
+    workerState = idle;
+}
+
+void ConvolutionReverb::prepareResponseForConvolution()
+{
+    // The convolution would cut away the silent ends (below -80 dB on every channel) itself; done
+    // here, the number of samples it will hold is known.
+    const auto& trimmed = trimmedImpulseResponse;
+    const auto numChannels = trimmed.getNumChannels();
+    const auto numSamples = trimmed.getNumSamples();
+    const auto threshold = juce::Decibels::decibelsToGain (kSilenceThresholdDb);
+    const auto audible = [threshold] (float sample) { return std::abs (sample) >= threshold; };
+
+    auto begin = numSamples, end = 0;
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* samples = trimmed.getReadPointer (channel);
+        const auto first = (int) (std::find_if (samples, samples + numSamples, audible) - samples);
+        const auto last = numSamples - (int) (std::find_if (std::make_reverse_iterator (samples + numSamples),
+                                                            std::make_reverse_iterator (samples), audible)
+                                              - std::make_reverse_iterator (samples + numSamples));
+        begin = juce::jmin (begin, first);
+        end = juce::jmax (end, last);
+    }
+
+    const auto kept = begin < end ? end - begin : 1;
+    responseForConvolution.setSize (numChannels, kept + kMaximumPadding, false, true, false);
+    responseForConvolution.clear();
+
+    if (begin < end)
+        for (int channel = 0; channel < numChannels; ++channel)
+            responseForConvolution.copyFrom (channel, 0, trimmed, channel, begin, kept);
+
+    // The storage keeps the padding the audio thread may need; it only ever shrinks the size.
+    responseSamples = kept;
+    responseSeconds = (float) numSamples / impulseResponseSampleRate;
+}
+
+void ConvolutionReverb::handResponseToConvolution()
+{
+    // The size the convolution's loader gives a response: resampled from the response's rate to
+    // the rate it was prepared for, as JUCE computes it.
+    const auto sourceRate = (double) impulseResponseSampleRate;
+    const auto targetRate = preparedSampleRate > 0.0 ? preparedSampleRate : kUnpreparedConvolutionRate;
+    const auto loadedSize = [sourceRate, targetRate] (int samples)
+    {
+        return sourceRate == targetRate ? samples : juce::roundToInt (juce::jmax (1.0, samples / (sourceRate / targetRate)));
+    };
+
+    // A size unlike the playing one's shows when the convolution has switched to this response;
+    // trailing zeros give it one (the storage already holds them, so nothing is allocated).
+    const auto playing = convolution->getCurrentIRSize();
+    const auto kept = responseSamples;
+    auto length = kept;
+    while (loadedSize (length) == playing && length < kept + kMaximumPadding)
+        ++length;
+
+    responseForConvolution.setSize (responseForConvolution.getNumChannels(), length, true, false, true);
+
+    loadingSize = loadedSize (length);
+    convolutionLoading = loadingSize != playing;
+    ringingSeconds = responseSeconds;
+
+    // JUCE builds the new engine on its loader thread and switches to it (with a short crossfade)
+    // in a later process call; the buffer moves in without a copy.
+    convolution->loadImpulseResponse (std::move (responseForConvolution),
+                                      sourceRate,
+                                      juce::dsp::Convolution::Stereo::yes,
+                                      juce::dsp::Convolution::Trim::no,
+                                      juce::dsp::Convolution::Normalise::yes);
+    responseHandedOver = true;
+}
+
 bool ConvolutionReverb::process (const juce::dsp::AudioBlock<float>& block, bool ringOut)
 {
-    if (preparedBlockSize <= 0 || ! (hasImpulseResponse() || (ringOut && convolutionRunning)))
+    if (preparedBlockSize <= 0 || ! (hasImpulseResponse() || (ringOut && convolutionRunning.load())))
     {
         convolutionRunning = false;
         return false;
     }
 
     // After a pause the engine still holds what it heard before it; that must not come back.
-    if (! convolutionRunning)
+    if (! convolutionRunning.load())
         convolution->reset();
 
     convolutionRunning = true;
@@ -125,6 +285,34 @@ bool ConvolutionReverb::process (const juce::dsp::AudioBlock<float>& block, bool
     }
 
     return true;
+}
+
+bool ConvolutionReverb::isResponsePlaying() const
+{
+    // The silent stand-in (or JUCE's own pass-through) is a response of one sample.
+    return convolution->getCurrentIRSize() > 1;
+}
+
+bool ConvolutionReverb::hasWorkInFlight() const
+{
+    return requestState.load() != noRequest || workerState.load() != idle || isUpdatePending() || convolutionLoading.load();
+}
+
+double ConvolutionReverb::getTailSeconds() const
+{
+    const auto type = requestedType.load();
+
+    if (type >= 1 && type <= numImpulseResponses)
+    {
+        const auto [length, rate] = responseSizes[(size_t) type];
+        if (length < minimumLengthSamples || ! (rate > 0.0))
+            return 0.0;
+
+        return computeTrimSize (length, lengthValue.load(), decayValue.load()).length / rate;
+    }
+
+    // "None": only what still rings out while the reverb level fades.
+    return convolutionRunning.load() ? (double) ringingSeconds.load() : 0.0;
 }
 
 void ConvolutionReverb::selectImpulseResponse (int type)
@@ -199,17 +387,4 @@ bool ConvolutionReverb::buildTrimmedImpulseResponse()
 
     lastTrimSize = size;
     return true;
-}
-
-void ConvolutionReverb::loadTrimmedImpulseResponse()
-{
-    // JUCE prepares the new engine on its loader thread; the convolution switches to it (with a
-    // short crossfade) in a later process call.
-    convolution->loadImpulseResponse (std::move (trimmedImpulseResponse),
-                                      (double) impulseResponseSampleRate,
-                                      juce::dsp::Convolution::Stereo::yes,
-                                      juce::dsp::Convolution::Trim::yes,
-                                      juce::dsp::Convolution::Normalise::yes);
-    trimmedImpulseResponse = {};
-    responseHandedOver = true;
 }

@@ -3,13 +3,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <atomic>
 
 // The processor's reverb: one of the embedded impulse responses, chosen by "Reverb Type",
 // shortened by "Reverb Length" and faded by "Reverb Decay", played by a JUCE convolution.
-// The message thread posts requests; block processing serves them (serveRequests) and runs
-// the convolution (process) on the audio thread.
-class ConvolutionReverb
+// The message thread posts requests; block processing hands them over (serveRequests) and runs
+// the convolution (process) on the audio thread. Decoding and trimming run on the reverb's own
+// worker thread, one job at a time; the block only passes requests in and finished responses on.
+class ConvolutionReverb : private juce::AsyncUpdater
 {
 public:
     static constexpr int numImpulseResponses = 34;
@@ -22,6 +24,8 @@ public:
         rebuildRequest = 2  // rebuild the trimmed copy and load it into the convolution
     };
 
+    // What a block did with the pending requests: handed a selection or a rebuild to the worker,
+    // or dropped a rebuild because no response is decoded.
     enum class ServedRequest { none, selection, rebuild, skippedRebuild };
 
     struct TrimSize
@@ -31,16 +35,17 @@ public:
     };
 
     ConvolutionReverb (juce::RangedAudioParameter* lengthParameter, juce::RangedAudioParameter* decayParameter);
-    ~ConvolutionReverb();
+    ~ConvolutionReverb() override;
 
     // Message thread: the "Reverb Type" listener asks for another impulse response.
     void requestImpulseResponse (int type);
 
-    // Audio thread: before processing, and whenever the rate or block size changes.
+    // Before processing, and whenever the rate or maximum block size changes; not while a block runs.
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    // Audio thread, once per block: serves at most one pending request. A selection decodes the
-    // new response here and re-announces "Reverb Length", whose callback asks for the rebuild.
+    // Audio thread, once per block: passes a finished response on to the convolution, then hands
+    // at most one pending request to the worker, and only while the worker is free and the
+    // convolution has taken in the last response. Never decodes, copies or allocates.
     ServedRequest serveRequests();
 
     // Audio thread: convolves block in place while a response is loaded; otherwise leaves it.
@@ -48,6 +53,18 @@ public:
     // none is chosen any more, so its tail can fade instead of stopping. Returns whether it ran.
     bool process (const juce::dsp::AudioBlock<float>& block, bool ringOut = false);
 
+    // Audio thread: the convolution plays a response of ours, not the silent stand-in it starts with.
+    bool isResponsePlaying() const;
+
+    // Any thread: something asked for is not yet playing (a request, the worker's job, the
+    // announcement of a new length, or a response the convolution has still to take in).
+    bool hasWorkInFlight() const;
+
+    // Any thread: how long the reverb can ring with the current settings, in seconds: the trimmed
+    // length of the chosen response, or, once "None" is chosen, of the one still ringing out.
+    double getTailSeconds() const;
+
+    // The worker's two steps; tests call them directly while no work is in flight.
     // Decodes the response of a type (1 to 34); any other type, or a failed decode, leaves no
     // response: one silent sample per channel and 0 seconds.
     void selectImpulseResponse (int type);
@@ -70,16 +87,29 @@ public:
     TrimSize getLastTrimSize() const { return lastTrimSize; }
     float getLengthValue() const { return lengthValue.load(); }
     float getDecayValue() const { return decayValue.load(); }
-    juce::dsp::Convolution& getConvolution() { return *convolution; }
 
     static constexpr int minimumFadeSamples = 256;
     static constexpr int minimumLengthSamples = 1024;
 
 private:
+    // What the worker is doing; the audio thread starts a job only from idle and takes a finished
+    // response only from responseReady.
+    enum WorkerState : int { idle, selecting, rebuilding, responseReady };
+
+    struct Worker : juce::Thread
+    {
+        explicit Worker (ConvolutionReverb& r) : juce::Thread ("Reverb response worker"), reverb (r) {}
+        void run() override;
+        ConvolutionReverb& reverb;
+    };
+
     void lengthChanged (float newLength);
     void decayChanged (float newDecay);
     void clearImpulseResponse();
-    void loadTrimmedImpulseResponse();
+    void runJob (int job);
+    void prepareResponseForConvolution();
+    void handResponseToConvolution();
+    void handleAsyncUpdate() override;
 
     std::atomic<int> requestState { selectRequest };
     std::atomic<int> requestedType { 0 };
@@ -89,19 +119,41 @@ private:
     juce::AudioBuffer<float> fullImpulseResponse;
     juce::AudioBuffer<float> trimmedImpulseResponse;
     std::unique_ptr<juce::AudioFormatReader> impulseResponseReader;
-    // Written by the message thread's callbacks, read by the audio thread's rebuild.
+    // Written by the message thread's callbacks, read by the worker's rebuild and the tail.
     std::atomic<float> lengthValue { 1.0f };
     std::atomic<float> decayValue { 0.0f };
-    // Written by the audio thread, read by the callbacks and the editor.
+    // Written by the worker, read by the callbacks, the audio thread and the editor.
     std::atomic<float> impulseResponseSeconds { 0.0f };
     TrimSize lastTrimSize { 0, 0 };
+
+    // The hand-over between the worker and the audio thread.
+    std::atomic<int> workerState { idle };
+    std::atomic<int> selectedType { 0 };
+    // The finished response, its silent ends cut away as the convolution would cut them, with
+    // room for a few trailing zeros; its length and the trimmed length in seconds.
+    juce::AudioBuffer<float> responseForConvolution;
+    int responseSamples = 0;
+    float responseSeconds = 0.0f;
+
+    // Audio thread.
     int preparedBlockSize = 0;
-    bool convolutionRunning = false;
+    double preparedSampleRate = 0.0;
     bool responseHandedOver = false;
+    // A response handed to the convolution that it has not switched to yet, and the size it will
+    // have there.
+    std::atomic<bool> convolutionLoading { false };
+    int loadingSize = 0;
+    std::atomic<bool> convolutionRunning { false };
+    std::atomic<float> ringingSeconds { 0.0f };
+
+    // Length in samples and sample rate of every embedded response, read once at construction.
+    std::array<std::pair<int, double>, numImpulseResponses + 1> responseSizes {};
+
     juce::RangedAudioParameter* lengthParameter = nullptr;
     juce::RangedAudioParameter* decayParameter = nullptr;
     std::unique_ptr<juce::ParameterAttachment> lengthAttachment;
     std::unique_ptr<juce::ParameterAttachment> decayAttachment;
+    Worker worker { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConvolutionReverb)
 };

@@ -41,3 +41,15 @@ bool readAllSamples (juce::AudioBuffer<float>& destination, juce::AudioFormatRea
 
     return reader->read (&destination, 0, numSamples, 0, true, true);
 }
+
+std::pair<juce::int64, double> readFlacStreamInfo (const void* data, size_t numBytes)
+{
+    juce::FlacAudioFormat flac;
+    std::unique_ptr<juce::AudioFormatReader> reader (
+        flac.createReaderFor (new juce::MemoryInputStream (data, numBytes, false), true));
+
+    if (reader == nullptr)
+        return { 0, 0.0 };
+
+    return { reader->lengthInSamples, reader->sampleRate };
+}

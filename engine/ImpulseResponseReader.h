@@ -19,3 +19,7 @@ float readFlacFromMemory (std::unique_ptr<juce::AudioFormatReader>& readerHolder
 // Returns false, leaving destination untouched, when there is no reader or nothing to read, and
 // false when the reader reports a failed read.
 bool readAllSamples (juce::AudioBuffer<float>& destination, juce::AudioFormatReader* reader);
+
+// The length in samples and the sample rate the FLAC stream at data announces, without decoding
+// it; both 0 when it cannot be opened.
+std::pair<juce::int64, double> readFlacStreamInfo (const void* data, size_t numBytes);

@@ -5,7 +5,6 @@
 namespace
 {
     constexpr double kRampSeconds = 0.1;
-    constexpr double kRingSeconds = 8.0;
     constexpr float kModulatedDelayGain = 0.512f;
 
     // The shifter's own settings, in milliseconds at the rate it is told.
@@ -19,13 +18,12 @@ namespace
     // The shifter never runs at exactly 0 semitones.
     constexpr double kSemitonesAfterPreparation = 0.001;
     constexpr double kSemitonesAfterChange = 0.01;
-    // What a transposition change leaves in the shifter's output, and how far past its
-    // countdown the silence runs before the new pitch fades in.
-    constexpr unsigned int kFramesKeptAfterFlush = 2000;
+    // How far past its countdown the silence of a transposition change runs before the new
+    // pitch fades in.
     constexpr int kCountdownEnd = -1000;
 
     // Measured: with these settings the shifter's output lags its input by at most 45 ms of
-    // frames at any rate, block length and transposition, fresh or after a flush.
+    // frames at any rate, block length and transposition, fresh or after a change.
     constexpr double kShifterHeadStartSeconds = 0.046;
 
     constexpr int kBypassFadeSamples = 256;
@@ -37,7 +35,6 @@ namespace
     constexpr float kSilenceDb = -100.0f;
 
     int rampSteps (double rate) { return (int) std::floor (kRampSeconds * rate); }
-    int ringLength (double rate) { return juce::jmax (1, (int) (kRingSeconds * rate)); }
 
     float gainForDb (float db) { return db <= kSilenceDb ? 0.0f : std::pow (10.0f, db / 20.0f); }
 
@@ -123,7 +120,7 @@ void PersonVoice::reset()
     bypassTarget = false;
     bypassed = bypassParameter->getValue() != 0.0f;
     startDelayLine->reset();
-    clearDelayBuffer();
+    clearModulatedDelay();
 
     // The shifter still holds what it was given before the fade-out. If the voice came back
     // before that had run out, it would play at full level, unfaded, after the start delay.
@@ -131,15 +128,19 @@ void PersonVoice::reset()
         discardShiftedFrames();
 }
 
-void PersonVoice::clearDelayBuffer()
+void PersonVoice::sizeModulatedDelay()
+{
+    // What a read can reach at the longest modulated delay, plus one block; never empty.
+    const auto longestDelaySamples = (int) std::ceil ((double) pitchRateRange.end / 1000.0 * juce::jmax (0.0, sampleRate));
+    modDelayLength = juce::jmax (1, longestDelaySamples + 1 + largestBlockSize);
+    modDelayBuffer.setSize (2, modDelayLength, false, false, true);
+}
+
+void PersonVoice::clearModulatedDelay()
 {
     previousInputLeft = previousInputRight = 0.0f;
     modDelayReadIndex = modDelayWriteIndex = 0;
-    modDelayLength = ringLength (sampleRate);
-
-    // Same size for a given rate, so this clears without allocating on the audio thread.
-    modDelayBuffer.setSize (2, modDelayLength);
-    modDelayBuffer.clear();
+    modDelayBuffer.clear (0, modDelayLength);
 }
 
 //==============================================================================
@@ -164,6 +165,7 @@ void PersonVoice::configureShifter()
 
 void PersonVoice::sizeShifterBuffers()
 {
+    // Shorter blocks keep the storage of the longest so far, so only a longer one allocates.
     const auto frames = juce::jmax (0, blockSize);
     interleaveBuffer.resize ((size_t) frames * 2);
     receiveBuffer.resize ((size_t) frames * 2);
@@ -181,7 +183,8 @@ void PersonVoice::prepareSampleRate (double newSampleRate)
 
     configureShifter();
 
-    clearDelayBuffer();
+    sizeModulatedDelay();
+    clearModulatedDelay();
 
     const auto loudness = loudnessParameter->convertFrom0to1 (loudnessParameter->getValue());
     pendingLoudnessDb.store (loudness);
@@ -212,7 +215,16 @@ void PersonVoice::prepareBlockSize (int newBlockSize)
     blockSize = juce::jmax (0, newBlockSize);
     startDelayLine->setBlockSize (blockSize);
 
-    // Shrinking keeps the allocation, so hosts that vary their block length do not reallocate.
+    // Storage only grows: a block no longer than any before is re-indexed in place, so hosts that
+    // vary their block length cause no allocation. A longer block allocates once (and the delay
+    // ring starts again from silence).
+    if (blockSize > largestBlockSize)
+    {
+        largestBlockSize = blockSize;
+        sizeModulatedDelay();
+        clearModulatedDelay();
+    }
+
     output.setSize (2, blockSize, false, false, true);
     output.clear();
 
@@ -228,6 +240,14 @@ void PersonVoice::applyPendingTargets()
 
 void PersonVoice::process (const juce::AudioBuffer<float>& input)
 {
+    // One view of the bypass for the whole block, which block processing then acts on: a
+    // change that arrives while the block runs waits for the next one.
+    // A voice that sounds takes a pending change on in this block; a bypassed one leaves it
+    // pending for the block that fades it back in.
+    blockBypass.bypassed = bypassed.load();
+    blockBypass.changePending = blockBypass.bypassed ? bypassChangePending.load() : bypassChangePending.exchange (false);
+    blockBypass.fadingOut = bypassTarget.load();
+
     const auto n = blockSize;
 
     if (n <= 0)
@@ -235,7 +255,7 @@ void PersonVoice::process (const juce::AudioBuffer<float>& input)
 
     applyPendingTargets();
 
-    if (bypassed.load())
+    if (blockBypass.bypassed)
     {
         // Silence keeps the shifter running and lets a pending transposition change complete.
         output.clear();
@@ -256,8 +276,8 @@ void PersonVoice::process (const juce::AudioBuffer<float>& input)
             output.clear (c, copied, n - copied);
     }
 
-    const auto changePending = bypassChangePending.load();
-    const auto fadingOut = bypassTarget.load();
+    const auto changePending = blockBypass.changePending;
+    const auto fadingOut = blockBypass.fadingOut;
 
     if (changePending)
         rampBlock (output, 0, n, fadingOut ? 1.0f : 0.0f, fadingOut ? 0.0f : 1.0f);
@@ -277,8 +297,6 @@ void PersonVoice::process (const juce::AudioBuffer<float>& input)
             rampBlock (output, n - m, m, 1.0f, 0.0f);
         else
             rampBlock (output, 0, m, 0.0f, 1.0f);
-
-        bypassChangePending = false;
     }
 }
 
@@ -341,11 +359,8 @@ void PersonVoice::processPitch (int n)
     {
         if (changeBlock)
         {
+            // Whatever waits in the shifter is discarded at the end of this block.
             rampBlock (output, 0, n, 1.0f, 0.0f);
-            pitchShifter.flush();
-
-            if (const auto waiting = pitchShifter.numSamples(); waiting > kFramesKeptAfterFlush)
-                pitchShifter.receiveSamples (waiting - kFramesKeptAfterFlush);
         }
         else if (pitchChangeCountdown < kCountdownEnd)
         {
@@ -498,14 +513,9 @@ void PersonVoice::processDistance (int n)
     const auto x = 1.0f - distanceParameter->getValue();
     const auto cutoff = juce::jmin ((double) cutoffForDistance (x), kHighestCutoffShare * sampleRate);
 
-    const auto c = 1.0 / std::tan (juce::MathConstants<double>::pi * cutoff / sampleRate);
-    const auto b0 = 1.0 / (1.0 + c / kDistanceFilterQ + c * c);
-    const auto b1 = 2.0 * b0;
-    const auto b2 = b0;
-    const auto a1 = 2.0 * b0 * (1.0 - c * c);
-    const auto a2 = b0 * (1.0 - c / kDistanceFilterQ + c * c);
-
-    distanceFilter->setCoefficients (1.0f, (float) a1, (float) a2, (float) b0, (float) b1, (float) b2, sampleRate);
+    // Without a rate there is no filter to design; the last one in use stays.
+    if (const auto coefficients = makeLowPass (sampleRate, cutoff, kDistanceFilterQ))
+        distanceFilter->setCoefficients (*coefficients, sampleRate);
 
     for (int channel = 0; channel < output.getNumChannels(); ++channel)
         distanceFilter->process (output.getWritePointer (channel), n, channel);

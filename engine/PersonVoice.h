@@ -42,6 +42,17 @@ public:
     void process (const juce::AudioBuffer<float>& input);
     const juce::AudioBuffer<float>& getOutput() const noexcept { return output; }
 
+    // The bypass as the last block saw it: block processing adds the output and completes a
+    // fade-out (reset) or a waiting fade-in (refreshBypassed) from this, never from the flags
+    // themselves, which the message thread may change meanwhile.
+    struct BlockBypass
+    {
+        bool bypassed = false;      // the block left the output silent
+        bool changePending = false; // the block faded out or in
+        bool fadingOut = false;     // the direction of that fade
+    };
+    BlockBypass getBlockBypass() const noexcept { return blockBypass; }
+
     bool isBypassed() const noexcept { return bypassed.load(); }
     bool isBypassChangePending() const noexcept { return bypassChangePending.load(); }
     bool getBypassTarget() const noexcept { return bypassTarget.load(); }
@@ -77,10 +88,13 @@ private:
     void processDistance (int n);
     void processPan (int n);
     void processLoudness (int n);
-    void clearDelayBuffer();
+    void sizeModulatedDelay();
+    void clearModulatedDelay();
 
     double sampleRate = 0.0;
     int blockSize = 0;
+    // The longest block prepared so far: the storage every block buffer keeps.
+    int largestBlockSize = 0;
     juce::AudioBuffer<float> output { 2, 0 };
     std::atomic<float>* panValue = nullptr;
     std::atomic<float>* pitchRateValue = nullptr;
@@ -101,6 +115,7 @@ private:
     int modDelayLength = 0;
     float previousInputLeft = 0.0f;
     float previousInputRight = 0.0f;
+    // As long as the longest modulated delay plus one block, so that clearing it stays cheap.
     juce::AudioBuffer<float> modDelayBuffer;
     juce::RangedAudioParameter* transposParameter;
     std::unique_ptr<juce::ParameterAttachment> transposAttachment;
@@ -132,6 +147,7 @@ private:
     std::atomic<bool> bypassed { false };
     std::atomic<bool> bypassTarget { false };
     std::unique_ptr<juce::ParameterAttachment> bypassAttachment;
+    BlockBypass blockBypass;
     juce::LinearSmoothedValue<float> pitchSemitones;
     int pitchChangeCountdown = 0;
     bool pitchChangeActive = false;

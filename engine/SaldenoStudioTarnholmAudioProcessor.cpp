@@ -9,6 +9,12 @@ namespace
 {
     constexpr float kSmoothingSeconds = 0.1f;
     constexpr float kSidechainThreshold = 0.0001f;
+    // The dry path runs straight from the input to the output: the plug-in delays nothing.
+    constexpr int kDryPathDelaySamples = 0;
+    constexpr double kHighPassCutoffHz = 120.0;
+    constexpr double kHighPassQ = (double) 0.3f;
+    // The reverb term enters the mix four times as loud as its level.
+    constexpr float kReverbGain = 4.0f;
     constexpr int kLowestMidiNote = 48;
     constexpr int kHighestMidiNote = 72;
     constexpr int kUntransposedMidiNote = 60;
@@ -191,7 +197,8 @@ void SaldenoStudioTarnholmAudioProcessor::prepareToPlay (double sampleRate, int 
         processSpec = { sampleRate, (juce::uint32) samplesPerBlock, 2 };
         reverb->prepare (processSpec);
         reverbTypeAttachment->sendInitialUpdate();
-        measureLatency (sampleRate, samplesPerBlock);
+        runWarmUpBlock (samplesPerBlock);
+        setLatencySamples (kDryPathDelaySamples);
     }
     catch (...)
     {
@@ -232,24 +239,25 @@ void SaldenoStudioTarnholmAudioProcessor::prepareSampleRate (double sampleRate)
 
 void SaldenoStudioTarnholmAudioProcessor::updateHighPassCoefficients()
 {
-    constexpr double cutoffHz = 120.0;
-    constexpr double q = (double) 0.3f;
+    // Before any rate is known there is no filter to design; the set in use stays.
+    const auto coefficients = makeHighPass (preparedSampleRate, kHighPassCutoffHz, kHighPassQ);
+    if (! coefficients.has_value())
+        return;
 
-    const auto k = std::tan (juce::MathConstants<double>::pi * cutoffHz / preparedSampleRate);
-    const auto c = 1.0 / (1.0 + k / q + k * k);
-    const float b0 = (float) c, b1 = (float) (-2.0 * c), b2 = (float) c;
-    const float a1 = (float) (2.0 * c * (k * k - 1.0)), a2 = (float) (c * (1.0 - k / q + k * k));
-
-    highPassCoefficients[0] = b0;
-    highPassCoefficients[1] = b1;
-    highPassCoefficients[2] = b2;
-    highPassCoefficients[3] = a1;
-    highPassCoefficients[4] = a2;
-    highPassFilter->setCoefficients (1.0f, a1, a2, b0, b1, b2, preparedSampleRate);
+    const auto& c = *coefficients;
+    highPassCoefficients[0] = c.b0;
+    highPassCoefficients[1] = c.b1;
+    highPassCoefficients[2] = c.b2;
+    highPassCoefficients[3] = c.a1;
+    highPassCoefficients[4] = c.a2;
+    highPassFilter->setCoefficients (c, preparedSampleRate);
 }
 
 void SaldenoStudioTarnholmAudioProcessor::prepareBlockSize (int numSamples)
 {
+    // The buffers keep the storage of the longest block so far: a host that varies its block
+    // length within what it announced causes no allocation. A block longer than any before
+    // allocates here, once.
     preparedBlockSize = numSamples;
     workBuffer.setSize (2, numSamples, false, false, true);
     workBuffer.clear();
@@ -261,19 +269,14 @@ void SaldenoStudioTarnholmAudioProcessor::prepareBlockSize (int numSamples)
         voice->prepareBlockSize (numSamples);
 }
 
-void SaldenoStudioTarnholmAudioProcessor::measureLatency (double sampleRate, int numSamples)
+void SaldenoStudioTarnholmAudioProcessor::runWarmUpBlock (int numSamples)
 {
-    // As many channels as the host's buffers carry, so the timed call runs like a real one.
+    // One block of silence, as many channels as the host's buffers carry, so it runs like a real
+    // one: it settles the engine and hands the re-sent reverb type on before the host's first block.
     juce::AudioBuffer<float> silence (juce::jmax (getTotalNumInputChannels(), getTotalNumOutputChannels()), numSamples);
     silence.clear();
     juce::MidiBuffer noEvents;
-
-    const auto start = juce::Time::getHighResolutionTicks();
     processBlock (silence, noEvents);
-    const auto end = juce::Time::getHighResolutionTicks();
-
-    const auto seconds = juce::Time::highResolutionTicksToSeconds (end - start);
-    setLatencySamples (juce::jmax (0, (int) (seconds * sampleRate)));
 }
 
 void SaldenoStudioTarnholmAudioProcessor::MidiDeviceWatcher::timerCallback()
@@ -306,20 +309,10 @@ void SaldenoStudioTarnholmAudioProcessor::processBlockBody (juce::AudioBuffer<fl
 {
     const auto numSamples = buffer.getNumSamples();
 
-    if (preparedSampleRate != getSampleRate() && getSampleRate() > 0.0)
-        prepareSampleRate (getSampleRate());
-
-    if (numSamples != preparedBlockSize)
-        prepareBlockSize (numSamples);
-
-    for (int c = getTotalNumInputChannels(); c < getTotalNumOutputChannels(); ++c)
-        buffer.clear (c, 0, numSamples);
-
-    if (midiParameter->getValue() != 0.0f && MidiInputDevices::count() > 0)
-        applyMidiNoteMapping (midi);
-    else
-        std::fill (std::begin (midiNoteSlots), std::end (midiNoteSlots), -1); // releases missed while off can't stick
-
+    prepareForBlock (numSamples);
+    clearUnusedOutputs (buffer);
+    mapMidiNotes (midi);
+    replaceNonFiniteInput (buffer);
     detectSidechain (buffer);
     copyDrySourceToWorkBuffer (buffer);
 
@@ -333,9 +326,49 @@ void SaldenoStudioTarnholmAudioProcessor::processBlockBody (juce::AudioBuffer<fl
 
     applyInputGain (workBuffer);
     updateInputMeters (workBuffer);
-    processWetAndMix (buffer);
+    applyHighPass (numSamples);
+    processPersons();
+    sumPersons (numSamples);
+    const auto reverbLevel = processReverb (numSamples);
+    mixDryAndWet (buffer, reverbLevel);
     applyOutputGain (buffer);
     updateOutputMeters (mainOutput (buffer));
+}
+
+void SaldenoStudioTarnholmAudioProcessor::prepareForBlock (int numSamples)
+{
+    if (preparedSampleRate != getSampleRate() && getSampleRate() > 0.0)
+        prepareSampleRate (getSampleRate());
+
+    if (numSamples != preparedBlockSize)
+        prepareBlockSize (numSamples);
+}
+
+void SaldenoStudioTarnholmAudioProcessor::clearUnusedOutputs (juce::AudioBuffer<float>& buffer)
+{
+    for (int c = getTotalNumInputChannels(); c < getTotalNumOutputChannels(); ++c)
+        buffer.clear (c, 0, buffer.getNumSamples());
+}
+
+void SaldenoStudioTarnholmAudioProcessor::mapMidiNotes (const juce::MidiBuffer& midi)
+{
+    if (midiParameter->getValue() != 0.0f && MidiInputDevices::count() > 0)
+        applyMidiNoteMapping (midi);
+    else
+        std::fill (std::begin (midiNoteSlots), std::end (midiNoteSlots), -1); // releases missed while off can't stick
+}
+
+void SaldenoStudioTarnholmAudioProcessor::replaceNonFiniteInput (juce::AudioBuffer<float>& buffer)
+{
+    // One bad sample from the host would otherwise stay in the filters and the start delay's echo
+    // and silence the persons for good, and reach the output through the dry path.
+    for (int c = 0; c < getTotalNumInputChannels() && c < buffer.getNumChannels(); ++c)
+    {
+        auto* samples = buffer.getWritePointer (c);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (samples[i]))
+                samples[i] = 0.0f;
+    }
 }
 
 void SaldenoStudioTarnholmAudioProcessor::applyMidiNoteMapping (const juce::MidiBuffer& midi)
@@ -434,20 +467,7 @@ void SaldenoStudioTarnholmAudioProcessor::copyDrySourceToWorkBuffer (juce::Audio
 void SaldenoStudioTarnholmAudioProcessor::writeBypassedOutput (juce::AudioBuffer<float>& buffer)
 {
     auto output = mainOutput (buffer);
-    const auto numSamples = buffer.getNumSamples();
-
-    if (output.getNumChannels() == 1)
-    {
-        auto* out = output.getWritePointer (0);
-        const auto* left = workBuffer.getReadPointer (0);
-        const auto* right = workBuffer.getReadPointer (1);
-        for (int i = 0; i < numSamples; ++i)
-            out[i] = (left[i] + right[i]) * 0.5f;
-        return;
-    }
-
-    for (int c = 0; c < juce::jmin (2, output.getNumChannels()); ++c)
-        output.copyFrom (c, 0, workBuffer, c, 0, numSamples);
+    writeMixedOutput (output, buffer.getNumSamples());
 }
 
 void SaldenoStudioTarnholmAudioProcessor::applyInputGain (juce::AudioBuffer<float>& work)
@@ -463,11 +483,32 @@ void SaldenoStudioTarnholmAudioProcessor::applyOutputGain (juce::AudioBuffer<flo
     applyGainToChannels (output, juce::jmin (2, output.getNumChannels()), gain);
 }
 
+void SaldenoStudioTarnholmAudioProcessor::applyHighPass (int numSamples)
+{
+    // While "Hightpass" is off the filter keeps its state and its coefficients.
+    if (hightpassParameter->getValue() == 0.0f)
+        return;
+
+    updateHighPassCoefficients();
+    for (int c = 0; c < 2; ++c)
+        highPassFilter->process (workBuffer.getWritePointer (c), numSamples, c);
+}
+
+void SaldenoStudioTarnholmAudioProcessor::processPersons()
+{
+    readHostPosition();
+    processPersonsInParallel();
+}
+
 void SaldenoStudioTarnholmAudioProcessor::processPersonsInParallel()
 {
-    // Each voice reads the shared work buffer and writes only its own state and output.
-    std::for_each (std::execution::par, voices.begin(), voices.end(),
-                   [this] (const std::unique_ptr<PersonVoice>& voice) { voice->process (workBuffer); });
+    // Each voice reads the shared work buffer and writes only its own state and output. The pool's
+    // threads keep the floating-point mode they started with, so each sets its own for the voice.
+    std::for_each (std::execution::par, voices.begin(), voices.end(), [this] (const std::unique_ptr<PersonVoice>& voice)
+    {
+        const juce::ScopedNoDenormals noDenormals;
+        voice->process (workBuffer);
+    });
 }
 
 void SaldenoStudioTarnholmAudioProcessor::sumPersons (int numSamples)
@@ -476,10 +517,13 @@ void SaldenoStudioTarnholmAudioProcessor::sumPersons (int numSamples)
 
     for (auto& voice : voices)
     {
-        if (voice->isBypassed())
+        // What the voice's own block saw, not what its flags say now.
+        const auto bypass = voice->getBlockBypass();
+
+        if (bypass.bypassed)
         {
             // A voice leaving the bypass joins the sum from the next block on.
-            if (voice->isBypassChangePending())
+            if (bypass.changePending)
                 voice->refreshBypassed();
             continue;
         }
@@ -489,66 +533,69 @@ void SaldenoStudioTarnholmAudioProcessor::sumPersons (int numSamples)
             workBuffer.addFrom (c, 0, personOutput, c, 0, numSamples);
 
         // Its fade-out block is in the sum: the switch into bypass is complete.
-        if (voice->getBypassTarget())
+        if (bypass.changePending && bypass.fadingOut)
             voice->reset();
     }
 }
 
-void SaldenoStudioTarnholmAudioProcessor::processWetAndMix (juce::AudioBuffer<float>& buffer)
+float SaldenoStudioTarnholmAudioProcessor::processReverb (int numSamples)
 {
-    const auto numSamples = buffer.getNumSamples();
-
-    if (hightpassParameter->getValue() != 0.0f)
-    {
-        updateHighPassCoefficients();
-        for (int c = 0; c < 2; ++c)
-            highPassFilter->process (workBuffer.getWritePointer (c), numSamples, c);
-    }
-
-    readHostPosition();
-    processPersonsInParallel();
-    sumPersons (numSamples);
-
     for (int c = 0; c < 2; ++c)
         reverbBuffer.copyFrom (c, 0, workBuffer, c, 0, numSamples);
 
-    const auto dw = dryWet.nextBlockValue (numSamples);
-    const auto amb = ambient.nextBlockValue (numSamples);
+    const auto level = ambient.nextBlockValue (numSamples);
 
     // After a switch to "None" the convolution rings on with the response it holds while the
     // reverb level fades, so the tail does not stop with a click.
     reverb->serveRequests();
     const bool convolved = reverb->process (juce::dsp::AudioBlock<float> (reverbBuffer).getSubBlock (0, (size_t) numSamples),
-                                            amb > 0.0f);
+                                            level > 0.0f);
 
-    // The reverb term plays only while the convolution runs a real response: not before the loader
-    // has switched the first one in (a response of one sample is the convolution's silent or
-    // pass-through stand-in), and not once a switch to "None" has faded out.
-    const bool reverbPlaying = convolved && reverb->getConvolution().getCurrentIRSize() > 1;
-    const auto reverbLevel = reverbPlaying ? amb : 0.0f;
+    // The reverb term plays only while the convolution runs a real response: not before the first
+    // one is in place, and not once a switch to "None" has faded out.
+    return convolved && reverb->isResponsePlaying() ? level : 0.0f;
+}
 
+void SaldenoStudioTarnholmAudioProcessor::mixDryAndWet (juce::AudioBuffer<float>& buffer, float reverbLevel)
+{
+    const auto numSamples = buffer.getNumSamples();
+    const auto dw = dryWet.nextBlockValue (numSamples);
     auto dry = drySource (buffer);
     auto output = mainOutput (buffer);
-    const int outputChannels = juce::jmin (2, output.getNumChannels());
-    const int dryChannels = dry.getNumChannels();
 
-    // A one-channel dry source feeds both sides; one output channel takes the mean of both.
-    for (int i = 0; i < numSamples; ++i)
+    // A one-channel dry source feeds both sides; the mix lands in the work buffer first, since
+    // the output may be the very channels the dry signal is read from.
+    for (int c = 0; c < 2; ++c)
     {
-        float mixed[2];
-        for (int c = 0; c < 2; ++c)
-        {
-            const auto dryValue = dryChannels > 0 ? dry.getReadPointer (juce::jmin (c, dryChannels - 1))[i] : 0.0f;
-            mixed[c] = (1.0f - dw) * dryValue
-                     + ((reverbLevel * reverbBuffer.getReadPointer (c)[i]) * 4.0f + workBuffer.getReadPointer (c)[i]) * dw;
-        }
+        const auto* drySamples = dry.getNumChannels() > 0 ? dry.getReadPointer (juce::jmin (c, dry.getNumChannels() - 1)) : nullptr;
+        const auto* reverbSamples = reverbBuffer.getReadPointer (c);
+        auto* mixed = workBuffer.getWritePointer (c);
 
-        if (outputChannels == 1)
-            output.getWritePointer (0)[i] = (mixed[0] + mixed[1]) * 0.5f;
-        else
-            for (int c = 0; c < outputChannels; ++c)
-                output.getWritePointer (c)[i] = mixed[c];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto dryValue = drySamples != nullptr ? drySamples[i] : 0.0f;
+            mixed[i] = (1.0f - dw) * dryValue + ((reverbLevel * reverbSamples[i]) * kReverbGain + mixed[i]) * dw;
+        }
     }
+
+    writeMixedOutput (output, numSamples);
+}
+
+void SaldenoStudioTarnholmAudioProcessor::writeMixedOutput (juce::AudioBuffer<float>& output, int numSamples)
+{
+    // One output channel takes the mean of both sides.
+    if (output.getNumChannels() == 1)
+    {
+        auto* out = output.getWritePointer (0);
+        const auto* left = workBuffer.getReadPointer (0);
+        const auto* right = workBuffer.getReadPointer (1);
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = (left[i] + right[i]) * 0.5f;
+        return;
+    }
+
+    for (int c = 0; c < juce::jmin (2, output.getNumChannels()); ++c)
+        output.copyFrom (c, 0, workBuffer, c, 0, numSamples);
 }
 
 void SaldenoStudioTarnholmAudioProcessor::updateInputMeters (const juce::AudioBuffer<float>& source)
@@ -561,7 +608,17 @@ void SaldenoStudioTarnholmAudioProcessor::updateOutputMeters (const juce::AudioB
     measureLevels (source, outputRmsLevels, outputPeakLevels);
 }
 
-double SaldenoStudioTarnholmAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+double SaldenoStudioTarnholmAudioProcessor::getTailLengthSeconds() const
+{
+    // The reverb rings for as long as its response, behind the longest start delay a person can
+    // have; without a reverb nothing rings on that a host should wait for.
+    const auto reverbSeconds = reverb->getTailSeconds();
+    if (! (reverbSeconds > 0.0))
+        return 0.0;
+
+    const auto& startDelayRange = parameterList[(size_t) ParameterIndex::forPerson (0, ParameterIndex::startDelay)]->getNormalisableRange();
+    return reverbSeconds + ((double) startDelayRange.end + (double) StartDelayLine::farthestExtraDelayMs) / 1000.0;
+}
 bool SaldenoStudioTarnholmAudioProcessor::acceptsMidi() const { return true; }
 bool SaldenoStudioTarnholmAudioProcessor::producesMidi() const { return false; }
 bool SaldenoStudioTarnholmAudioProcessor::isMidiEffect() const { return false; }

@@ -93,22 +93,31 @@ private:
     // Preparation and latency.
     void prepareSampleRate (double sampleRate);
     void prepareBlockSize (int numSamples);
-    void measureLatency (double sampleRate, int numSamples);
+    void runWarmUpBlock (int numSamples);
     // Forces the next block to prepare both the rate and the block size again.
     void markUnprepared() noexcept;
 
-    // The stages of one block, called in order from processBlockBody.
+    // The stages of one block, called in signal order from processBlockBody.
     void processBlockBody (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    void prepareForBlock (int numSamples);
+    void clearUnusedOutputs (juce::AudioBuffer<float>& buffer);
+    void mapMidiNotes (const juce::MidiBuffer& midi);
     void applyMidiNoteMapping (const juce::MidiBuffer& midi);
+    void replaceNonFiniteInput (juce::AudioBuffer<float>& buffer);
     bool detectSidechain (juce::AudioBuffer<float>& buffer);
     void copyDrySourceToWorkBuffer (juce::AudioBuffer<float>& buffer);
-    void applyInputGain (juce::AudioBuffer<float>& work);
-    void applyOutputGain (juce::AudioBuffer<float>& buffer);
-    void processWetAndMix (juce::AudioBuffer<float>& buffer);
-    void processPersonsInParallel();
-    void updateHighPassCoefficients();
-    void sumPersons (int numSamples);
     void writeBypassedOutput (juce::AudioBuffer<float>& buffer);
+    void applyInputGain (juce::AudioBuffer<float>& work);
+    void applyHighPass (int numSamples);
+    void updateHighPassCoefficients();
+    void processPersons();
+    void processPersonsInParallel();
+    void sumPersons (int numSamples);
+    // Returns the level of the reverb term for this block: 0 while no response plays.
+    float processReverb (int numSamples);
+    void mixDryAndWet (juce::AudioBuffer<float>& buffer, float reverbLevel);
+    void writeMixedOutput (juce::AudioBuffer<float>& output, int numSamples);
+    void applyOutputGain (juce::AudioBuffer<float>& buffer);
     void updateInputMeters (const juce::AudioBuffer<float>& source);
     void updateOutputMeters (const juce::AudioBuffer<float>& source);
 

@@ -1,6 +1,9 @@
 #include "engine/SmoothedBiquad.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <juce_core/juce_core.h>
 
 namespace
 {
@@ -9,6 +12,40 @@ namespace
     // Steps this small would only add rounding noise to a coefficient that does not move.
     constexpr double kSmallestStep = (double) 1e-8f;
     constexpr int kStateSize = 4;
+
+    std::optional<BiquadCoefficients> narrowed (double b0, double b1, double b2, double a1, double a2)
+    {
+        for (const auto value : { b0, b1, b2, a1, a2 })
+            if (! std::isfinite (value))
+                return std::nullopt;
+
+        return BiquadCoefficients { (float) b0, (float) b1, (float) b2, (float) a1, (float) a2 };
+    }
+
+    bool validDesign (double sampleRate, double cutoffHz, double q)
+    {
+        return sampleRate > 0.0 && cutoffHz > 0.0 && cutoffHz < 0.5 * sampleRate && q > 0.0;
+    }
+}
+
+std::optional<BiquadCoefficients> makeHighPass (double sampleRate, double cutoffHz, double q)
+{
+    if (! validDesign (sampleRate, cutoffHz, q))
+        return std::nullopt;
+
+    const auto k = std::tan (juce::MathConstants<double>::pi * cutoffHz / sampleRate);
+    const auto c = 1.0 / (1.0 + k / q + k * k);
+    return narrowed (c, -2.0 * c, c, 2.0 * c * (k * k - 1.0), c * (1.0 - k / q + k * k));
+}
+
+std::optional<BiquadCoefficients> makeLowPass (double sampleRate, double cutoffHz, double q)
+{
+    if (! validDesign (sampleRate, cutoffHz, q))
+        return std::nullopt;
+
+    const auto n = 1.0 / std::tan (juce::MathConstants<double>::pi * cutoffHz / sampleRate);
+    const auto c = 1.0 / (1.0 + n / q + n * n);
+    return narrowed (c, 2.0 * c, c, 2.0 * c * (1.0 - n * n), c * (1.0 - n / q + n * n));
 }
 
 SmoothedBiquad::SmoothedBiquad (int channels)
@@ -32,9 +69,19 @@ float SmoothedBiquad::blendCoefficient (float current, float requested, float ke
     return keep * current + (1.0f - keep) * requested;
 }
 
+void SmoothedBiquad::setCoefficients (const BiquadCoefficients& c, double sampleRate)
+{
+    setCoefficients (1.0f, c.a1, c.a2, c.b0, c.b1, c.b2, sampleRate);
+}
+
 void SmoothedBiquad::setCoefficients (float a0, float a1, float a2, float b0, float b1, float b2, double sampleRate)
 {
     previousCoefficients = currentCoefficients;
+
+    // Blended in, a value that is not a number would stay in the set for good.
+    for (const auto value : { a0, a1, a2, b0, b1, b2 })
+        if (! std::isfinite (value))
+            return;
 
     const auto rateRatio = referenceSampleRate > 0.0f ? sampleRate / (double) referenceSampleRate : 1.0;
     const auto keep = (float) ((double) kKeptShare * rateRatio);
@@ -85,4 +132,8 @@ void SmoothedBiquad::process (float* samples, int numSamples, int channel)
     history[1] = x2;
     history[2] = y1;
     history[3] = y2;
+
+    // An overflow would otherwise ring in the history for ever.
+    if (! std::all_of (history, history + kStateSize, [] (float v) { return std::isfinite (v); }))
+        std::fill (history, history + kStateSize, 0.0f);
 }

@@ -1,7 +1,21 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
+
+// One second-order section as the engine's designs hand it over: a0 is 1.
+struct BiquadCoefficients
+{
+    float b0, b1, b2, a1, a2;
+};
+
+// JUCE's second-order high-pass (IIRCoefficients::makeHighPass), in double and narrowed to float.
+// Nothing for a rate or cutoff that gives no filter (a rate of 0 before any preparation).
+std::optional<BiquadCoefficients> makeHighPass (double sampleRate, double cutoffHz, double q);
+
+// JUCE's second-order low-pass (IIRCoefficients::makeLowPass), the same way.
+std::optional<BiquadCoefficients> makeLowPass (double sampleRate, double cutoffHz, double q);
 
 // A second-order IIR filter for several channels whose coefficients may change every block
 // without clicks: each new set is blended into the last one and reached by linear
@@ -17,10 +31,13 @@ public:
     // Clears every channel's history; the coefficients stay, so the next block glides on.
     void reset();
 
-    // One update per block, before the block's channels are filtered.
+    // One update per block, before the block's channels are filtered. A request with a coefficient
+    // that is not a finite number is ignored: the filter keeps gliding on the set it has.
     void setCoefficients (float a0, float a1, float a2, float b0, float b1, float b2, double sampleRate);
+    void setCoefficients (const BiquadCoefficients& c, double sampleRate);
 
     // Filters one channel of the block in place; every channel of a block gets the same glide.
+    // A channel whose history is no longer finite (an overflow) starts again from silence.
     void process (float* samples, int numSamples, int channel);
 
 private:

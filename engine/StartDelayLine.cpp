@@ -3,14 +3,10 @@
 namespace
 {
     constexpr double kRampSeconds = 0.1;
-    constexpr double kRingSeconds = 8.0;
     constexpr float kFeedback = 0.01f;
     constexpr float kOutputGain = 0.512f;
 
     int rampSteps (double sampleRate) { return (int) std::floor (kRampSeconds * sampleRate); }
-
-    // Never an empty ring: a broken rate would otherwise turn every read into one past the end.
-    int ringLength (double sampleRate) { return juce::jmax (1, (int) (kRingSeconds * sampleRate)); }
 
     int wrapIntoRing (int position, int ringSize) { return ((position % ringSize) + ringSize) % ringSize; }
 }
@@ -23,7 +19,6 @@ StartDelayLine::StartDelayLine (juce::RangedAudioParameter& startDelay, juce::Ra
 
     startDelayAttachment = std::make_unique<juce::ParameterAttachment> (startDelay, [this] (float v) { startDelayChanged (v); });
     distanceAttachment = std::make_unique<juce::ParameterAttachment> (distance, [this] (float v) { distanceChanged (v); });
-    distanceDelayMs = 20.0f;
 }
 
 float StartDelayLine::delayForParameters (float startDelay, float distance) const noexcept
@@ -56,8 +51,7 @@ void StartDelayLine::prepare (double newSampleRate)
     sampleRate = newSampleRate;
     feedbackLeft = feedbackRight = 0.0f;
 
-    length = ringLength (sampleRate);
-    buffer.setSize (2, length);
+    sizeRing();
     clearRing();
 
     const auto delay = delayForParameters (currentStartDelayMs(), currentDistance());
@@ -68,12 +62,34 @@ void StartDelayLine::prepare (double newSampleRate)
 
 void StartDelayLine::setBlockSize (int newBlockSize)
 {
-    blockSize = newBlockSize;
+    blockSize = juce::jmax (0, newBlockSize);
+
+    // Only a block longer than any before makes the ring grow (and start again from silence).
+    if (blockSize > largestBlockSize)
+    {
+        largestBlockSize = blockSize;
+        sizeRing();
+        clearRing();
+    }
+}
+
+double StartDelayLine::longestDelayMs() const
+{
+    return (double) startDelayParameter->getNormalisableRange().end + (double) distanceDelayMs;
+}
+
+void StartDelayLine::sizeRing()
+{
+    // What a read can reach at the longest delay, plus one block; never empty, so that a broken
+    // rate cannot turn every read into one past the end.
+    const auto longestDelaySamples = (int) std::ceil (longestDelayMs() / 1000.0 * juce::jmax (0.0, sampleRate));
+    length = juce::jmax (1, longestDelaySamples + 1 + largestBlockSize);
+    buffer.setSize (2, length, false, false, true);
 }
 
 void StartDelayLine::clearRing()
 {
-    buffer.clear();
+    buffer.clear (0, length);
     readIndex = 0;
     writeIndex = 0;
 }
@@ -81,11 +97,6 @@ void StartDelayLine::clearRing()
 void StartDelayLine::reset()
 {
     feedbackLeft = feedbackRight = 0.0f;
-    length = ringLength (sampleRate);
-
-    // The ring keeps its size for a given rate, so clearing it is the same as making it anew,
-    // without allocating on the audio thread.
-    buffer.setSize (2, length);
     clearRing();
 }
 
@@ -127,4 +138,8 @@ void StartDelayLine::process (juce::AudioBuffer<float>& block)
     }
 
     block.applyGain (0, n, kOutputGain);
+
+    // Through the feedback an overflow would echo for good; the line starts again from silence.
+    if (! (std::isfinite (feedbackLeft) && std::isfinite (feedbackRight)))
+        reset();
 }

@@ -10,13 +10,17 @@
 class StartDelayLine
 {
 public:
+    // What the farthest person (Distance 0) waits on top of its Start Delay.
+    static constexpr float farthestExtraDelayMs = 20.0f;
+
     StartDelayLine (juce::RangedAudioParameter& startDelayParameter, juce::RangedAudioParameter& distanceParameter);
 
     void prepare (double sampleRate);
     void setBlockSize (int newBlockSize);
     void process (juce::AudioBuffer<float>& buffer);
 
-    // Silences the ring and the echo after the voice has faded into bypass.
+    // Silences the ring and the echo after the voice has faded into bypass; clears only the
+    // ring's own short length, never allocates.
     void reset();
 
 private:
@@ -25,9 +29,12 @@ private:
     float currentDistance() const;
     void startDelayChanged (float newStartDelayMs);
     void distanceChanged (float newDistance);
+    double longestDelayMs() const;
+    void sizeRing();
     void clearRing();
 
     int blockSize = 0;
+    int largestBlockSize = 0;
     int readIndex = 0;
     int writeIndex = 0;
     int length = 0;
@@ -39,11 +46,12 @@ private:
     // Set by the parameter callbacks on the message thread; the processing thread hands it to
     // delayMs at the start of its next block.
     std::atomic<float> pendingDelayMs { 0.0f };
+    // As long as the longest delay plus one block, so that clearing it stays cheap.
     juce::AudioBuffer<float> buffer;
     std::unique_ptr<juce::ParameterAttachment> startDelayAttachment;
     juce::RangedAudioParameter* distanceParameter;
     std::unique_ptr<juce::ParameterAttachment> distanceAttachment;
-    float distanceDelayMs = 20.0f;
+    float distanceDelayMs = farthestExtraDelayMs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StartDelayLine)
 };

@@ -7,19 +7,17 @@ void StereoFrameFifo::setCapacity (int capacityFrames)
     const auto newCapacity = std::max (0, capacityFrames);
     const auto kept = std::min (numFrames, newCapacity);
 
-    std::vector<float> reordered ((size_t) newCapacity * 2, 0.0f);
-    auto from = (readFrame + numFrames - kept) % std::max (1, capacity);
-
-    for (int i = 0; i < kept; ++i)
+    // Turns the ring so that the newest frames kept start the storage, in place.
+    if (capacity > 0)
     {
-        reordered[(size_t) i * 2] = frames[(size_t) from * 2];
-        reordered[(size_t) i * 2 + 1] = frames[(size_t) from * 2 + 1];
-
-        if (++from == capacity)
-            from = 0;
+        const auto first = (readFrame + numFrames - kept) % capacity;
+        std::rotate (frames.begin(), frames.begin() + (std::ptrdiff_t) first * 2, frames.begin() + (std::ptrdiff_t) capacity * 2);
     }
 
-    frames = std::move (reordered);
+    // The storage only ever grows, so a capacity it has held before costs no allocation.
+    if ((size_t) newCapacity * 2 > frames.size())
+        frames.resize ((size_t) newCapacity * 2, 0.0f);
+
     capacity = newCapacity;
     readFrame = 0;
     numFrames = kept;

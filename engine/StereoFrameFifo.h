@@ -8,8 +8,8 @@
 class StereoFrameFifo
 {
 public:
-    // Makes room for capacity frames, keeping the newest frames held; call outside the
-    // processing path.
+    // Makes room for capacity frames, keeping the newest frames held. Allocates only when the
+    // store has never been this large; any capacity up to the largest so far is re-indexed in place.
     void setCapacity (int capacityFrames);
 
     // Empties the store, then fills it with frames of silence (at most its capacity).

@@ -2,21 +2,13 @@
 
 #include "editor/ThemeManager.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
-
-namespace juce
-{
-    // JUCE's own step of its message loop (defined in juce_events); the tests pump it to deliver
-    // what other threads posted to the message thread.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include "tests/support/MessagePump.h"
 
 namespace
 {
     void deliverPostedMessages()
     {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
+        MessagePump::run (20);
     }
 
     using Log = std::vector<std::string>;

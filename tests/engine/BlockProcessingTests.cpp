@@ -3,6 +3,8 @@
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "platform/MidiInputDevices.h"
 #include "tests/support/BufferMeasures.h"
+#include "tests/support/ReverbSettling.h"
+#include "tests/support/Signals.h"
 
 #include <oneapi/tbb/task_scheduler_observer.h>
 
@@ -12,6 +14,9 @@
 
 using BufferMeasures::allFinite;
 using BufferMeasures::rms;
+using signals::burst;
+using signals::noise;
+using signals::sine;
 
 namespace
 {
@@ -91,67 +96,21 @@ namespace
             set (reverbDecay, 0.0f);
         }
 
-        bool reverbResponseInPlace() { return processor.getReverb().getConvolution().getCurrentIRSize() > 1; }
+        bool reverbResponseInPlace() { return processor.getReverb().isResponsePlaying(); }
 
-        // Silent blocks until the convolution has switched a response in (JUCE loads it on its own
-        // thread) and its crossfade is over.
-        bool settleReverb()
+        void processSilence()
         {
             juce::AudioBuffer<float> silence (2, blockSize);
-            const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
+            silence.clear();
+            process (silence);
+        }
 
-            while (! reverbResponseInPlace())
-            {
-                if (juce::Time::getMillisecondCounter() > giveUp)
-                    return false;
-
-                silence.clear();
-                process (silence);
-                juce::Thread::sleep (1);
-            }
-
-            for (int i = 0; i < 10; ++i)
-            {
-                silence.clear();
-                process (silence);
-            }
-
-            return true;
+        // Silent blocks until the reverb plays what was asked of it and its crossfade is over.
+        bool settleReverb()
+        {
+            return waitForReverb (processor.getReverb(), [this] { processSilence(); });
         }
     };
-
-    juce::AudioBuffer<float> noise (int channels, int numSamples, int seed = 1)
-    {
-        juce::Random random (seed);
-        juce::AudioBuffer<float> buffer (channels, numSamples);
-        for (int c = 0; c < channels; ++c)
-            for (int i = 0; i < numSamples; ++i)
-                buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
-        return buffer;
-    }
-
-    juce::AudioBuffer<float> sine (double frequency, double sampleRate, int numSamples, float amplitude = 0.25f)
-    {
-        juce::AudioBuffer<float> buffer (2, numSamples);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto v = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
-            buffer.setSample (0, i, v);
-            buffer.setSample (1, i, v);
-        }
-        return buffer;
-    }
-
-    // A burst of noise followed by silence.
-    juce::AudioBuffer<float> burst (int burstSamples, int totalSamples, int seed = 7)
-    {
-        juce::AudioBuffer<float> buffer (2, totalSamples);
-        buffer.clear();
-        const auto sound = noise (2, burstSamples, seed);
-        for (int c = 0; c < 2; ++c)
-            buffer.copyFrom (c, 0, sound, c, 0, burstSamples);
-        return buffer;
-    }
 
     float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
     {
@@ -385,13 +344,7 @@ TEST_F (BlockProcessing, OutputGainActsOnTheMainOutputOnly)
     EXPECT_NEAR (buffer.getSample (1, 99), input.getSample (1, 99) * 0.001f, 1.0e-7f);
 }
 
-TEST_F (BlockProcessing, LatencyIsANonNegativeSampleCount)
-{
-    prepare();
-    EXPECT_GE (processor.getLatencySamples(), 0);
-}
-
-TEST_F (BlockProcessing, LatencyIsReportedToTheHostOnlyWhenItChanges)
+TEST_F (BlockProcessing, LatencyIsTheDryPathsDelayOfNothingAndTheHostHearsOfNoChange)
 {
     struct LatencyReports : juce::AudioProcessorListener
     {
@@ -404,21 +357,25 @@ TEST_F (BlockProcessing, LatencyIsReportedToTheHostOnlyWhenItChanges)
     } reports;
     processor.addListener (&reports);
 
-    // The timed call is a few microseconds under the global bypass, so the measurement mostly
-    // repeats itself there, and varies with the full engine running.
-    int changes = 0;
-    auto last = processor.getLatencySamples();
-    for (const auto bypassValue : { 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f })
+    // The dry signal reaches the output in the same sample, whatever the preparation costs: a
+    // selection of the longest response, the whole engine at work, or the global bypass.
+    struct PreparationCase { double sampleRate; int blockSize; float bypassValue; int reverbTypeValue; };
+    const PreparationCase cases[] = {
+        { 48000.0, 512, 0.0f, 34 }, { 44100.0, 64, 0.0f, 10 }, { 96000.0, 2048, 1.0f, 0 },
+        { 22050.0, 256, 0.0f, 34 }, { 192000.0, 128, 0.0f, 5 }, { 48000.0, 512, 1.0f, 34 },
+    };
+
+    setPersonsPlaying (true);
+    for (const auto& c : cases)
     {
-        set (dryWetBypass, bypassValue);
-        prepare (blockSize, 22050.0);
-        const auto latency = processor.getLatencySamples();
-        EXPECT_GE (latency, 0);
-        changes += latency != last ? 1 : 0;
-        last = latency;
+        SCOPED_TRACE (testing::Message() << c.sampleRate << " Hz, blocks of " << c.blockSize);
+        setWetOnly (c.reverbTypeValue, 0.5f);
+        set (dryWetBypass, c.bypassValue);
+        prepare (c.blockSize, c.sampleRate);
+        EXPECT_EQ (processor.getLatencySamples(), 0);
     }
 
-    EXPECT_EQ (reports.count, changes);
+    EXPECT_EQ (reports.count, 0);
     processor.removeListener (&reports);
 }
 
@@ -544,6 +501,7 @@ TEST_F (BlockProcessing, AReverbRequestMadeUnderTheGlobalBypassWaitsForItsEnd)
     {
         auto buffer = noise (2, blockSize, block);
         process (buffer);
+        MessagePump::run (20);
     }
     EXPECT_NE (reverb.getPendingRequests() & ConvolutionReverb::selectRequest, 0);
     EXPECT_EQ (reverb.getImpulseResponseSeconds()->load(), 0.0f);
@@ -552,7 +510,9 @@ TEST_F (BlockProcessing, AReverbRequestMadeUnderTheGlobalBypassWaitsForItsEnd)
     auto buffer = noise (2, blockSize);
     process (buffer);
     EXPECT_EQ (reverb.getPendingRequests() & ConvolutionReverb::selectRequest, 0);
+    ASSERT_TRUE (settleReverb());
     EXPECT_GT (reverb.getImpulseResponseSeconds()->load(), 0.9f);
+    EXPECT_TRUE (reverb.isResponsePlaying());
 }
 
 namespace
@@ -640,15 +600,8 @@ TEST (BlockProcessingMix, DryWetOneGivesThePersonsSumPlusTheReverbScaledByItsLev
             plugin->process (silence);
         }
     };
-    const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
-    while (! (together.reverbResponseInPlace() && withLevel.reverbResponseInPlace() && withDoubleLevel.reverbResponseInPlace()))
-    {
-        ASSERT_LT (juce::Time::getMillisecondCounter(), giveUp);
-        silentBlock();
-        juce::Thread::sleep (1);
-    }
-    for (int i = 0; i < 10; ++i)
-        silentBlock();
+    for (auto [plugin, level] : reverbLevels)
+        ASSERT_TRUE (waitForReverb (plugin->processor.getReverb(), silentBlock));
 
     const auto signal = burst ((int) (0.2 * rate), (int) (0.8 * rate));
     std::vector<juce::AudioBuffer<float>> outputs;

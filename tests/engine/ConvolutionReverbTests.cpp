@@ -3,16 +3,12 @@
 #include "engine/ConvolutionReverb.h"
 #include "engine/ImpulseResponseReader.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/ReverbSettling.h"
 
 #include "ImpulseResponseData.h"
 
 #include <thread>
-
-namespace juce
-{
-    // JUCE's own message pump on Linux and Windows; tests use it to deliver posted callbacks.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -22,7 +18,8 @@ namespace
     constexpr int blockSize = 512;
 
     // The reverb with its two parameters standing alone, prepared at 44100 Hz. The tests run on
-    // the message thread, so parameter changes reach the reverb's callbacks at once.
+    // the message thread, so parameter changes reach the reverb's callbacks at once; the test is
+    // also the reverb's audio thread.
     class ConvolutionReverbTest : public ::testing::Test
     {
     protected:
@@ -34,10 +31,28 @@ namespace
         void setLength (float value) { length.setValueNotifyingHost (value); }
         void setDecay (float value) { decay.setValueNotifyingHost (value); }
 
+        void processBlock (juce::AudioBuffer<float>& block)
+        {
+            reverb.process (juce::dsp::AudioBlock<float> (block));
+        }
+
+        // A block as block processing runs it: requests served, then the convolution.
+        void serveAndProcessSilence()
+        {
+            juce::AudioBuffer<float> silence (2, blockSize);
+            silence.clear();
+            reverb.serveRequests();
+            processBlock (silence);
+        }
+
+        // Blocks and messages until all that was asked for is done and playing.
+        bool settle() { return waitForReverb (reverb, [this] { serveAndProcessSilence(); }); }
+
         // Serves the start-up selection (no response) so that each test begins idle.
         void serveStartUp()
         {
             ASSERT_EQ (reverb.serveRequests(), Served::selection);
+            ASSERT_TRUE (settle());
             ASSERT_EQ (reverb.serveRequests(), Served::none);
         }
 
@@ -45,39 +60,14 @@ namespace
         {
             reverb.requestImpulseResponse (type);
             ASSERT_EQ (reverb.serveRequests(), Served::selection);
-            ASSERT_EQ (reverb.serveRequests(), Served::rebuild);
-            ASSERT_EQ (reverb.serveRequests(), Served::none);
+            ASSERT_TRUE (settle());
+            ASSERT_TRUE (reverb.isResponsePlaying());
         }
 
-        void processBlock (juce::AudioBuffer<float>& block)
+        // Hands requests over, block after block, until one of the given kind is handed over.
+        bool serveUntil (Served wanted)
         {
-            reverb.process (juce::dsp::AudioBlock<float> (block));
-        }
-
-        // JUCE builds the new engine on its loader thread and switches to it inside process,
-        // with a 50 ms crossfade; silent blocks run until it is in and the crossfade is over.
-        bool waitForLoadedSize (int expectedSize)
-        {
-            juce::AudioBuffer<float> silence (2, blockSize);
-            const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
-
-            while (reverb.getConvolution().getCurrentIRSize() != expectedSize)
-            {
-                if (juce::Time::getMillisecondCounter() > giveUp)
-                    return false;
-
-                silence.clear();
-                processBlock (silence);
-                juce::Thread::sleep (1);
-            }
-
-            for (int i = 0; i < 8; ++i)
-            {
-                silence.clear();
-                processBlock (silence);
-            }
-
-            return true;
+            return MessagePump::runUntil ([&] { return reverb.serveRequests() == wanted; });
         }
 
         juce::AudioParameterFloat length { juce::ParameterID { "reverblength", 1 }, "Reverb Length", 0.0f, 1.0f, 1.0f };
@@ -173,10 +163,12 @@ TEST_F (ConvolutionReverbTest, StartsWithoutResponseAndSelectsNoneFirst)
     EXPECT_EQ (reverb.getRequestedType(), 0);
 
     ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    ASSERT_TRUE (settle());
     EXPECT_EQ (reverb.getImpulseResponseSeconds()->load(), 0.0f);
     EXPECT_EQ (reverb.getFullImpulseResponse().getNumChannels(), 2);
     EXPECT_EQ (reverb.getFullImpulseResponse().getNumSamples(), 1);
     EXPECT_EQ (reverb.getFullImpulseResponse().getMagnitude (0, 1), 0.0f);
+    EXPECT_FALSE (reverb.isResponsePlaying());
 
     // No response: Length and Decay changes ask for nothing, and the block passes unchanged.
     setLength (0.3f);
@@ -201,15 +193,20 @@ TEST_F (ConvolutionReverbTest, TypeChangeSelectsThenRebuildsFromTheLengthAnnounc
     EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::selectRequest);
 
     ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    EXPECT_TRUE (reverb.hasWorkInFlight());
+
+    // The worker decodes; the announcement of "Reverb Length" that follows asks for the rebuild.
+    ASSERT_TRUE (MessagePump::runUntil ([this] { return reverb.getPendingRequests() == ConvolutionReverb::rebuildRequest; }));
     EXPECT_FLOAT_EQ (reverb.getImpulseResponseSeconds()->load(), 1.0f);
     EXPECT_EQ (reverb.getImpulseResponseSampleRate(), 44100.0f);
     EXPECT_EQ (reverb.getFullImpulseResponse().getNumSamples(), 44100);
-    EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::rebuildRequest);
 
-    ASSERT_EQ (reverb.serveRequests(), Served::rebuild);
+    ASSERT_TRUE (serveUntil (Served::rebuild));
+    ASSERT_TRUE (settle());
     EXPECT_EQ (reverb.getLastTrimSize().length, 44100);
     EXPECT_EQ (reverb.getLastTrimSize().fade, 44100);
-    EXPECT_EQ (reverb.getTrimmedImpulseResponse().getNumSamples(), 0) << "handed to the convolution";
+    EXPECT_TRUE (reverb.isResponsePlaying());
+    EXPECT_FALSE (reverb.hasWorkInFlight());
     EXPECT_EQ (reverb.serveRequests(), Served::none);
 }
 
@@ -220,6 +217,7 @@ TEST_F (ConvolutionReverbTest, LengthAndDecayChangesRebuildOnceWithTheLatestValu
 
     setLength (0.5f);
     ASSERT_EQ (reverb.serveRequests(), Served::rebuild);
+    ASSERT_TRUE (settle());
     EXPECT_EQ (reverb.getLastTrimSize().length, 22562);
     EXPECT_EQ (reverb.getLastTrimSize().fade, 22562);
 
@@ -227,9 +225,44 @@ TEST_F (ConvolutionReverbTest, LengthAndDecayChangesRebuildOnceWithTheLatestValu
     setLength (0.25f);
     setDecay (0.5f);
     ASSERT_EQ (reverb.serveRequests(), Served::rebuild);
+    EXPECT_EQ (reverb.serveRequests(), Served::none);
+    ASSERT_TRUE (settle());
     EXPECT_EQ (reverb.getLastTrimSize().length, 11793);
     EXPECT_EQ (reverb.getLastTrimSize().fade, 6025);
     EXPECT_EQ (reverb.serveRequests(), Served::none);
+}
+
+TEST_F (ConvolutionReverbTest, ADragRebuildsOneAtATimeAndEndsOnTheLastValue)
+{
+    serveStartUp();
+    selectAndLoad (34);
+
+    // A Length drag: a new value in every block. While one rebuild is on its way to the
+    // convolution no other starts, and the last value is the one that ends up playing.
+    int rebuilds = 0, blocks = 0;
+    for (auto value = 0.9f; value > 0.3f; value -= 0.01f, ++blocks)
+    {
+        setLength (value);
+        rebuilds += reverb.serveRequests() == Served::rebuild ? 1 : 0;
+        juce::AudioBuffer<float> silence (2, blockSize);
+        silence.clear();
+        processBlock (silence);
+        MessagePump::run (2); // about a block's time
+    }
+
+    ASSERT_TRUE (settle());
+    EXPECT_GE (rebuilds, 1);
+    EXPECT_LT (rebuilds, blocks / 2);
+    EXPECT_EQ (reverb.getLastTrimSize().length, ConvolutionReverb::computeTrimSize (999671, length.get(), 0.0f).length);
+    EXPECT_FALSE (reverb.hasWorkInFlight());
+
+    // The same values once more give a response of the same size as the one playing; it is taken
+    // in all the same, and nothing stays in flight.
+    setLength (length.get());
+    ASSERT_TRUE (serveUntil (Served::rebuild));
+    ASSERT_TRUE (settle());
+    EXPECT_FALSE (reverb.hasWorkInFlight());
+    EXPECT_TRUE (reverb.isResponsePlaying());
 }
 
 TEST_F (ConvolutionReverbTest, LengthChangeAfterTypeChangeDoesNotLoseTheNewType)
@@ -243,13 +276,11 @@ TEST_F (ConvolutionReverbTest, LengthChangeAfterTypeChangeDoesNotLoseTheNewType)
     setDecay (0.5f);
 
     ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    ASSERT_TRUE (settle());
     EXPECT_EQ (reverb.getFullImpulseResponse().getNumSamples(), 999671);
     EXPECT_NEAR (reverb.getImpulseResponseSeconds()->load(), 22.668f, 0.001f);
-
-    ASSERT_EQ (reverb.serveRequests(), Served::rebuild);
     EXPECT_EQ (reverb.getLastTrimSize().length, 500348);
     EXPECT_EQ (reverb.getLastTrimSize().fade, 250302);
-    EXPECT_EQ (reverb.serveRequests(), Served::none);
 }
 
 TEST_F (ConvolutionReverbTest, ValuesSetWhileNoResponseIsLoadedShapeTheNextOne)
@@ -261,9 +292,7 @@ TEST_F (ConvolutionReverbTest, ValuesSetWhileNoResponseIsLoadedShapeTheNextOne)
     EXPECT_EQ (reverb.getDecayValue(), 0.5f);
     EXPECT_EQ (reverb.getLengthValue(), 0.25f);
 
-    reverb.requestImpulseResponse (10);
-    ASSERT_EQ (reverb.serveRequests(), Served::selection);
-    ASSERT_EQ (reverb.serveRequests(), Served::rebuild);
+    selectAndLoad (10);
     EXPECT_EQ (reverb.getLastTrimSize().length, 11793);
     EXPECT_EQ (reverb.getLastTrimSize().fade, 6025);
 }
@@ -277,8 +306,9 @@ TEST_F (ConvolutionReverbTest, RebuildIsSkippedWhenNoResponseIsDecoded)
     reverb.requestImpulseResponse (0);
     setLength (0.3f);
     ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    ASSERT_TRUE (serveUntil (Served::skippedRebuild));
     EXPECT_EQ (reverb.getImpulseResponseSeconds()->load(), 0.0f);
-    EXPECT_EQ (reverb.serveRequests(), Served::skippedRebuild);
+    ASSERT_TRUE (settle());
     EXPECT_EQ (reverb.serveRequests(), Served::none);
     EXPECT_FALSE (reverb.buildTrimmedImpulseResponse());
 }
@@ -293,6 +323,7 @@ TEST_F (ConvolutionReverbTest, TypesOutsideTheTableSelectNoResponse)
         selectAndLoad (3);
         reverb.requestImpulseResponse (type);
         ASSERT_EQ (reverb.serveRequests(), Served::selection);
+        ASSERT_TRUE (settle());
         EXPECT_EQ (reverb.getImpulseResponseSeconds()->load(), 0.0f);
         EXPECT_EQ (reverb.getFullImpulseResponse().getNumSamples(), 1);
         EXPECT_EQ (reverb.serveRequests(), Served::none);
@@ -302,8 +333,7 @@ TEST_F (ConvolutionReverbTest, TypesOutsideTheTableSelectNoResponse)
 TEST_F (ConvolutionReverbTest, TrimmedCopyKeepsTheStartAndFadesTheEndLinearly)
 {
     serveStartUp();
-    reverb.requestImpulseResponse (34);
-    ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    reverb.selectImpulseResponse (34);
     setLength (0.5f);
     setDecay (0.5f);
     ASSERT_TRUE (reverb.buildTrimmedImpulseResponse());
@@ -330,8 +360,10 @@ TEST_F (ConvolutionReverbTest, ImpulseThroughTheConvolutionGivesTheTrimmedFadedR
 {
     struct LoadCase { int type; float length, decay; int hostBlockSize; };
     // Type 3 fits in the convolution's head; types 2 and 17 reach into its tail partitions.
-    // A host may send blocks longer than it announced: the reverb takes them in parts.
-    const LoadCase cases[] = { { 3, 1.0f, 0.0f, blockSize }, { 2, 1.0f, 0.5f, 1300 }, { 17, 0.6f, 0.2f, blockSize } };
+    // A host may send blocks longer than it announced: the reverb takes them in parts. Type 3
+    // twice: the second load has the size of the first, and still switches in.
+    const LoadCase cases[] = { { 3, 1.0f, 0.0f, blockSize }, { 2, 1.0f, 0.5f, 1300 }, { 17, 0.6f, 0.2f, blockSize },
+                               { 3, 1.0f, 0.3f, blockSize } };
     serveStartUp();
 
     for (const auto& c : cases)
@@ -342,8 +374,6 @@ TEST_F (ConvolutionReverbTest, ImpulseThroughTheConvolutionGivesTheTrimmedFadedR
         selectAndLoad (c.type);
 
         const auto expected = expectedLoad (c.type, c.length, c.decay);
-
-        ASSERT_TRUE (waitForLoadedSize (expected.getNumSamples()));
 
         juce::AudioBuffer<float> output (2, expected.getNumSamples() + c.hostBlockSize);
         juce::AudioBuffer<float> block (2, c.hostBlockSize);
@@ -367,6 +397,11 @@ TEST_F (ConvolutionReverbTest, ImpulseThroughTheConvolutionGivesTheTrimmedFadedR
 
             EXPECT_LT (worst, 1.0e-4f * expected.getMagnitude (channel, 0, expected.getNumSamples())) << channel;
         }
+
+        // Then nothing: the response ends where the trimmed copy does.
+        block.clear();
+        processBlock (block);
+        EXPECT_LT (block.getMagnitude (0, c.hostBlockSize), 1.0e-6f);
     }
 }
 
@@ -374,7 +409,6 @@ TEST_F (ConvolutionReverbTest, ResumingAfterNoneDoesNotReplayWhatWasHeardBefore)
 {
     serveStartUp();
     selectAndLoad (4);
-    ASSERT_TRUE (waitForLoadedSize (expectedLoad (4, 1.0f, 0.0f).getNumSamples()));
 
     juce::AudioBuffer<float> block (2, blockSize);
     juce::Random random (7);
@@ -389,12 +423,15 @@ TEST_F (ConvolutionReverbTest, ResumingAfterNoneDoesNotReplayWhatWasHeardBefore)
 
     reverb.requestImpulseResponse (0);
     ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    ASSERT_TRUE (MessagePump::runUntil ([this] { return ! reverb.hasImpulseResponse(); }));
     block.clear();
     processBlock (block);
 
     // Back to the same room: silence in gives silence out, not the old room's ringing.
+    ASSERT_TRUE (settle());
     reverb.requestImpulseResponse (4);
     ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    ASSERT_TRUE (MessagePump::runUntil ([this] { return reverb.hasImpulseResponse(); }));
     block.clear();
     processBlock (block);
     EXPECT_EQ (block.getMagnitude (0, blockSize), 0.0f);
@@ -405,6 +442,7 @@ TEST_F (ConvolutionReverbTest, FirstSelectionIsSilentUntilItsResponseIsLoaded)
     serveStartUp();
     reverb.requestImpulseResponse (10);
     ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    ASSERT_TRUE (MessagePump::runUntil ([this] { return reverb.hasImpulseResponse(); }));
 
     // The rebuild has not been served: the convolution holds no response of ours yet.
     juce::AudioBuffer<float> block (2, blockSize);
@@ -413,26 +451,75 @@ TEST_F (ConvolutionReverbTest, FirstSelectionIsSilentUntilItsResponseIsLoaded)
             block.setSample (channel, i, 0.5f);
     processBlock (block);
     EXPECT_EQ (block.getMagnitude (0, blockSize), 0.0f);
+    EXPECT_FALSE (reverb.isResponsePlaying());
 }
 
-TEST_F (ConvolutionReverbTest, AnnouncementFromTheAudioThreadRequestsTheRebuildLater)
+TEST_F (ConvolutionReverbTest, TheNewLengthIsAnnouncedOnTheMessageThreadOnceDecoded)
 {
     serveStartUp();
-    reverb.requestImpulseResponse (5);
 
+    // What the editor's reverb panel sees when "Reverb Length" announces itself.
+    struct Announcements : juce::AudioProcessorParameter::Listener
+    {
+        explicit Announcements (ConvolutionReverb& r) : reverb (r) {}
+        void parameterValueChanged (int, float) override
+        {
+            onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+            seconds.push_back (reverb.getImpulseResponseSeconds()->load());
+        }
+        void parameterGestureChanged (int, bool) override {}
+
+        ConvolutionReverb& reverb;
+        bool onMessageThread = true;
+        std::vector<float> seconds;
+    } announcements { reverb };
+    length.addListener (&announcements);
+
+    reverb.requestImpulseResponse (5);
     std::thread audioThread ([this] { EXPECT_EQ (reverb.serveRequests(), Served::selection); });
     audioThread.join();
 
-    // The Length callback is posted to the message thread; until it runs nothing is pending.
-    EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::noRequest);
-
-    const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
-    while (reverb.getPendingRequests() == ConvolutionReverb::noRequest && juce::Time::getMillisecondCounter() < giveUp)
-        juce::dispatchNextMessageOnSystemQueue (true);
-
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return ! announcements.seconds.empty(); }));
+    EXPECT_TRUE (announcements.onMessageThread);
+    EXPECT_NEAR (announcements.seconds.front(), 30743.0f / 44100.0f, 1.0e-6f);
     EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::rebuildRequest);
-    EXPECT_EQ (reverb.serveRequests(), Served::rebuild);
-    EXPECT_EQ (reverb.getLastTrimSize().length, 30743);
+    length.removeListener (&announcements);
+}
+
+TEST_F (ConvolutionReverbTest, TailIsTheTrimmedLengthOfTheChosenResponseOrOfTheOneRingingOut)
+{
+    serveStartUp();
+    EXPECT_EQ (reverb.getTailSeconds(), 0.0);
+
+    struct TailCase { int type; float length, decay; int expectedSamples; };
+    const TailCase cases[] = {
+        { 10, 1.0f, 0.0f, 44100 }, { 34, 0.5f, 0.5f, 500348 }, { 34, 0.0f, 0.0f, 1024 }, { 1, 1.0f, 1.0f, 4028 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.type);
+        setLength (c.length);
+        setDecay (c.decay);
+        reverb.requestImpulseResponse (c.type);
+
+        // Known from the moment the type is asked for, before anything is decoded.
+        EXPECT_DOUBLE_EQ (reverb.getTailSeconds(), c.expectedSamples / 44100.0);
+        ASSERT_EQ (reverb.serveRequests(), Served::selection);
+        ASSERT_TRUE (settle());
+        EXPECT_DOUBLE_EQ (reverb.getTailSeconds(), c.expectedSamples / 44100.0);
+    }
+
+    // "None": the response still rings while the convolution runs it out, then nothing.
+    reverb.requestImpulseResponse (0);
+    ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    ASSERT_TRUE (MessagePump::runUntil ([this] { return ! reverb.hasImpulseResponse(); }));
+    juce::AudioBuffer<float> block (2, blockSize);
+    block.clear();
+    reverb.process (juce::dsp::AudioBlock<float> (block), true);
+    EXPECT_NEAR (reverb.getTailSeconds(), 4028 / 44100.0, 1.0e-6);
+    reverb.process (juce::dsp::AudioBlock<float> (block), false);
+    EXPECT_EQ (reverb.getTailSeconds(), 0.0);
 }
 
 TEST (ProcessorReverb, TypeListenerPostsASelectionTheBlockServes)
@@ -451,5 +538,6 @@ TEST (ProcessorReverb, TypeListenerPostsASelectionTheBlockServes)
     EXPECT_NE (reverb.getPendingRequests() & ConvolutionReverb::selectRequest, 0);
 
     ASSERT_EQ (reverb.serveRequests(), Served::selection);
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return reverb.hasImpulseResponse(); }));
     EXPECT_NEAR (processor.getImpulseResponseLength()->load(), 12509.0f / 44100.0f, 1.0e-6f);
 }

@@ -98,15 +98,17 @@ namespace
         return steepest;
     }
 
-    // Block processing's handling of a voice after all voices ran a block.
+    // Block processing's handling of a voice after all voices ran a block, from what the block saw.
     void afterBlock (PersonVoice& voice)
     {
-        if (! voice.isBypassed())
+        const auto bypass = voice.getBlockBypass();
+
+        if (! bypass.bypassed)
         {
-            if (voice.getBypassTarget())
+            if (bypass.changePending && bypass.fadingOut)
                 voice.reset();
         }
-        else if (voice.isBypassChangePending())
+        else if (bypass.changePending)
         {
             voice.refreshBypassed();
         }

@@ -2,6 +2,8 @@
 
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 
+#include <thread>
+
 namespace
 {
     using Layout = juce::AudioProcessor::BusesLayout;
@@ -20,7 +22,6 @@ TEST (Processor, HostAnswers)
 {
     SaldenoStudioTarnholmAudioProcessor processor;
     EXPECT_EQ (processor.getName(), "Saldeno Studio Quellary");
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_TRUE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
@@ -87,4 +88,37 @@ TEST (Processor, SharedFieldsStartValues)
     EXPECT_EQ (*processor.getOpenSaveDir(), expectedDir.getFullPathName());
     EXPECT_TRUE (processor.getOpenSaveDir()->startsWith (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName()));
     EXPECT_EQ (processor.getParameterList()->size(), (size_t) ParameterIndex::count);
+}
+
+TEST (Processor, TailIsTheReverbsTrimmedResponseBehindTheLongestStartDelay)
+{
+    // The longest start delay a person can have: 100 ms of Start Delay and 20 ms for Distance 0.
+    constexpr double longestStartDelaySeconds = 0.12;
+    struct TailCase { int type; float length; double expectedSeconds; };
+    const TailCase cases[] = {
+        { 0, 1.0f, 0.0 },
+        { 10, 1.0f, 1.0 + longestStartDelaySeconds },
+        { 34, 0.5f, 500348.0 / 44100.0 + longestStartDelaySeconds },
+        { 33, 0.0f, 1024.0 / 44100.0 + longestStartDelaySeconds },
+    };
+
+    SaldenoStudioTarnholmAudioProcessor processor;
+    auto& list = *processor.getParameterList();
+    list[ParameterIndex::reverbDecay]->setValueNotifyingHost (0.5f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.type);
+        list[ParameterIndex::reverbLength]->setValueNotifyingHost (c.length);
+        auto* type = list[ParameterIndex::reverbType];
+        type->setValueNotifyingHost (type->convertTo0to1 ((float) c.type));
+
+        // Hosts ask from whichever thread they like.
+        double fromAnotherThread = -1.0;
+        std::thread host ([&] { fromAnotherThread = processor.getTailLengthSeconds(); });
+        host.join();
+
+        EXPECT_NEAR (processor.getTailLengthSeconds(), c.expectedSeconds, 1.0e-9);
+        EXPECT_EQ (fromAnotherThread, processor.getTailLengthSeconds());
+    }
 }

@@ -6,23 +6,17 @@
 #include "engine/PluginState.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "presets/FactoryPresetTables.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/TemporaryHome.h"
-
-namespace juce
-{
-    // JUCE's own message pump step; the tests run the message thread's queue with it.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
     using Processor = SaldenoStudioTarnholmAudioProcessor;
 
-    void runPendingMessages()
+    // Delivers what other threads posted to the message thread.
+    void runPendingMessages (int milliseconds = 20)
     {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
+        MessagePump::run (milliseconds);
     }
 
     juce::MemoryBlock saveState (Processor& processor)
@@ -804,7 +798,7 @@ TEST_F (State, SavesFromAnotherThreadWhileTheMessageThreadBrowsesAndRestores)
         store->loadNextPreset();
         if (i % 10 == 0)
             restoreState (processor, block);
-        runPendingMessages();
+        runPendingMessages (1);
     }
 
     done = true;

@@ -66,7 +66,8 @@ TEST (Vst3Host, InstanceAnswersLikeAnEffectThatTakesMidi)
     EXPECT_TRUE (instance->acceptsMidi());
     EXPECT_FALSE (instance->producesMidi());
     EXPECT_FALSE (instance->isMidiEffect());
-    EXPECT_EQ (instance->getTailLengthSeconds(), 0.0);
+    // The first favourite chooses a reverb, which rings on behind the longest start delay (0.12 s).
+    EXPECT_GT (instance->getTailLengthSeconds(), 0.12);
     EXPECT_TRUE (instance->hasEditor());
     // With its single program the VST3 client publishes no program list (the VST2 shows one).
     EXPECT_EQ (instance->getNumPrograms(), 0);

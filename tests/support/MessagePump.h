@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+// Runs the message thread's queue from a test, which is itself the message thread: callbacks that
+// other threads posted (parameter listeners, async updates) are delivered here.
+namespace MessagePump
+{
+    // Delivers whatever arrives for about the given time.
+    inline void run (int milliseconds = 5)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
+    // Delivers messages until condition holds, for at most timeoutMilliseconds; returns whether it held.
+    template <typename Condition>
+    bool runUntil (Condition&& condition, int timeoutMilliseconds = 10000)
+    {
+        const auto giveUp = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > giveUp)
+                return false;
+            run (1);
+        }
+        return true;
+    }
+}

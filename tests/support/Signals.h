@@ -1,0 +1,98 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// The test signals the engine's tests and benchmarks feed through it, and the measures they take
+// of what comes out.
+namespace signals
+{
+    // Uniform noise between -0.25 and 0.25 on every channel, the same for the same seed.
+    inline juce::AudioBuffer<float> noise (int channels, int numSamples, int seed = 1)
+    {
+        juce::Random random (seed);
+        juce::AudioBuffer<float> buffer (channels, numSamples);
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < numSamples; ++i)
+                buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
+        return buffer;
+    }
+
+    // The same sine on both channels of a stereo buffer, starting at phase 0.
+    inline juce::AudioBuffer<float> sine (double frequency, double sampleRate, int numSamples, float amplitude = 0.25f)
+    {
+        juce::AudioBuffer<float> buffer (2, numSamples);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto v = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
+            buffer.setSample (0, i, v);
+            buffer.setSample (1, i, v);
+        }
+        return buffer;
+    }
+
+    // A burst of noise followed by silence.
+    inline juce::AudioBuffer<float> burst (int burstSamples, int totalSamples, int seed = 7)
+    {
+        juce::AudioBuffer<float> buffer (2, totalSamples);
+        buffer.clear();
+        const auto sound = noise (2, burstSamples, seed);
+        for (int c = 0; c < 2; ++c)
+            buffer.copyFrom (c, 0, sound, c, 0, burstSamples);
+        return buffer;
+    }
+
+    // A stereo block of a sine that continues across calls.
+    struct Sine
+    {
+        double frequency, sampleRate;
+        float amplitude = 0.5f;
+        juce::int64 position = 0;
+
+        void fill (juce::AudioBuffer<float>& block)
+        {
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                const auto v = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * (double) position++ / sampleRate);
+                block.setSample (0, i, v);
+                block.setSample (1, i, v);
+            }
+        }
+    };
+
+    inline double rms (const std::vector<float>& x, size_t from, size_t to)
+    {
+        double sum = 0.0;
+        for (auto i = from; i < to; ++i)
+            sum += (double) x[i] * x[i];
+        return std::sqrt (sum / (double) (to - from));
+    }
+
+    inline double decibels (double ratio) { return 20.0 * std::log10 (ratio); }
+
+    // Frequency of the strongest spectral peak of the last 2^order samples, refined between bins.
+    inline double peakFrequency (const std::vector<float>& x, double sampleRate, int order = 15)
+    {
+        const auto size = 1 << order;
+        juce::dsp::FFT fft (order);
+        std::vector<float> data ((size_t) size * 2, 0.0f);
+        juce::dsp::WindowingFunction<float> window ((size_t) size, juce::dsp::WindowingFunction<float>::hann, false);
+        std::copy (x.end() - size, x.end(), data.begin());
+        window.multiplyWithWindowingTable (data.data(), (size_t) size);
+        fft.performFrequencyOnlyForwardTransform (data.data());
+
+        int best = 1;
+        for (int k = 1; k < size / 2 - 1; ++k)
+            if (data[(size_t) k] > data[(size_t) best])
+                best = k;
+
+        const auto a = std::log (data[(size_t) best - 1] + 1e-12), b = std::log (data[(size_t) best] + 1e-12),
+                   c = std::log (data[(size_t) best + 1] + 1e-12);
+        const auto offset = 0.5 * (a - c) / (a - 2.0 * b + c);
+        return ((double) best + offset) * sampleRate / size;
+    }
+}
