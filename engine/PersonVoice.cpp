@@ -25,6 +25,9 @@ namespace
     // Measured: with these settings the shifter's output lags its input by at most 45 ms of
     // frames at any rate, block length and transposition, fresh or after a change.
     constexpr double kShifterHeadStartSeconds = 0.046;
+    // Silence a spare shifter is given at its new pitch before it is needed, so that its buffers
+    // have their working size.
+    constexpr double kSpareWarmUpSeconds = 0.25;
 
     constexpr int kBypassFadeSamples = 256;
     constexpr double kDistanceFilterQ = 0.3;
@@ -81,8 +84,8 @@ PersonVoice::PersonVoice (juce::RangedAudioParameter& pitchRate,
     startDelayLine = std::make_unique<StartDelayLine> (startDelay, distance);
     distanceFilter = std::make_unique<SmoothedBiquad> (2);
 
-    bypassAttachment = std::make_unique<juce::ParameterAttachment> (bypass, [this] (float v) { bypassChanged (v); });
-    transposAttachment = std::make_unique<juce::ParameterAttachment> (transpos, [this] (float v) { targetSemitones.exchange (v); });
+    bypassAttachment = std::make_unique<DirectParameterListener> (bypass, [this] (float v) { bypassChanged (v); });
+    transposAttachment = std::make_unique<DirectParameterListener> (transpos, [this] (float v) { targetSemitones.exchange (v); });
     loudnessAttachment = std::make_unique<juce::ParameterAttachment> (loudness, [this] (float v) { loudnessChanged (v); });
     distanceAttachment = std::make_unique<juce::ParameterAttachment> (distance, [this] (float v) { distanceChanged (v); });
 }
@@ -149,18 +152,80 @@ int PersonVoice::shifterPrimeFrames (double rate) noexcept
     return rate > 0.0 ? (int) std::ceil (kShifterHeadStartSeconds * rate) : 0;
 }
 
-void PersonVoice::configureShifter()
+void PersonVoice::configureShifter (soundtouch::SoundTouch& shifter, double rate)
 {
-    const auto shifterRate = juce::jlimit (1.0, kHighestShifterRate, sampleRate);
-    const auto stretch = sampleRate > kHighestShifterRate ? sampleRate / kHighestShifterRate : 1.0;
+    const auto shifterRate = juce::jlimit (1.0, kHighestShifterRate, rate);
+    const auto stretch = rate > kHighestShifterRate ? rate / kHighestShifterRate : 1.0;
 
-    pitchShifter.setSampleRate ((unsigned int) shifterRate);
-    pitchShifter.setChannels (2);
-    pitchShifter.setSetting (SETTING_USE_QUICKSEEK, 0);
-    pitchShifter.setSetting (SETTING_USE_AA_FILTER, 1);
-    pitchShifter.setSetting (SETTING_SEQUENCE_MS, juce::roundToInt (kSequenceMs * stretch));
-    pitchShifter.setSetting (SETTING_SEEKWINDOW_MS, juce::roundToInt (kSeekWindowMs * stretch));
-    pitchShifter.setSetting (SETTING_OVERLAP_MS, juce::roundToInt (kOverlapMs * stretch));
+    shifter.setSampleRate ((unsigned int) shifterRate);
+    shifter.setChannels (2);
+    shifter.setSetting (SETTING_USE_QUICKSEEK, 0);
+    shifter.setSetting (SETTING_USE_AA_FILTER, 1);
+    shifter.setSetting (SETTING_SEQUENCE_MS, juce::roundToInt (kSequenceMs * stretch));
+    shifter.setSetting (SETTING_SEEKWINDOW_MS, juce::roundToInt (kSeekWindowMs * stretch));
+    shifter.setSetting (SETTING_OVERLAP_MS, juce::roundToInt (kOverlapMs * stretch));
+}
+
+void PersonVoice::prepareSpareShifter()
+{
+    const auto rate = preparedRate.load();
+    const auto frames = preparedLargestBlock.load();
+    const auto wanted = targetSemitones.load();
+
+    if (! (rate > 0.0) || frames <= 0)
+        return;
+
+    // Only a spare that nobody uses, and that is not already what the voice will want.
+    auto state = spareState.load();
+    if (state == spareSet && spareSemitones == wanted && spareRate == rate)
+        return;
+
+    if ((state != spareUnset && state != spareSet) || ! spareState.compare_exchange_strong (state, spareBeingSet))
+        return;
+
+    configureShifter (*spareShifter, rate);
+    spareShifter->setPitchSemiTones (wanted == 0.0f ? kSemitonesAfterChange : (double) wanted);
+
+    // Its buffers grow to what this pitch needs now, not in the voice's blocks.
+    std::vector<float> silence ((size_t) frames * 2, 0.0f);
+    for (auto fed = 0.0; fed < kSpareWarmUpSeconds * rate; fed += frames)
+    {
+        spareShifter->putSamples (silence.data(), (unsigned int) frames);
+        while (spareShifter->receiveSamples (silence.data(), (unsigned int) frames) > 0)
+            std::fill (silence.begin(), silence.end(), 0.0f);
+    }
+    spareShifter->clear();
+
+    spareSemitones = wanted;
+    spareRate = rate;
+    spareState = spareSet;
+}
+
+void PersonVoice::startNewPitch()
+{
+    const auto semitones = currentSemitones.load();
+
+    // The spare, set to this pitch off the audio threads, takes over without an allocation; the
+    // one it replaces becomes the next spare.
+    auto expected = (int) spareSet;
+    if (spareState.compare_exchange_strong (expected, spareTaken))
+    {
+        if (spareSemitones == semitones && spareRate == sampleRate)
+        {
+            std::swap (pitchShifter, spareShifter);
+            spareState = spareUnset;
+            shiftedFrames.resetWithSilence (shifterHeadStart);
+            return;
+        }
+
+        spareState = spareSet;
+    }
+
+    // No spare in time (nothing prepares them, or blocks run faster than real time): the shifter
+    // is set here, which allocates inside the shifter. Set, then cleared, it starts exactly as a
+    // spare would, so what is heard never depends on which one it was.
+    pitchShifter->setPitchSemiTones (semitones == 0.0f ? kSemitonesAfterChange : (double) semitones);
+    discardShiftedFrames();
 }
 
 void PersonVoice::sizeShifterBuffers()
@@ -181,7 +246,7 @@ void PersonVoice::prepareSampleRate (double newSampleRate)
     modulatedDelayMs.reset (steps);
     modulatedDelayMs.setCurrentAndTargetValue (pitchRateValue->load());
 
-    configureShifter();
+    configureShifter (*pitchShifter, sampleRate);
 
     sizeModulatedDelay();
     clearModulatedDelay();
@@ -198,9 +263,10 @@ void PersonVoice::prepareSampleRate (double newSampleRate)
 
     pitchSemitones.reset (steps);
     pitchSemitones.setCurrentAndTargetValue (currentSemitones.load());
-    pitchShifter.clear();
+    pitchShifter->clear();
     const auto semitones = (double) pitchSemitones.getNextValue();
-    pitchShifter.setPitchSemiTones (semitones == 0.0 ? kSemitonesAfterPreparation : semitones);
+    pitchShifter->setPitchSemiTones (semitones == 0.0 ? kSemitonesAfterPreparation : semitones);
+    preparedRate = sampleRate;
 
     shifterHeadStart = shifterPrimeFrames (sampleRate);
     sizeShifterBuffers();
@@ -221,6 +287,7 @@ void PersonVoice::prepareBlockSize (int newBlockSize)
     if (blockSize > largestBlockSize)
     {
         largestBlockSize = blockSize;
+        preparedLargestBlock = largestBlockSize;
         sizeModulatedDelay();
         clearModulatedDelay();
     }
@@ -350,10 +417,14 @@ void PersonVoice::processPitch (int n)
     if (target != currentSemitones.load())
     {
         currentSemitones = target;
-        pitchChangeCountdown = (int) pitchShifter.numSamples();
+        pitchChangeCountdown = (int) pitchShifter->numSamples();
         pitchChangeActive = true;
         changeBlock = true;
     }
+
+    // The new pitch starts afresh in the block that fades it in.
+    if (pitchChangeActive && ! changeBlock && pitchChangeCountdown < kCountdownEnd)
+        startNewPitch();
 
     if (pitchChangeActive)
     {
@@ -381,7 +452,7 @@ void PersonVoice::processPitch (int n)
         interleaveBuffer[(size_t) (2 * i + 1)] = right[i];
     }
 
-    pitchShifter.putSamples (interleaveBuffer.data(), (unsigned int) n);
+    pitchShifter->putSamples (interleaveBuffer.data(), (unsigned int) n);
     pullShiftedFrames (n);
 
     if (pitchChangeActive)
@@ -394,9 +465,6 @@ void PersonVoice::processPitch (int n)
             // (this block's faded input too), is the old pitch. Played after the silence it
             // would bring the old pitch back and cut into the new one with a click.
             discardShiftedFrames();
-
-            const auto semitones = (double) currentSemitones.load();
-            pitchShifter.setPitchSemiTones (semitones == 0.0 ? kSemitonesAfterChange : semitones);
         }
         else if (pitchChangeCountdown < kCountdownEnd)
         {
@@ -414,7 +482,7 @@ void PersonVoice::processPitch (int n)
 
 void PersonVoice::discardShiftedFrames()
 {
-    pitchShifter.clear();
+    pitchShifter->clear();
     shiftedFrames.resetWithSilence (shifterHeadStart);
 }
 
@@ -425,7 +493,7 @@ void PersonVoice::pullShiftedFrames (int n)
 
     while (wanted > 0)
     {
-        const auto received = (int) pitchShifter.receiveSamples (receiveBuffer.data(), (unsigned int) juce::jmin (wanted, n));
+        const auto received = (int) pitchShifter->receiveSamples (receiveBuffer.data(), (unsigned int) juce::jmin (wanted, n));
 
         if (received == 0)
             break;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/DirectParameterListener.h"
 #include "engine/HostPosition.h"
 #include "engine/SmoothedBiquad.h"
 #include "engine/StartDelayLine.h"
@@ -70,6 +71,11 @@ public:
     // Frames of silence the shifter's output starts with, so that every block can be filled.
     static int shifterPrimeFrames (double sampleRate) noexcept;
 
+    // Off the audio threads, now and then: sets the spare shifter to the transposition the voice
+    // is asked for, so that a transposition change takes it over instead of setting its own
+    // shifter in the block (the shifter allocates when its pitch is set). Safe alongside process.
+    void prepareSpareShifter();
+
 private:
     void bypassChanged (float value);
     void loudnessChanged (float valueDb);
@@ -82,7 +88,10 @@ private:
     // Forgets what the shifter and its frame store hold and starts the store again with its
     // head start of silence; neither allocates.
     void discardShiftedFrames();
-    void configureShifter();
+    static void configureShifter (soundtouch::SoundTouch& shifter, double rate);
+    // Starts the new transposition on an empty shifter: the spare when it is ready, else the
+    // voice's own, set in place.
+    void startNewPitch();
     void sizeShifterBuffers();
     void updateLfo();
     void processDistance (int n);
@@ -104,7 +113,16 @@ private:
     std::atomic<float> currentSemitones { 0.0f };
     std::vector<float> interleaveBuffer;
     juce::LinearSmoothedValue<float> modulatedDelayMs;
-    soundtouch::SoundTouch pitchShifter;
+    std::unique_ptr<soundtouch::SoundTouch> pitchShifter = std::make_unique<soundtouch::SoundTouch>();
+    // The spare and who holds it: the voice while taking it over, prepareSpareShifter otherwise.
+    enum SpareState : int { spareUnset, spareBeingSet, spareSet, spareTaken };
+    std::unique_ptr<soundtouch::SoundTouch> spareShifter = std::make_unique<soundtouch::SoundTouch>();
+    std::atomic<int> spareState { spareUnset };
+    float spareSemitones = 0.0f;
+    double spareRate = 0.0;
+    // What a spare is set up for, published for prepareSpareShifter.
+    std::atomic<double> preparedRate { 0.0 };
+    std::atomic<int> preparedLargestBlock { 0 };
     // The shifter hands out whole processing sequences, so some blocks get fewer frames than
     // they need; this store evens that out with a fixed head start of silence.
     StereoFrameFifo shiftedFrames;
@@ -118,7 +136,9 @@ private:
     // As long as the longest modulated delay plus one block, so that clearing it stays cheap.
     juce::AudioBuffer<float> modDelayBuffer;
     juce::RangedAudioParameter* transposParameter;
-    std::unique_ptr<juce::ParameterAttachment> transposAttachment;
+    // Transpos and Bypass follow their parameters on the changing thread: the MIDI note mapping
+    // changes them from the audio thread, and their callbacks only store atomics.
+    std::unique_ptr<DirectParameterListener> transposAttachment;
     std::unique_ptr<StartDelayLine> startDelayLine;
     // Counts free-running samples for sessions of any length.
     juce::int64 lfoSampleCounter = 0;
@@ -146,7 +166,7 @@ private:
     std::atomic<bool> bypassChangePending { false };
     std::atomic<bool> bypassed { false };
     std::atomic<bool> bypassTarget { false };
-    std::unique_ptr<juce::ParameterAttachment> bypassAttachment;
+    std::unique_ptr<DirectParameterListener> bypassAttachment;
     BlockBypass blockBypass;
     juce::LinearSmoothedValue<float> pitchSemitones;
     int pitchChangeCountdown = 0;

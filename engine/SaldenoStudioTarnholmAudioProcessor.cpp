@@ -15,6 +15,9 @@ namespace
     constexpr double kHighPassQ = (double) 0.3f;
     // The reverb term enters the mix four times as loud as its level.
     constexpr float kReverbGain = 4.0f;
+    // How soon a transposition asked for has a spare shifter set to it; a change's silence lasts
+    // well over this.
+    constexpr int kShifterPreparerPollMilliseconds = 5;
     constexpr int kLowestMidiNote = 48;
     constexpr int kHighestMidiNote = 72;
     constexpr int kUntransposedMidiNote = 60;
@@ -105,6 +108,7 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
     transposRange = parameterList[(size_t) forPerson (personCount - 1, transpos)]->getNormalisableRange();
 
     createVoices();
+    shifterPreparer.startThread();
 
     reverb = std::make_unique<ConvolutionReverb> (reverbLengthParameter, parameterList[reverbDecay]);
     highPassFilter = std::make_unique<SmoothedBiquad> (2);
@@ -119,6 +123,8 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
 
 SaldenoStudioTarnholmAudioProcessor::~SaldenoStudioTarnholmAudioProcessor()
 {
+    shifterPreparer.stopThread (-1);
+
     for (auto& voice : voices)
         voice.reset();
 }
@@ -277,6 +283,21 @@ void SaldenoStudioTarnholmAudioProcessor::runWarmUpBlock (int numSamples)
     silence.clear();
     juce::MidiBuffer noEvents;
     processBlock (silence, noEvents);
+}
+
+void SaldenoStudioTarnholmAudioProcessor::prepareSpareShifters()
+{
+    for (auto& voice : voices)
+        voice->prepareSpareShifter();
+}
+
+void SaldenoStudioTarnholmAudioProcessor::ShifterPreparer::run()
+{
+    while (! threadShouldExit())
+    {
+        processor.prepareSpareShifters();
+        wait (kShifterPreparerPollMilliseconds);
+    }
 }
 
 void SaldenoStudioTarnholmAudioProcessor::MidiDeviceWatcher::timerCallback()

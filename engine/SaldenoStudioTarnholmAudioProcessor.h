@@ -57,6 +57,10 @@ public:
     const std::atomic<float>* getImpulseResponseLength() const { return reverb->getImpulseResponseSeconds(); }
     PresetFileStore* getPresetStore() { return presetStore.get(); }
 
+    // Sets each voice's spare pitch shifter to the transposition it is asked for. A thread of the
+    // processor's does this every few milliseconds; any thread but the audio thread may.
+    void prepareSpareShifters();
+
     juce::AudioProcessorValueTreeState& getValueTreeState() { return *apvts; }
     ConvolutionReverb& getReverb() { return *reverb; }
 
@@ -164,6 +168,15 @@ private:
     std::vector<std::unique_ptr<PersonVoice>> voices;
     // Until a host gives a position: 120 bpm, 4/4, not playing.
     HostPosition hostPosition;
+
+    // Sets the voices' spare shifters to the transpositions they are asked for, off the audio
+    // threads, so that a transposition change allocates nothing in a block.
+    struct ShifterPreparer : juce::Thread
+    {
+        explicit ShifterPreparer (SaldenoStudioTarnholmAudioProcessor& p) : juce::Thread ("Pitch shifter preparer"), processor (p) {}
+        void run() override;
+        SaldenoStudioTarnholmAudioProcessor& processor;
+    } shifterPreparer { *this };
     std::unique_ptr<PresetFileStore> presetStore;
 
     juce::AudioBuffer<float> workBuffer { 2, 0 };

@@ -611,3 +611,36 @@ TEST (PersonVoice, LfoStaysExactAtAnyHostTime)
         ASSERT_FLOAT_EQ (early.getModulationTargetMs(), late.getModulationTargetMs()) << "block " << b;
     }
 }
+
+TEST (PersonVoice, ATranspositionChangeSoundsTheSameWithOrWithoutASpareShifter)
+{
+    // One voice finds a spare shifter set to its new transposition (as the processor's preparer
+    // thread sets it), the other sets its own: what they play must not differ in a single sample.
+    struct ChangeCase { double rate; int blockSize; float from, to; };
+    const ChangeCase cases[] = { { 48000.0, 512, 0.0f, 7.0f }, { 44100.0, 128, 12.0f, -12.0f }, { 96000.0, 1024, -5.0f, 0.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, blocks of " << c.blockSize << ", " << c.from << " to " << c.to);
+        Voices v;
+        for (int person : { 0, 1 })
+        {
+            v.host.set (person, transpos, c.from);
+            v.host.set (person, distance, 1.0f);
+            v.make (person);
+        }
+        v.prepare (c.rate, c.blockSize);
+
+        signals::Sine sine { 440.0, c.rate };
+        v.run (sine, c.blockSize, 0.3);
+
+        for (int person : { 0, 1 })
+            v.host.set (person, transpos, c.to);
+        v.voices[0]->prepareSpareShifter();
+
+        const auto out = v.run (sine, c.blockSize, 0.6);
+        EXPECT_EQ (out[0][0], out[1][0]);
+        EXPECT_EQ (out[0][1], out[1][1]);
+        EXPECT_NEAR (signals::peakFrequency (out[0][0], c.rate, 14), 440.0 * std::pow (2.0, c.to / 12.0), 3.0);
+    }
+}

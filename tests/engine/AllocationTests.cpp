@@ -1,0 +1,341 @@
+// Blocks allocate nothing: this binary replaces the global allocation functions and counts every
+// allocation made on the thread that runs processBlock, and on the pool threads that run the
+// persons for it, while a block runs.
+
+#include <gtest/gtest.h>
+
+#include "engine/SaldenoStudioTarnholmAudioProcessor.h"
+#include "platform/MidiInputDevices.h"
+#include "tests/support/MessagePump.h"
+#include "tests/support/ReverbSettling.h"
+#include "tests/support/Signals.h"
+
+#include <oneapi/tbb/task_scheduler_observer.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <execution>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <new>
+#include <thread>
+
+namespace
+{
+    std::atomic<bool> countingAllocations { false };
+    std::atomic<int> allocationsInBlocks { 0 };
+    thread_local bool runsBlocks = false;
+
+    void noteAllocation() noexcept
+    {
+        if (runsBlocks && countingAllocations.load (std::memory_order_relaxed))
+            allocationsInBlocks.fetch_add (1, std::memory_order_relaxed);
+    }
+}
+
+// C++ allocations, everywhere in the program.
+void* operator new (std::size_t size)
+{
+    noteAllocation();
+    if (auto* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[] (std::size_t size) { return operator new (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    noteAllocation();
+    return std::malloc (size == 0 ? 1 : size);
+}
+void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
+
+void* operator new (std::size_t size, std::align_val_t alignment)
+{
+    noteAllocation();
+    void* p = nullptr;
+    if (posix_memalign (&p, std::max (sizeof (void*), (std::size_t) alignment), size == 0 ? 1 : size) == 0)
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[] (std::size_t size, std::align_val_t alignment) { return operator new (size, alignment); }
+
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+// C allocations (JUCE's audio buffers, SoundTouch, TBB), through glibc's own entry points. The
+// sanitizers replace these themselves, so there only the C++ ones are counted.
+#if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__) && defined (__GLIBC__)
+extern "C"
+{
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+
+    void* malloc (std::size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
+
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (count, size);
+    }
+
+    void* realloc (void* p, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (p, size);
+    }
+
+    void* memalign (std::size_t alignment, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    void* aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_memalign (alignment, size);
+    }
+
+    int posix_memalign (void** p, std::size_t alignment, std::size_t size)
+    {
+        noteAllocation();
+        *p = __libc_memalign (alignment, size);
+        return *p != nullptr ? 0 : ENOMEM;
+    }
+}
+#endif
+
+namespace
+{
+    using namespace ParameterIndex;
+    constexpr double rate = 48000.0;
+    constexpr int maximumBlock = 512;
+
+    // The pool's threads join the count as soon as they work for a block.
+    struct PoolThreadsRunBlocks : tbb::task_scheduler_observer
+    {
+        PoolThreadsRunBlocks() { observe (true); }
+        ~PoolThreadsRunBlocks() override { observe (false); }
+        void on_scheduler_entry (bool isWorker) override
+        {
+            if (isWorker)
+                runsBlocks = true;
+        }
+    };
+
+    // A host's audio thread: it runs what it is given and nothing else, and lives as long as the
+    // test, as a host's does.
+    class AudioThread
+    {
+    public:
+        AudioThread() : thread ([this] { run(); }) {}
+
+        ~AudioThread()
+        {
+            call ({});
+            thread.join();
+        }
+
+        // Runs work on the audio thread and waits for it; an empty function ends the thread.
+        void call (std::function<void()> work)
+        {
+            std::unique_lock<std::mutex> hold (lock);
+            pending = std::move (work);
+            hasWork = true;
+            wake.notify_all();
+            wake.wait (hold, [this] { return ! hasWork; });
+        }
+
+    private:
+        void run()
+        {
+            runsBlocks = true;
+            for (;;)
+            {
+                std::unique_lock<std::mutex> hold (lock);
+                wake.wait (hold, [this] { return hasWork; });
+                auto work = std::move (pending);
+                const bool last = ! work;
+                if (work)
+                    work();
+                hasWork = false;
+                wake.notify_all();
+                if (last)
+                    return;
+            }
+        }
+
+        std::mutex lock;
+        std::condition_variable wake;
+        std::function<void()> pending;
+        bool hasWork = false;
+        std::thread thread;
+    };
+
+    struct Allocations : testing::Test
+    {
+        Allocations()
+        {
+            MidiInputDevices::setQuery ([] { return 1; });
+
+            // Every person at work, the reverb on, the wet signal in the mix.
+            for (int p = 0; p < personCount; ++p)
+            {
+                setUnits (forPerson (p, transpos), (float) (p - 3));
+                setUnits (forPerson (p, startDelay), 10.0f * (float) p);
+                setUnits (forPerson (p, pitchRate), 10.0f);
+                setUnits (forPerson (p, precision), 60.0f);
+                setUnits (forPerson (p, detune), 50.0f);
+                set (forPerson (p, bypass), 0.0f);
+            }
+            set (dryWetBypass, 0.0f);
+            set (ParameterIndex::midi, 0.0f);
+            set (hightpass, 1.0f);
+            set (dryWet, 0.5f);
+            set (reverbAmbient, 0.5f);
+            setUnits (reverbType, 10.0f);
+
+            processor.setRateAndBufferSizeDetails (rate, maximumBlock);
+            processor.prepareToPlay (rate, maximumBlock);
+            settle();
+        }
+
+        ~Allocations() override { MidiInputDevices::setQuery ({}); }
+
+        void set (int index, float normalised) { list[(size_t) index]->setValueNotifyingHost (normalised); }
+        void setUnits (int index, float units) { set (index, list[(size_t) index]->convertTo0to1 (units)); }
+
+        // One block of the given length on the audio thread, counted or not; then, for the block's
+        // duration, the message thread delivers what was posted, as between a host's blocks in
+        // real time.
+        void block (int numSamples, bool counted, const juce::MidiBuffer& events = {})
+        {
+            audioThread.call ([&]
+            {
+                juce::AudioBuffer<float> buffer (input.getArrayOfWritePointers(), 2, 0, numSamples);
+                auto midi = events;
+                countingAllocations = counted;
+                processor.processBlock (buffer, midi);
+                countingAllocations = false;
+            });
+            MessagePump::run (juce::jmax (1, (int) (numSamples * 1000 / rate)));
+        }
+
+        void settle()
+        {
+            waitForReverb (processor.getReverb(), [this] { block (maximumBlock, false); });
+        }
+
+        SaldenoStudioTarnholmAudioProcessor processor;
+        std::vector<juce::RangedAudioParameter*>& list = *processor.getParameterList();
+        juce::AudioBuffer<float> input = signals::noise (2, maximumBlock);
+        PoolThreadsRunBlocks poolThreads;
+        AudioThread audioThread;
+    };
+
+    juce::MidiBuffer notes (std::initializer_list<int> noteNumbers, bool on)
+    {
+        juce::MidiBuffer midi;
+        int position = 0;
+        for (const auto note : noteNumbers)
+            midi.addEvent (on ? juce::MidiMessage::noteOn (1, note, (juce::uint8) 100) : juce::MidiMessage::noteOff (1, note), position++);
+        return midi;
+    }
+}
+
+TEST_F (Allocations, NoBlockAllocates)
+{
+    struct Scenario
+    {
+        const char* what;
+        std::function<void (Allocations&)> run;
+    };
+
+    const auto counted = [] (Allocations& a, int blocks, int numSamples = maximumBlock)
+    {
+        for (int b = 0; b < blocks; ++b)
+            a.block (numSamples, true);
+    };
+
+    const Scenario scenarios[] = {
+        { "steady state", [&] (Allocations& a) { counted (a, 40); } },
+        { "block lengths varying up to the prepared maximum", [] (Allocations& a)
+          {
+              for (const auto length : { 512, 256, 1, 17, 511, 512, 64, 300, 2, 512 })
+                  a.block (length, true);
+          } },
+        { "all seven persons bypassing at once, and back", [&] (Allocations& a)
+          {
+              for (int p = 0; p < personCount; ++p)
+                  a.set (forPerson (p, bypass), 1.0f);
+              counted (a, 20);
+              for (int p = 0; p < personCount; ++p)
+                  a.set (forPerson (p, bypass), 0.0f);
+              counted (a, 20);
+          } },
+        { "a Length drag", [&] (Allocations& a)
+          {
+              for (int b = 0; b < 60; ++b)
+              {
+                  a.set (reverbLength, 1.0f - 0.01f * (float) b);
+                  a.block (maximumBlock, true);
+              }
+              counted (a, 20);
+          } },
+        { "the longest reverb type selected", [&] (Allocations& a)
+          {
+              a.setUnits (reverbType, 34.0f);
+              waitForReverb (a.processor.getReverb(), [&a] { a.block (maximumBlock, true); }, 60000);
+          } },
+        { "MIDI notes changing transpositions, then all released", [&] (Allocations& a)
+          {
+              // The new pitches are set on spare shifters within a change's silence: the
+              // processor's preparer thread does it every few milliseconds, here after each block,
+              // so that a busy test machine cannot make it late.
+              const auto midiBlock = [&a] (const juce::MidiBuffer& events)
+              {
+                  a.block (maximumBlock, true, events);
+                  a.processor.prepareSpareShifters();
+                  for (int b = 0; b < 30; ++b)
+                      a.block (maximumBlock, true);
+              };
+
+              a.set (ParameterIndex::midi, 1.0f);
+              midiBlock (notes ({ 48, 52, 55, 60, 64, 67, 72 }, true));
+              midiBlock (notes ({ 52, 64 }, false));
+              midiBlock (notes ({ 50, 62 }, true));
+              midiBlock (notes ({ 48, 50, 55, 60, 62, 67, 72 }, false));
+          } },
+    };
+
+    // The first block on a new audio thread brings it into the pool once, and the pool starts its
+    // threads as work comes; that is a host's first blocks, not these.
+    audioThread.call ([]
+    {
+        std::vector<int> work (4096);
+        std::for_each (std::execution::par, work.begin(), work.end(), [] (int& w) { w = (int) std::sqrt ((double) w + 1.0); });
+    });
+    block (maximumBlock, false);
+
+    for (const auto& scenario : scenarios)
+    {
+        SCOPED_TRACE (scenario.what);
+        allocationsInBlocks = 0;
+        scenario.run (*this);
+        EXPECT_EQ (allocationsInBlocks.load(), 0);
+    }
+}
