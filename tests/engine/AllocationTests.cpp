@@ -34,7 +34,11 @@ namespace
     }
 }
 
-// C++ allocations, everywhere in the program.
+// C++ allocations, everywhere in the program. These take their memory from malloc and give it back
+// with free, which the compiler cannot see when it pairs new with delete.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new (std::size_t size)
 {
     noteAllocation();
@@ -69,6 +73,8 @@ void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+#pragma GCC diagnostic pop
 
 // C allocations (JUCE's audio buffers, SoundTouch, TBB), through glibc's own entry points. The
 // sanitizers replace these themselves, so there only the C++ ones are counted.

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the engine's and the presets' unit tests under a sanitizer in build-<sanitizer>/ and runs
+# them: address (AddressSanitizer with UndefinedBehaviorSanitizer, the default) or thread.
+# Run scripts/test.sh (or scripts/install-dependencies.sh) first: this installs nothing.
+set -euo pipefail
+
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+sanitizer="${1:-address}"
+sanitized_build="$repository/build-$sanitizer"
+
+launcher=()
+if command -v ccache > /dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+cmake -S "$repository" -B "$sanitized_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQUELLARY_SANITIZER="$sanitizer" -DQUELLARY_BUILD_BENCHMARKS=OFF "${launcher[@]}"
+cmake --build "$sanitized_build" -j"$(nproc)" --target quellary_engine_unit_tests quellary_presets_unit_tests
+
+# Any report fails the test that caused it.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+
+cd "$sanitized_build"
+run=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
+    run=(xvfb-run -a -s "-screen 0 1920x1080x24 -noreset")
+fi
+"${run[@]}" ctest --output-on-failure -j"$(nproc)" -L '^(engine|presets)$'
