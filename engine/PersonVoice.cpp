@@ -1,6 +1,7 @@
 #include "engine/PersonVoice.h"
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -175,13 +176,20 @@ void PersonVoice::prepareSpareShifter()
     if (! (rate > 0.0) || frames <= 0)
         return;
 
-    // Only a spare that nobody uses, and that is not already what the voice will want.
-    auto state = spareState.load();
-    if (state == spareSet && spareSemitones == wanted && spareRate == rate)
-        return;
+    // Only a spare that nobody uses, and that is not already what the voice will want. Another
+    // thread setting it or the voice taking it over is waited for, so that on return the spare
+    // is set to what the voice is asked for.
+    for (;;)
+    {
+        auto state = spareState.load();
+        if (state == spareSet && spareSemitones == wanted && spareRate == rate)
+            return;
 
-    if ((state != spareUnset && state != spareSet) || ! spareState.compare_exchange_strong (state, spareBeingSet))
-        return;
+        if ((state == spareUnset || state == spareSet) && spareState.compare_exchange_strong (state, spareBeingSet))
+            break;
+
+        std::this_thread::yield();
+    }
 
     configureShifter (*spareShifter, rate);
     spareShifter->setPitchSemiTones (wanted == 0.0f ? kSemitonesAfterChange : (double) wanted);

@@ -73,7 +73,8 @@ public:
 
     // Off the audio threads, now and then: sets the spare shifter to the transposition the voice
     // is asked for, so that a transposition change takes it over instead of setting its own
-    // shifter in the block (the shifter allocates when its pitch is set). Safe alongside process.
+    // shifter in the block (the shifter allocates when its pitch is set). Safe alongside process
+    // and on several threads at once; returns once the spare is set.
     void prepareSpareShifter();
 
 private:

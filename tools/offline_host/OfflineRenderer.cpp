@@ -57,8 +57,11 @@ void OfflineRenderer::warmUp (double seconds)
 {
     const auto blockMilliseconds = juce::jmax (1, (int) (1000.0 * blockSize / sampleRate));
     const auto end = juce::Time::getMillisecondCounterHiRes() + 1000.0 * seconds;
+    const auto samples = seconds * sampleRate;
 
-    while (juce::Time::getMillisecondCounterHiRes() < end)
+    // As long as the wall clock says, for what loads on other threads, and for at least as much
+    // audio, for what ramps within the plug-in, however slowly a busy machine runs the blocks.
+    for (double processed = 0.0; processed < samples || juce::Time::getMillisecondCounterHiRes() < end; processed += blockSize)
     {
         block.clear();
         plugin.process (block);
