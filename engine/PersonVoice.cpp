@@ -6,7 +6,6 @@
 namespace
 {
     constexpr double kRampSeconds = 0.1;
-    constexpr float kModulatedDelayGain = 0.512f;
 
     // The shifter's own settings, in milliseconds at the rate it is told.
     constexpr int kSequenceMs = 30;
@@ -124,27 +123,12 @@ void PersonVoice::reset()
     bypassTarget = false;
     bypassed = bypassParameter->getValue() != 0.0f;
     startDelayLine->reset();
-    clearModulatedDelay();
+    modulatedDelay.clear();
 
     // The shifter still holds what it was given before the fade-out. If the voice came back
     // before that had run out, it would play at full level, unfaded, after the start delay.
     if (bypassed.load())
         discardShiftedFrames();
-}
-
-void PersonVoice::sizeModulatedDelay()
-{
-    // What a read can reach at the longest modulated delay, plus one block; never empty.
-    const auto longestDelaySamples = (int) std::ceil ((double) pitchRateRange.end / 1000.0 * juce::jmax (0.0, sampleRate));
-    modDelayLength = juce::jmax (1, longestDelaySamples + 1 + largestBlockSize);
-    modDelayBuffer.setSize (2, modDelayLength, false, false, true);
-}
-
-void PersonVoice::clearModulatedDelay()
-{
-    previousInputLeft = previousInputRight = 0.0f;
-    modDelayReadIndex = modDelayWriteIndex = 0;
-    modDelayBuffer.clear (0, modDelayLength);
 }
 
 //==============================================================================
@@ -251,13 +235,10 @@ void PersonVoice::prepareSampleRate (double newSampleRate)
     startDelayLine->prepare (sampleRate);
 
     const auto steps = rampSteps (sampleRate);
-    modulatedDelayMs.reset (steps);
-    modulatedDelayMs.setCurrentAndTargetValue (pitchRateValue->load());
+    // The Pitch Rate only seeds the delay; its range bounds what the LFO asks for.
+    modulatedDelay.prepare (sampleRate, pitchRateValue->load(), pitchRateRange.end);
 
     configureShifter (*pitchShifter, sampleRate);
-
-    sizeModulatedDelay();
-    clearModulatedDelay();
 
     const auto loudness = loudnessParameter->convertFrom0to1 (loudnessParameter->getValue());
     pendingLoudnessDb.store (loudness);
@@ -296,8 +277,7 @@ void PersonVoice::prepareBlockSize (int newBlockSize)
     {
         largestBlockSize = blockSize;
         preparedLargestBlock = largestBlockSize;
-        sizeModulatedDelay();
-        clearModulatedDelay();
+        modulatedDelay.setLargestBlockSize (largestBlockSize);
     }
 
     output.setSize (2, blockSize, false, false, true);
@@ -327,6 +307,13 @@ void PersonVoice::process (const juce::AudioBuffer<float>& input)
 
     if (n <= 0)
         return;
+
+    // Before any rate is known there is no shifter to run: the person is silent.
+    if (! (sampleRate > 0.0))
+    {
+        output.clear();
+        return;
+    }
 
     applyPendingTargets();
 
@@ -377,44 +364,8 @@ void PersonVoice::process (const juce::AudioBuffer<float>& input)
 
 void PersonVoice::processModulatedDelayAndPitch (int n)
 {
-    processModulatedDelay (n);
+    modulatedDelay.process (output, n);
     processPitch (n);
-}
-
-void PersonVoice::processModulatedDelay (int n)
-{
-    if (modulatedDelayMs.getNextValue() <= 0.0f)
-        return;
-
-    auto* left = output.getWritePointer (0);
-    auto* right = output.getWritePointer (1);
-    auto* ringLeft = modDelayBuffer.getWritePointer (0);
-    auto* ringRight = modDelayBuffer.getWritePointer (1);
-
-    for (int i = 0; i < n; ++i)
-    {
-        const auto v = modulatedDelayMs.getNextValue();
-        modDelayReadIndex = (int) ((double) modDelayWriteIndex - ((double) v / 1000.0) * sampleRate);
-
-        if (modDelayReadIndex < 0)
-            modDelayReadIndex += modDelayLength;
-
-        if (modDelayReadIndex < 0 || modDelayReadIndex >= modDelayLength)
-            modDelayReadIndex = ((modDelayReadIndex % modDelayLength) + modDelayLength) % modDelayLength;
-
-        ringLeft[modDelayWriteIndex] = left[i] + previousInputLeft;
-        ringRight[modDelayWriteIndex] = right[i] + previousInputRight;
-        previousInputLeft = left[i];
-        previousInputRight = right[i];
-
-        left[i] = ringLeft[modDelayReadIndex];
-        right[i] = ringRight[modDelayReadIndex];
-
-        if (++modDelayWriteIndex >= modDelayLength)
-            modDelayWriteIndex = 0;
-    }
-
-    output.applyGain (0, n, kModulatedDelayGain);
 }
 
 void PersonVoice::processPitch (int n)
@@ -562,7 +513,7 @@ void PersonVoice::updateLfo()
         target = pitchRateRange.convertFrom0to1 (detuneParameter->getValue() * lfo);
     }
 
-    modulatedDelayMs.setTargetValue (target);
+    modulatedDelay.setTargetDelayMs (target);
 }
 
 float PersonVoice::cutoffForDistance (float x) noexcept

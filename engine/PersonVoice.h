@@ -10,6 +10,7 @@
 
 #include "engine/DirectParameterListener.h"
 #include "engine/HostPosition.h"
+#include "engine/ModulatedDelay.h"
 #include "engine/SmoothedBiquad.h"
 #include "engine/StartDelayLine.h"
 #include "engine/StereoFrameFifo.h"
@@ -63,7 +64,7 @@ public:
     void reset();
 
     // The modulated delay the LFO last asked for, in milliseconds.
-    float getModulationTargetMs() const noexcept { return modulatedDelayMs.getTargetValue(); }
+    float getModulationTargetMs() const noexcept { return modulatedDelay.getTargetDelayMs(); }
 
     // Low-pass cutoff in Hz for x = 1 - Distance: the farther the person, the duller.
     static float cutoffForDistance (float x) noexcept;
@@ -83,7 +84,6 @@ private:
     void distanceChanged (float value);
     void applyPendingTargets();
     void processModulatedDelayAndPitch (int n);
-    void processModulatedDelay (int n);
     void processPitch (int n);
     void pullShiftedFrames (int n);
     // Forgets what the shifter and its frame store hold and starts the store again with its
@@ -98,8 +98,6 @@ private:
     void processDistance (int n);
     void processPan (int n);
     void processLoudness (int n);
-    void sizeModulatedDelay();
-    void clearModulatedDelay();
 
     double sampleRate = 0.0;
     int blockSize = 0;
@@ -113,7 +111,7 @@ private:
     std::atomic<float> targetSemitones { 0.0f };
     std::atomic<float> currentSemitones { 0.0f };
     std::vector<float> interleaveBuffer;
-    juce::LinearSmoothedValue<float> modulatedDelayMs;
+    ModulatedDelay modulatedDelay;
     std::unique_ptr<soundtouch::SoundTouch> pitchShifter = std::make_unique<soundtouch::SoundTouch>();
     // The spare and who holds it: the voice while taking it over, prepareSpareShifter otherwise.
     enum SpareState : int { spareUnset, spareBeingSet, spareSet, spareTaken };
@@ -129,13 +127,6 @@ private:
     StereoFrameFifo shiftedFrames;
     std::vector<float> receiveBuffer;
     int shifterHeadStart = 0;
-    int modDelayReadIndex = 0;
-    int modDelayWriteIndex = 0;
-    int modDelayLength = 0;
-    float previousInputLeft = 0.0f;
-    float previousInputRight = 0.0f;
-    // As long as the longest modulated delay plus one block, so that clearing it stays cheap.
-    juce::AudioBuffer<float> modDelayBuffer;
     juce::RangedAudioParameter* transposParameter;
     // Transpos and Bypass follow their parameters on the changing thread: the MIDI note mapping
     // changes them from the audio thread, and their callbacks only store atomics.

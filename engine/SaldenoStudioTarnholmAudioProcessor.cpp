@@ -319,8 +319,8 @@ void SaldenoStudioTarnholmAudioProcessor::processBlock (juce::AudioBuffer<float>
     }
     catch (...)
     {
-        // Only a re-preparation allocates here. A block it could not size is silent, and nothing
-        // runs on half-sized buffers: the next block prepares again.
+        // A re-preparation that ran out of memory, or a voice that failed: the block is silent,
+        // nothing runs on half-prepared state, and the next block prepares again.
         markUnprepared();
         buffer.clear();
     }
@@ -525,11 +525,24 @@ void SaldenoStudioTarnholmAudioProcessor::processPersonsInParallel()
 {
     // Each voice reads the shared work buffer and writes only its own state and output. The pool's
     // threads keep the floating-point mode they started with, so each sets its own for the voice.
-    std::for_each (std::execution::par, voices.begin(), voices.end(), [this] (const std::unique_ptr<PersonVoice>& voice)
+    // An exception must not leave the parallel loop, which would end the host: it is passed on
+    // to processBlock's own handling once every voice is done.
+    std::atomic<bool> failed { false };
+    std::for_each (std::execution::par, voices.begin(), voices.end(), [this, &failed] (const std::unique_ptr<PersonVoice>& voice)
     {
         const juce::ScopedNoDenormals noDenormals;
-        voice->process (workBuffer);
+        try
+        {
+            voice->process (workBuffer);
+        }
+        catch (...)
+        {
+            failed = true;
+        }
     });
+
+    if (failed.load())
+        throw std::runtime_error ("a person voice failed");
 }
 
 void SaldenoStudioTarnholmAudioProcessor::sumPersons (int numSamples)

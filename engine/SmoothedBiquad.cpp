@@ -76,12 +76,12 @@ void SmoothedBiquad::setCoefficients (const BiquadCoefficients& c, double sample
 
 void SmoothedBiquad::setCoefficients (float a0, float a1, float a2, float b0, float b1, float b2, double sampleRate)
 {
-    previousCoefficients = currentCoefficients;
-
     // Blended in, a value that is not a number would stay in the set for good.
     for (const auto value : { a0, a1, a2, b0, b1, b2 })
         if (! std::isfinite (value))
             return;
+
+    previousCoefficients = currentCoefficients;
 
     const auto rateRatio = referenceSampleRate > 0.0f ? sampleRate / (double) referenceSampleRate : 1.0;
     const auto keep = (float) ((double) kKeptShare * rateRatio);

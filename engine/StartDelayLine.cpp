@@ -1,5 +1,7 @@
 #include "engine/StartDelayLine.h"
 
+#include <algorithm>
+
 namespace
 {
     constexpr double kRampSeconds = 0.1;
@@ -9,6 +11,11 @@ namespace
     int rampSteps (double sampleRate) { return (int) std::floor (kRampSeconds * sampleRate); }
 
     int wrapIntoRing (int position, int ringSize) { return ((position % ringSize) + ringSize) % ringSize; }
+
+    bool allFinite (const float* samples, int n)
+    {
+        return std::all_of (samples, samples + n, [] (float v) { return std::isfinite (v); });
+    }
 }
 
 StartDelayLine::StartDelayLine (juce::RangedAudioParameter& startDelay, juce::RangedAudioParameter& distance)
@@ -139,7 +146,11 @@ void StartDelayLine::process (juce::AudioBuffer<float>& block)
 
     block.applyGain (0, n, kOutputGain);
 
-    // Through the feedback an overflow would echo for good; the line starts again from silence.
-    if (! (std::isfinite (feedbackLeft) && std::isfinite (feedbackRight)))
+    // Through the echo an overflow would come round again for good: that block is silenced and
+    // the line starts again from silence.
+    if (! (std::isfinite (feedbackLeft) && std::isfinite (feedbackRight) && allFinite (left, n) && allFinite (right, n)))
+    {
+        block.clear (0, n);
         reset();
+    }
 }

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds the engine's and the presets' unit tests under a sanitizer in build-<sanitizer>/ and runs
 # them: address (AddressSanitizer with UndefinedBehaviorSanitizer, the default) or thread.
-# Run scripts/test.sh (or scripts/install-dependencies.sh) first: this installs nothing.
+# Run scripts/test.sh (or scripts/install-dependencies.sh) first: this installs nothing. QUELLARY_JOBS
+# limits the parallel jobs (all cores by default).
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 sanitizer="${1:-address}"
 sanitized_build="$repository/build-$sanitizer"
+jobs="${QUELLARY_JOBS:-$(nproc)}"
 
 launcher=()
 if command -v ccache > /dev/null; then
@@ -16,7 +18,7 @@ fi
 
 cmake -S "$repository" -B "$sanitized_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQUELLARY_SANITIZER="$sanitizer" -DQUELLARY_BUILD_BENCHMARKS=OFF "${launcher[@]}"
-cmake --build "$sanitized_build" -j"$(nproc)" --target quellary_engine_unit_tests quellary_presets_unit_tests
+cmake --build "$sanitized_build" -j"$jobs" --target quellary_engine_unit_tests quellary_presets_unit_tests
 
 # Any report fails the test that caused it.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
@@ -28,4 +30,4 @@ run=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
     run=(xvfb-run -a -s "-screen 0 1920x1080x24 -noreset")
 fi
-"${run[@]}" ctest --output-on-failure -j"$(nproc)" -L '^(engine|presets)$'
+"${run[@]}" ctest --output-on-failure -j"$jobs" -L '^(engine|presets)$'

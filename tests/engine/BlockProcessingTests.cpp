@@ -3,6 +3,7 @@
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "platform/MidiInputDevices.h"
 #include "tests/support/BufferMeasures.h"
+#include "tests/support/ReverbResponses.h"
 #include "tests/support/ReverbSettling.h"
 #include "tests/support/Signals.h"
 
@@ -125,6 +126,22 @@ namespace
     {
         for (int c = 0; c < channels; ++c)
             if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+                return false;
+        return true;
+    }
+
+    // Silent blocks through every instance in step, until each reverb plays its response, so that
+    // the instances' outputs stay comparable sample by sample.
+    bool settleInStep (std::initializer_list<Plugin*> plugins)
+    {
+        const auto silentBlock = [&plugins]
+        {
+            for (auto* plugin : plugins)
+                plugin->processSilence();
+        };
+
+        for (auto* plugin : plugins)
+            if (! waitForReverb (plugin->processor.getReverb(), silentBlock))
                 return false;
         return true;
     }
@@ -661,4 +678,144 @@ TEST (BlockProcessingMix, NoReverbIsHeardBeforeAResponsePlays)
 
         EXPECT_GE (compared, reverbTypeValue == 0 ? 20 : 1);
     }
+}
+
+TEST (BlockProcessingMix, HalfDryHalfWetIsTheMeanOfTheInputAndTheWetMix)
+{
+    // out = (1 - dw) x dry + (4 x level x reverb + persons) x dw: at DryWet 0.5 exactly half the
+    // input and half of what DryWet 1 gives, the reverb included.
+    Plugin half, wet;
+    for (auto [plugin, dryWetValue] : { std::pair { &half, 0.5f }, std::pair { &wet, 1.0f } })
+    {
+        plugin->setPersonsPlaying (true);
+        plugin->setWetOnly (1, 0.3f);
+        plugin->set (dryWet, dryWetValue);
+        plugin->prepare();
+    }
+
+    ASSERT_TRUE (settleInStep ({ &half, &wet }));
+
+    const auto input = noise (2, (int) (0.5 * rate), 11);
+    const auto halfOut = half.render (input);
+    const auto wetOut = wet.render (input);
+
+    auto expected = input;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            expected.setSample (c, i, 0.5f * input.getSample (c, i) + wetOut.getSample (c, i) * 0.5f);
+
+    ASSERT_GT (rms (wetOut, 0, input.getNumSamples()), 0.01);
+    EXPECT_LT (largestDifference (halfOut, expected), 1.0e-6f);
+}
+
+TEST (BlockProcessingMix, TheReverbTermIsFourTimesItsLevelTimesThePersonsConvolvedWithTheResponse)
+{
+    // At the responses' own rate the convolution holds the trimmed, faded response with its
+    // silent ends cut and its energy normalised; what a reverb level adds to the wet mix is that
+    // response convolved with the persons' sum, times 4 x the level.
+    constexpr double responseRate = 44100.0;
+    constexpr int type = 1;
+    constexpr float level = 0.35f;
+    Plugin persons, withReverb;
+    for (auto [plugin, ambientValue] : { std::pair { &persons, 0.0f }, std::pair { &withReverb, level } })
+    {
+        plugin->setPersonsPlaying (true);
+        plugin->setWetOnly (type, ambientValue);
+        plugin->set (reverbLength, 0.8f);
+        plugin->set (reverbDecay, 0.4f);
+        plugin->prepare (blockSize, responseRate);
+    }
+
+    ASSERT_TRUE (settleInStep ({ &persons, &withReverb }));
+
+    const auto length = (int) (0.3 * responseRate);
+    const auto signal = burst ((int) (0.1 * responseRate), length);
+    const auto sum = persons.render (signal);
+    const auto mixed = withReverb.render (signal);
+    const auto response = ReverbResponses::expectedLoad (type, 0.8f, 0.4f);
+
+    ASSERT_GT (rms (sum, 0, length), 0.01);
+    for (int c = 0; c < 2; ++c)
+    {
+        SCOPED_TRACE (c);
+        const auto* h = response.getReadPointer (c);
+        const auto* x = sum.getReadPointer (c);
+        double worst = 0.0, largest = 0.0;
+
+        for (int n = 0; n < length; ++n)
+        {
+            double convolved = 0.0;
+            for (int k = 0; k <= n && k < response.getNumSamples(); ++k)
+                convolved += (double) h[k] * x[n - k];
+
+            const auto expected = 4.0 * level * convolved;
+            const auto actual = (double) mixed.getSample (c, n) - (double) sum.getSample (c, n);
+            worst = std::max (worst, std::abs (actual - expected));
+            largest = std::max (largest, std::abs (expected));
+        }
+
+        ASSERT_GT (largest, 1.0e-3);
+        EXPECT_LT (worst, 1.0e-4 * largest);
+    }
+}
+
+TEST (BlockProcessingMix, ABadInputSampleIsHeardAsSilenceAndNothingElse)
+{
+    // One sample that is not a number (or is infinite) in the input: the plug-in plays on as if
+    // that sample were 0, the persons, their filters, echoes and reverb untouched by it.
+    const float badSamples[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity() };
+
+    for (const auto bad : badSamples)
+    {
+        SCOPED_TRACE (bad);
+        Plugin dirty, clean;
+        for (auto* plugin : { &dirty, &clean })
+        {
+            plugin->setPersonsPlaying (true);
+            plugin->setWetOnly (1, 0.5f);
+            plugin->set (dryWet, 0.5f);
+            plugin->set (hightpass, 1.0f);
+            plugin->prepare();
+        }
+        ASSERT_TRUE (settleInStep ({ &dirty, &clean }));
+
+        auto input = sine (330.0, rate, blockSize * 40);
+        input.setSample (0, blockSize * 3 + 100, bad);
+        auto cleaned = input;
+        cleaned.setSample (0, blockSize * 3 + 100, 0.0f);
+
+        const auto dirtyOut = dirty.render (input);
+        const auto cleanOut = clean.render (cleaned);
+        EXPECT_TRUE (allFinite (dirtyOut));
+        EXPECT_TRUE (identical (dirtyOut, cleanOut, 2));
+        EXPECT_GT (rms (dirtyOut, blockSize * 30, blockSize * 40), 0.01);
+    }
+}
+
+TEST (BlockProcessingMix, ABlockBeforeAnyRateIsKnownLeavesNothingBehind)
+{
+    // A host that sends a block before it says at what rate: nothing may be designed from a rate
+    // of 0 that then stays in the filters once the rate is known.
+    Plugin early, prepared;
+    for (auto* plugin : { &early, &prepared })
+    {
+        plugin->setPersonsPlaying (false);
+        plugin->setWetOnly (0, 0.0f);
+        plugin->set (hightpass, 1.0f);
+    }
+
+    auto first = noise (2, blockSize, 5);
+    early.process (first);
+    EXPECT_TRUE (allFinite (first));
+
+    for (auto* plugin : { &early, &prepared })
+        plugin->prepare();
+
+    const auto input = sine (440.0, rate, blockSize * 60);
+    const auto earlyOut = early.render (input);
+    const auto preparedOut = prepared.render (input);
+    EXPECT_TRUE (allFinite (earlyOut));
+    EXPECT_GT (rms (earlyOut, blockSize * 50, blockSize * 60), 0.01);
+    EXPECT_LT (largestDifference (earlyOut, preparedOut), 1.0e-3f);
 }

@@ -644,3 +644,95 @@ TEST (PersonVoice, ATranspositionChangeSoundsTheSameWithOrWithoutASpareShifter)
         EXPECT_NEAR (signals::peakFrequency (out[0][0], c.rate, 14), 440.0 * std::pow (2.0, c.to / 12.0), 3.0);
     }
 }
+
+TEST (PersonVoice, PitchRateSeedsTheModulatedDelay)
+{
+    // With Precision 0 the LFO asks for no delay, but a voice starts at its Pitch Rate and glides
+    // down from there: a click at the start comes out that much later than from a voice at 0 ms.
+    Voices v;
+    for (int person : { 0, 1 })
+    {
+        v.host.set (person, transpos, 0.0f);
+        v.host.set (person, distance, 1.0f);
+        v.host.set (person, pitchRate, person == 0 ? 0.0f : 20.0f);
+        v.make (person);
+    }
+    v.prepare (kRate, kBlock);
+
+    std::vector<std::vector<float>> out (2);
+    juce::AudioBuffer<float> block (2, kBlock);
+    for (int b = 0; b < 20; ++b)
+    {
+        block.clear();
+        if (b == 0)
+            for (int c = 0; c < 2; ++c)
+                block.setSample (c, 10, 1.0f);
+        for (size_t person = 0; person < 2; ++person)
+        {
+            v.voices[person]->process (block);
+            const auto* y = v.voices[person]->getOutput().getReadPointer (0);
+            out[person].insert (out[person].end(), y, y + kBlock);
+        }
+    }
+
+    const auto arrival = [] (const std::vector<float>& y)
+    {
+        const auto peak = std::max_element (y.begin(), y.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
+        return (double) (peak - y.begin());
+    };
+    EXPECT_NEAR (arrival (out[1]) - arrival (out[0]), 0.02 * kRate, 0.002 * kRate);
+}
+
+TEST (PersonVoice, ABypassAskedForWhileABlockRunsWaitsForTheNextBlocksFade)
+{
+    // The bypass arrives after the voice has run its block but before block processing has added
+    // it: that block was played at full level, so the switch must wait for the next block's fade
+    // and not cut the voice off, nor be lost.
+    struct LateCase { const char* what; bool fromFadeIn; };
+    const LateCase cases[] = { { "while sounding", false }, { "while fading in", true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Voices v;
+        v.host.set (0, transpos, 0.0f);
+        auto& voice = v.make (0);
+        v.prepare (kRate, kBlock);
+
+        signals::Sine sine { 300.0, kRate };
+        v.run (sine, kBlock, 0.5);
+        juce::AudioBuffer<float> block (2, kBlock);
+
+        if (c.fromFadeIn)
+        {
+            v.host.set (0, bypass, 1.0f);
+            for (int b = 0; b < 10; ++b)
+            {
+                sine.fill (block);
+                voice.process (block);
+                afterBlock (voice);
+            }
+            v.host.set (0, bypass, 0.0f);
+            sine.fill (block);
+            voice.process (block); // waiting to fade in
+            afterBlock (voice);
+        }
+
+        sine.fill (block);
+        voice.process (block);
+        v.host.set (0, bypass, 1.0f); // arrives now
+        afterBlock (voice);
+        EXPECT_FALSE (voice.isBypassed()) << "switched without a fade";
+
+        sine.fill (block);
+        voice.process (block);
+        const auto& out = voice.getOutput();
+        if (! c.fromFadeIn) // coming back, the shifter is still filling
+        {
+            EXPECT_GT (out.getMagnitude (0, 0, 128), 0.1f);
+        }
+        EXPECT_LT (std::abs (out.getSample (0, kBlock - 1)), 0.01f);
+        afterBlock (voice);
+        EXPECT_TRUE (voice.isBypassed()) << "the switch was lost";
+    }
+}

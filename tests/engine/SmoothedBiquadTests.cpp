@@ -190,3 +190,98 @@ TEST (SmoothedBiquad, ChannelsKeepTheirOwnHistoryAndResetClearsIt)
     filter.process (silence.data(), kBlock, 0);
     EXPECT_EQ (silence, std::vector<float> (kBlock, 0.0f));
 }
+
+TEST (SmoothedBiquad, DesignsPassTheirCutoffAtTheLevelOfTheirQ)
+{
+    // A second-order high- or low-pass passes a sine at its cutoff at a gain of Q: -3 dB for
+    // Q 0.707, about -10.5 dB for the engine's Q 0.3.
+    struct DesignCase { const char* what; bool highPass; double rate, cutoff, q; };
+    const DesignCase cases[] = {
+        { "high-pass 120 Hz, Q 0.707", true, 48000.0, 120.0, 0.70710678 },
+        { "high-pass 120 Hz, Q 0.3 (the input's)", true, 44100.0, 120.0, 0.3 },
+        { "low-pass 3500 Hz, Q 0.3 (the farthest person's)", false, 48000.0, 3500.0, 0.3 },
+        { "low-pass 8000 Hz, Q 0.707", false, 96000.0, 8000.0, 0.70710678 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto design = c.highPass ? makeHighPass (c.rate, c.cutoff, c.q) : makeLowPass (c.rate, c.cutoff, c.q);
+        ASSERT_TRUE (design.has_value());
+
+        SmoothedBiquad filter (1);
+        filter.setSampleRate ((float) c.rate);
+        const auto seconds = 2.0;
+        std::vector<float> y ((size_t) (seconds * c.rate));
+        for (size_t i = 0; i < y.size(); ++i)
+            y[i] = (float) std::sin (juce::MathConstants<double>::twoPi * c.cutoff * (double) i / c.rate);
+
+        for (size_t start = 0; start < y.size(); start += kBlock)
+        {
+            filter.setCoefficients (*design, c.rate);
+            filter.process (y.data() + start, (int) std::min<size_t> (kBlock, y.size() - start), 0);
+        }
+
+        // The last second, long after the glide and the transient: its RMS against a unit sine's.
+        double sum = 0.0;
+        const auto from = y.size() / 2;
+        for (auto i = from; i < y.size(); ++i)
+            sum += (double) y[i] * y[i];
+        const auto gainDb = 20.0 * std::log10 (std::sqrt (sum / (double) (y.size() - from)) * std::sqrt (2.0));
+        EXPECT_NEAR (gainDb, 20.0 * std::log10 (c.q), 0.05);
+    }
+}
+
+TEST (SmoothedBiquad, TheInputsHighPassIsJucesAndNoRateGivesNoDesign)
+{
+    const auto design = makeHighPass (44100.0, 120.0, (double) 0.3f);
+    ASSERT_TRUE (design.has_value());
+    const auto juce = juce::IIRCoefficients::makeHighPass (44100.0, 120.0, (double) 0.3f);
+    const float expected[] = { juce.coefficients[0], juce.coefficients[1], juce.coefficients[2], juce.coefficients[3], juce.coefficients[4] };
+    const float actual[] = { design->b0, design->b1, design->b2, design->a1, design->a2 };
+    for (int j = 0; j < 5; ++j)
+        EXPECT_NEAR (actual[j], expected[j], 1.0e-6f * std::abs (expected[j])) << j;
+
+    // Before a rate is known, or past the Nyquist frequency, there is nothing to design.
+    EXPECT_FALSE (makeHighPass (0.0, 120.0, 0.3).has_value());
+    EXPECT_FALSE (makeLowPass (0.0, 3500.0, 0.3).has_value());
+    EXPECT_FALSE (makeLowPass (22050.0, 20000.0, 0.3).has_value());
+}
+
+TEST (SmoothedBiquad, ABadRequestOrABadSampleDoesNotStay)
+{
+    const auto coefficients = juce::IIRCoefficients::makeLowPass (kRate, 1000.0, 0.3);
+    const auto input = noise (kBlock * 4);
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    // A request that is not a number is ignored: the filter goes on exactly as without it.
+    auto plain = preparedFilter();
+    auto asked = preparedFilter();
+    auto a = input, b = input;
+    for (int block = 0; block < 4; ++block)
+    {
+        const auto start = (size_t) block * kBlock;
+        update (plain, coefficients);
+        update (asked, coefficients);
+        if (block == 2)
+            asked.setCoefficients (1.0f, nan, 0.0f, 1.0f, 0.0f, 0.0f, kRate);
+        plain.process (a.data() + start, kBlock, 0);
+        asked.process (b.data() + start, kBlock, 0);
+    }
+    EXPECT_EQ (a, b);
+
+    // A sample that is not finite spoils its own block only; the next starts afresh.
+    for (const auto bad : { nan, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (bad);
+        auto filter = preparedFilter();
+        auto x = input;
+        x[kBlock + 7] = bad;
+        for (int block = 0; block < 4; ++block)
+        {
+            update (filter, coefficients);
+            filter.process (x.data() + (size_t) block * kBlock, kBlock, 0);
+        }
+        EXPECT_TRUE (std::all_of (x.begin() + 2 * kBlock, x.end(), [] (float v) { return std::isfinite (v); }));
+    }
+}

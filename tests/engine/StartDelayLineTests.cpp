@@ -126,3 +126,21 @@ TEST (StartDelayLine, ResetSilencesRingAndEcho)
     const auto y = line.run (std::vector<float> (kBlock * 4, 0.0f));
     EXPECT_EQ (std::find_if (y.begin(), y.end(), [] (float s) { return s != 0.0f; }), y.end());
 }
+
+TEST (StartDelayLine, AnEchoThatOverflowsStartsAgainFromSilence)
+{
+    // The echo feeds each output back into the ring; a sample that is not finite would go round
+    // for good. The block it comes out in is silenced, and the line plays on from silence.
+    for (const auto bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        SCOPED_TRACE (bad);
+        Line line (20.0f, 1.0f);
+        auto x = impulse (kBlock * 2, 10);
+        x[10] = bad;
+        line.run (x);
+
+        const auto y = line.run (impulse (kBlock * 6));
+        EXPECT_TRUE (std::all_of (y.begin(), y.end(), [] (float v) { return std::isfinite (v); }));
+        EXPECT_NEAR ((double) arrival (y), 0.02 * kRate, 1.0);
+    }
+}

@@ -1,0 +1,87 @@
+#include "engine/ModulatedDelay.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr double kRampSeconds = 0.1;
+    constexpr float kGain = 0.512f;
+}
+
+void ModulatedDelay::prepare (double newSampleRate, float startDelayMs, float longestMs)
+{
+    sampleRate = newSampleRate;
+    longestDelayMs = longestMs;
+
+    delayMs.reset ((int) std::floor (kRampSeconds * sampleRate));
+    delayMs.setCurrentAndTargetValue (startDelayMs);
+
+    sizeRing();
+    clear();
+}
+
+void ModulatedDelay::setLargestBlockSize (int numSamples)
+{
+    if (numSamples <= largestBlockSize)
+        return;
+
+    largestBlockSize = numSamples;
+    sizeRing();
+    clear();
+}
+
+void ModulatedDelay::sizeRing()
+{
+    // What a read can reach at the longest delay, plus one block; never empty.
+    const auto longestDelaySamples = (int) std::ceil ((double) longestDelayMs / 1000.0 * juce::jmax (0.0, sampleRate));
+    length = juce::jmax (1, longestDelaySamples + 1 + largestBlockSize);
+    ring.setSize (2, length, false, false, true);
+}
+
+void ModulatedDelay::clear()
+{
+    previousLeft = previousRight = 0.0f;
+    readIndex = writeIndex = 0;
+    ring.clear (0, length);
+}
+
+void ModulatedDelay::setTargetDelayMs (float newDelayMs)
+{
+    delayMs.setTargetValue (newDelayMs);
+}
+
+void ModulatedDelay::process (juce::AudioBuffer<float>& block, int n)
+{
+    if (delayMs.getNextValue() <= 0.0f)
+        return;
+
+    auto* left = block.getWritePointer (0);
+    auto* right = block.getWritePointer (1);
+    auto* ringLeft = ring.getWritePointer (0);
+    auto* ringRight = ring.getWritePointer (1);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto v = delayMs.getNextValue();
+        readIndex = (int) ((double) writeIndex - ((double) v / 1000.0) * sampleRate);
+
+        if (readIndex < 0)
+            readIndex += length;
+
+        if (readIndex < 0 || readIndex >= length)
+            readIndex = ((readIndex % length) + length) % length;
+
+        ringLeft[writeIndex] = left[i] + previousLeft;
+        ringRight[writeIndex] = right[i] + previousRight;
+        previousLeft = left[i];
+        previousRight = right[i];
+
+        left[i] = ringLeft[readIndex];
+        right[i] = ringRight[readIndex];
+
+        if (++writeIndex >= length)
+            writeIndex = 0;
+    }
+
+    block.applyGain (0, n, kGain);
+}

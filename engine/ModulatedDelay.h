@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// The short delay a person's LFO modulates: each sample and the one before it, summed, read back a
+// whole number of samples later and scaled by 0.512. A block that starts at a delay of 0 skips the
+// stage altogether, gain included. Runs once per block, in place, on the voice's two channels.
+class ModulatedDelay
+{
+public:
+    // The rate, the delay to start at (no glide) and the longest delay that will ever be asked
+    // for, which sizes the ring. Starts from silence.
+    void prepare (double sampleRate, float startDelayMs, float longestDelayMs);
+
+    // The ring keeps one block more than the longest delay; a longer block than before makes it
+    // grow, and start again from silence.
+    void setLargestBlockSize (int numSamples);
+
+    // The delay to glide to over 100 ms, one step per sample.
+    void setTargetDelayMs (float delayMs);
+    float getTargetDelayMs() const noexcept { return delayMs.getTargetValue(); }
+
+    void process (juce::AudioBuffer<float>& block, int numSamples);
+
+    // Silence in the ring and no previous sample; clears only the ring's own short length.
+    void clear();
+
+private:
+    void sizeRing();
+
+    double sampleRate = 0.0;
+    float longestDelayMs = 0.0f;
+    int largestBlockSize = 0;
+    juce::LinearSmoothedValue<float> delayMs;
+    int readIndex = 0;
+    int writeIndex = 0;
+    int length = 1;
+    float previousLeft = 0.0f;
+    float previousRight = 0.0f;
+    juce::AudioBuffer<float> ring { 2, 1 };
+};
