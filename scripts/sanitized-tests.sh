@@ -16,13 +16,19 @@ if command -v ccache > /dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
-cmake -S "$repository" -B "$sanitized_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# Optimised lightly, as sanitizers like it: at -O3 the instrumented JUCE modules take many times
+# longer to compile, and line tables keep the reports readable.
+cmake -S "$repository" -B "$sanitized_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DQUELLARY_SANITIZER="$sanitizer" -DQUELLARY_BUILD_BENCHMARKS=OFF "${launcher[@]}"
 cmake --build "$sanitized_build" -j"$jobs" --target quellary_engine_unit_tests quellary_presets_unit_tests
 
-# Any report fails the test that caused it.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Any report fails the test that caused it, but for what scripts/sanitizers/ lists of JUCE's and
+# TBB's own.
+suppressions="$repository/scripts/sanitizers"
+export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$suppressions/lsan-suppressions.txt"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressions/ubsan-suppressions.txt"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
 cd "$sanitized_build"
@@ -30,4 +36,4 @@ run=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
     run=(xvfb-run -a -s "-screen 0 1920x1080x24 -noreset")
 fi
-"${run[@]}" ctest --output-on-failure -j"$jobs" -L '^(engine|presets)$'
+"${run[@]}" ctest --output-on-failure -j"$jobs" -L '^unit-(engine|presets)$'
