@@ -83,12 +83,14 @@ MainChorusComponent::~MainChorusComponent()
 
 void MainChorusComponent::paint (juce::Graphics& g)
 {
-    if (background != nullptr)
-        background->drawWithin (g, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination, 1.0f);
+    g.drawImageAt (backgroundRaster, 0, 0);
 }
 
 void MainChorusComponent::resized()
 {
+    if (backgroundRaster.getBounds() != getLocalBounds())
+        renderBackground();
+
     const auto layout = layoutFor (getWidth(), getHeight());
     stage->setBounds (layout.stage);
 }
@@ -96,6 +98,19 @@ void MainChorusComponent::resized()
 void MainChorusComponent::changeResource()
 {
     background = themeManager->getImages().getSlot (kBackgroundSlot);
+    renderBackground();
+}
+
+void MainChorusComponent::renderBackground()
+{
+    backgroundRaster = {};
+
+    if (background == nullptr || getLocalBounds().isEmpty())
+        return;
+
+    backgroundRaster = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
+    juce::Graphics g (backgroundRaster);
+    background->drawWithin (g, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination, 1.0f);
 }
 
 //==============================================================================

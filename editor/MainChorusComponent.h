@@ -61,6 +61,10 @@ public:
     int getShownPanel() const { return shownPanel; }
 
 private:
+    // The background scaled to the panel, drawn once per size and theme: a full repaint then
+    // copies it instead of resampling the image again.
+    void renderBackground();
+
     int* focusId;
     bool* savedBypass;
     ThemeManager* themeManager;
@@ -68,6 +72,7 @@ private:
     std::unique_ptr<StageComponent> stage;
     const juce::Drawable* background = nullptr;
     std::vector<juce::RangedAudioParameter*>* parameters;
+    juce::Image backgroundRaster;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainChorusComponent)
 };

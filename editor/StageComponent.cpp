@@ -55,6 +55,9 @@ StageComponent::~StageComponent()
 
 void StageComponent::resized()
 {
+    if (floorRaster.getBounds() != getLocalBounds())
+        renderFloor();
+
     geometry = StageGeometry::forSize (getWidth(), getHeight());
 
     const auto w = (double) getWidth();
@@ -73,6 +76,18 @@ void StageComponent::resized()
 
 void StageComponent::paint (juce::Graphics& g)
 {
+    g.drawImageAt (floorRaster, 0, 0);
+}
+
+void StageComponent::renderFloor()
+{
+    floorRaster = {};
+    if (getLocalBounds().isEmpty())
+        return;
+
+    floorRaster = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
+    juce::Graphics g (floorRaster);
+
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
 
@@ -104,6 +119,7 @@ void StageComponent::changeResource()
     const auto& images = themeManager->getImages();
     frontImage = images.getSlot (kStageFrontSlot);
     backImage = images.getSlot (kStageBackSlot);
+    renderFloor();
 }
 
 //==============================================================================

@@ -49,6 +49,10 @@ public:
     const StageGeometry& getGeometry() const { return geometry; }
 
 private:
+    // Both stage images as drawn at the stage's size, once per size and theme: a repaint then
+    // copies them instead of resampling them again.
+    void renderFloor();
+
     // The focused person's index, or -1 when the shared field holds no person's index.
     int focusedIndex() const;
 
@@ -62,6 +66,7 @@ private:
     std::unique_ptr<FocusPersonComponent> focusFrame;
     StageGeometry geometry;
     juce::SharedResourcePointer<EditorResources> resources;
+    juce::Image floorRaster;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StageComponent)
 };

@@ -1,0 +1,86 @@
+#include <benchmark/benchmark.h>
+
+#include "editor/SaldenoStudioTarnholmAudioProcessorEditor.h"
+
+// One full repaint of the editor at its largest size (1674 × 934) with JUCE's software renderer,
+// persons spread over the stage: as the window repaints after a change elsewhere (the persons
+// drawn from their cached images), and after a theme change (every person drawn afresh); and the
+// frame of one step of a person drag, which repaints only where the person was and now is.
+// 60 frames per second leave 16.7 ms per frame.
+namespace
+{
+    using namespace ParameterIndex;
+
+    struct OpenEditor
+    {
+        explicit OpenEditor (int sizeState = 2)
+        {
+            auto& list = *processor.getParameterList();
+            for (int k = 0; k < personCount; ++k)
+            {
+                list[(size_t) forPerson (k, pan)]->setValueNotifyingHost ((float) k / 6.0f);
+                list[(size_t) forPerson (k, distance)]->setValueNotifyingHost ((float) ((k * 3) % 7) / 6.0f);
+            }
+
+            *processor.getSizeState() = sizeState;
+            editor.reset (dynamic_cast<SaldenoStudioTarnholmAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+            image = juce::Image (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+        }
+
+        void paint (juce::Rectangle<int> area)
+        {
+            juce::Graphics g (image);
+            g.reduceClipRegion (area);
+            editor->paintEntireComponent (g, true);
+        }
+
+        void paint() { paint (editor->getLocalBounds()); }
+
+        SaldenoStudioTarnholmAudioProcessor processor;
+        std::unique_ptr<SaldenoStudioTarnholmAudioProcessorEditor> editor;
+        juce::Image image;
+    };
+
+    void fullRepaint (benchmark::State& state)
+    {
+        OpenEditor open ((int) state.range (0));
+        open.paint();
+
+        for (auto _ : state)
+            open.paint();
+    }
+
+    void fullRepaintWithPersonsRedrawn (benchmark::State& state)
+    {
+        OpenEditor open;
+        auto& stage = open.editor->getMainChorus().getStage();
+
+        for (auto _ : state)
+        {
+            for (int k = 0; k < personCount; ++k)
+                stage.getPerson (k).repaint();
+            open.paint();
+        }
+    }
+
+    void personDragStep (benchmark::State& state)
+    {
+        OpenEditor open;
+        open.paint();
+        auto& person = open.editor->getMainChorus().getStage().getPerson (3);
+        auto* panParameter = (*open.processor.getParameterList())[(size_t) forPerson (3, pan)];
+        auto step = 0;
+
+        for (auto _ : state)
+        {
+            const auto before = open.editor->getLocalArea (&person, person.getLocalBounds());
+            panParameter->setValueNotifyingHost (0.3f + 0.001f * (float) (step++ % 200));
+            const auto after = open.editor->getLocalArea (&person, person.getLocalBounds());
+            open.paint (before.getUnion (after).expanded (40));
+        }
+    }
+}
+
+BENCHMARK (fullRepaint)->Arg (2)->Arg (1)->Arg (0)->Unit (benchmark::kMillisecond);
+BENCHMARK (fullRepaintWithPersonsRedrawn)->Unit (benchmark::kMillisecond);
+BENCHMARK (personDragStep)->Unit (benchmark::kMillisecond);
