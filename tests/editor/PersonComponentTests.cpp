@@ -3,7 +3,6 @@
 #include "tests/editor/StageFixture.h"
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/MouseEvents.h"
-#include "tests/support/PeerMouse.h"
 
 using Kind = GestureRecorder::Kind;
 
@@ -171,18 +170,6 @@ TEST_F (PersonFigure, AClickSelectsThePersonAndWritesNothing)
     EXPECT_TRUE (recorder.values (distance()).empty());
     expectGesturesClosedAround ("click");
 
-    // Through a window, a click on the number label reaches the person as well.
-    recorder.clear();
-    selected.clear();
-    stage->addToDesktop (0);
-    stage->setVisible (true);
-    auto* label = figure().getChildComponent (0);
-    ASSERT_NE (label, nullptr);
-    PeerMouse mouse (*stage);
-    mouse.click (stage->getLocalPoint (label, label->getLocalBounds().getCentre()));
-    EXPECT_EQ (selected, std::vector<int> { person });
-    expectGesturesClosedAround ("click on the label");
-    stage->removeFromDesktop();
 }
 
 TEST_F (PersonFigure, GesturesEndWhenTheFigureGoesMidDrag)

@@ -21,6 +21,14 @@ namespace
 
     DisplayHandle openDisplay() { return DisplayHandle (XOpenDisplay (nullptr)); }
 
+    // Windows a test creates live on this connection, which stays open for the process's life:
+    // closing a connection destroys the windows it made.
+    Display* windowDisplay()
+    {
+        static DisplayHandle display = openDisplay();
+        return display.get();
+    }
+
     // Every request has reached the server and taken effect before the call returns.
     void flush (Display* display) { XSync (display, False); }
 }
@@ -92,5 +100,28 @@ void XServer::releaseButton (int button)
     {
         XTestFakeButtonEvent (display.get(), (unsigned int) button, False, CurrentTime);
         flush (display.get());
+    }
+}
+
+unsigned long XServer::createWindow (int x, int y, int width, int height)
+{
+    auto* display = windowDisplay();
+    if (display == nullptr)
+        return 0;
+
+    const auto screen = DefaultScreen (display);
+    const auto window = XCreateSimpleWindow (display, RootWindow (display, screen), x, y, (unsigned int) width, (unsigned int) height,
+                                             0, BlackPixel (display, screen), BlackPixel (display, screen));
+    XMapWindow (display, window);
+    flush (display);
+    return window;
+}
+
+void XServer::destroyWindow (unsigned long window)
+{
+    if (auto* display = windowDisplay(); display != nullptr && window != 0)
+    {
+        XDestroyWindow (display, window);
+        flush (display);
     }
 }

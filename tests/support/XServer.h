@@ -31,6 +31,11 @@ namespace XServer
     // lies outside the screen.
     Capture captureScreen (int x, int y, int width, int height);
 
+    // A plain top-level window, mapped, for a plug-in to open its editor in (0 on failure), and
+    // destroying it again.
+    unsigned long createWindow (int x, int y, int width, int height);
+    void destroyWindow (unsigned long window);
+
     // Synthesised input, as a user's pointer would give it (button 1 left, 3 right).
     void movePointer (int x, int y);
     void pressButton (int button);
