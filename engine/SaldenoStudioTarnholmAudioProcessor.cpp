@@ -576,7 +576,8 @@ bool SaldenoStudioTarnholmAudioProcessor::hasEditor() const { return true; }
 int SaldenoStudioTarnholmAudioProcessor::getNumPrograms() { return 1; }
 int SaldenoStudioTarnholmAudioProcessor::getCurrentProgram() { return 0; }
 void SaldenoStudioTarnholmAudioProcessor::setCurrentProgram (int) {}
-const juce::String SaldenoStudioTarnholmAudioProcessor::getProgramName (int) { return {}; }
+// Hosts list the one program by name; VST3 validators refuse a program list entry without one.
+const juce::String SaldenoStudioTarnholmAudioProcessor::getProgramName (int index) { return index == 0 ? "Default" : juce::String(); }
 void SaldenoStudioTarnholmAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================
