@@ -390,30 +390,65 @@ TEST_F (State, AStateUnderAnotherNameRestoresAllTheSame)
 }
 
 //==============================================================================
-TEST_F (State, OutOfRangeNumbersAreBroughtIntoRange)
+TEST_F (State, RestoredNumbersOutsideTheirRangeReadAsTheEditorReadsAnyOtherValue)
 {
+    // No lit favourite, the largest window, the first person; never the nearest end.
     struct NumberCase
+    {
+        const char* text;
+        int presetActivationIndex, sizeState, focusId;
+    };
+
+    const NumberCase cases[] = {
+        { "-1", -1, 2, 0 },
+        { "0", 0, 0, 0 },
+        { "1", 1, 1, 1 },
+        { "2", 2, 2, 2 },
+        { "3", 3, 2, 3 },
+        { "4", 4, 2, 4 },
+        { "5", -1, 2, 5 },
+        { "6", -1, 2, 6 },
+        { "7", -1, 2, 0 },
+        { "9", -1, 2, 0 },
+        { "2147483648", -1, 2, 0 },
+        { "-2147483648", -1, 2, 0 },
+        { "99999999999999999999", -1, 2, 0 },
+        { "2.9", 2, 2, 2 },
+        { "abc", 0, 0, 0 },
+    };
+
+    Processor processor;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        auto xml = unwrap (saveState (processor));
+        for (const char* attribute : { "Preset_Activation_Index", "Size_State", "Focus_Id" })
+            xml->setAttribute (attribute, c.text);
+
+        restoreState (processor, wrap (*xml));
+
+        EXPECT_EQ (*processor.getPresetActivationIndex(), c.presetActivationIndex);
+        EXPECT_EQ (*processor.getSizeState(), c.sizeState);
+        EXPECT_EQ (*processor.getFocusId(), c.focusId);
+
+        // The next state carries the values as read.
+        const auto saved = unwrap (saveState (processor));
+        EXPECT_EQ (saved->getStringAttribute ("Preset_Activation_Index"), juce::String (c.presetActivationIndex));
+        EXPECT_EQ (saved->getStringAttribute ("Size_State"), juce::String (c.sizeState));
+        EXPECT_EQ (saved->getStringAttribute ("Focus_Id"), juce::String (c.focusId));
+    }
+}
+
+TEST_F (State, RestoredFlagsReadAsIntegersAndBooleans)
+{
+    struct FlagCase
     {
         const char* attribute;
         const char* text;
         int expected;
     };
 
-    const NumberCase cases[] = {
-        { "Focus_Id", "6", 6 },
-        { "Focus_Id", "7", 6 },
-        { "Focus_Id", "-1", 0 },
-        { "Focus_Id", "99999999999999999999", 6 },
-        { "Focus_Id", "-2147483648", 0 },
-        { "Focus_Id", "2.9", 2 },
-        { "Focus_Id", "abc", 0 },
-        { "Size_State", "3", 2 },
-        { "Size_State", "-5", 0 },
-        { "Size_State", "1", 1 },
-        { "Preset_Activation_Index", "-1", -1 },
-        { "Preset_Activation_Index", "-2", -1 },
-        { "Preset_Activation_Index", "5", 4 },
-        { "Preset_Activation_Index", "4294967296", 4 },
+    const FlagCase cases[] = {
         { "Is_Keep_Ratio", "0", 0 },
         { "Is_Keep_Ratio", "2", 1 },
         { "Is_Keep_Ratio", "-1", 1 },
@@ -431,12 +466,8 @@ TEST_F (State, OutOfRangeNumbersAreBroughtIntoRange)
         SCOPED_TRACE (juce::String (c.attribute) + " = " + c.text);
         restoreState (processor, stateWith (processor, c.attribute, c.text));
 
-        const auto name = juce::String (c.attribute);
-        const int actual = name == "Focus_Id" ? *processor.getFocusId()
-                         : name == "Size_State" ? *processor.getSizeState()
-                         : name == "Preset_Activation_Index" ? *processor.getPresetActivationIndex()
-                         : name == "Is_Keep_Ratio" ? (int) *processor.getIsKeepRatio()
-                                                   : (int) processor.getSavedBypass()[3];
+        const int actual = juce::String (c.attribute) == "Is_Keep_Ratio" ? (int) *processor.getIsKeepRatio()
+                                                                       : (int) processor.getSavedBypass()[3];
         EXPECT_EQ (actual, c.expected);
     }
 }
