@@ -275,12 +275,26 @@ TEST_F (State, ANewInstanceStartsOnTheFirstFavouriteAndARestoredNoneKeepsTheRest
     const auto block = saveState (source);
     EXPECT_EQ (unwrap (block)->getStringAttribute ("Target_File_Full_Path_Name"), "NONE");
 
-    // ...and reopens with its own values, the first favourite current but not applied.
+    // ...and reopens with its own values and no preset file: the name shows "NONE" and the next
+    // state says "NONE" again. An instance that browsed a file elsewhere forgets it.
     Processor restored;
+    const auto elsewhere = writeUserPreset ("Elsewhere/other.sdnch");
+    restored.getPresetStore()->restorePreset (elsewhere.getFullPathName());
+    *restored.getOpenSaveDir() = elsewhere.getParentDirectory().getFullPathName();
     restoreState (restored, block);
+
+    auto* store = restored.getPresetStore();
     expectParameters (restored, parameterValues (source));
-    EXPECT_EQ (restored.getPresetStore()->getCurrentFile(), root().getChildFile ("Favorites_1.sdnch"));
+    EXPECT_EQ (store->getCurrentFile(), juce::File());
+    EXPECT_EQ (store->getCurrentPresetName(), "NONE");
+    EXPECT_EQ (unwrap (saveState (restored))->getStringAttribute ("Target_File_Full_Path_Name"), "NONE");
     EXPECT_EQ (*restored.getTargetFolder(), "Mid");
+
+    // The arrows step through the restored folder from its start.
+    ASSERT_EQ (store->getPresetFiles().size(), 23);
+    store->loadNextPreset();
+    EXPECT_EQ (store->getCurrentFile().getFullPathName(), store->getPresetFiles()[0]);
+    EXPECT_EQ (store->getCurrentFile().getParentDirectory(), root().getChildFile ("Mid"));
 }
 
 TEST_F (State, TheBrowsingListFollowsTheRestoredFolder)
@@ -530,6 +544,11 @@ TEST_F (State, FolderTextsFromOutsideFallBackUnlessTheyNameAFolder)
         { "Open_Save_Dir", "/no/such/folder", defaultOpenSaveDir() },
         { "Open_Save_Dir", aFile.getFullPathName(), defaultOpenSaveDir() },
         { "Open_Save_Dir", "", defaultOpenSaveDir() },
+        { "Open_Save_Dir", "\\\\host\\share\\presets", defaultOpenSaveDir() },
+        { "Open_Save_Dir", "//host/share/presets", defaultOpenSaveDir() },
+        { "Open_Save_Dir", "\\\\?\\UNC\\host\\share", defaultOpenSaveDir() },
+        { "Open_Save_Dir", "\\\\.\\pipe\\presets", defaultOpenSaveDir() },
+        { "Open_Save_Dir", "/" + elsewhere, defaultOpenSaveDir() },
     };
 
     for (const auto& c : cases)
@@ -541,6 +560,39 @@ TEST_F (State, FolderTextsFromOutsideFallBackUnlessTheyNameAFolder)
         EXPECT_EQ (actual, c.expected);
         EXPECT_EQ (processor.getPresetStore()->getCurrentFolder(), root().getChildFile (*processor.getTargetFolder()));
     }
+}
+
+TEST_F (State, ANetworkOrDevicePresetPathRestoresNoFile)
+{
+    Processor source;
+    setParameters (source, 0.57);
+    const auto mine = writeUserPreset ("Elsewhere/mine.sdnch");
+
+    // The same file reached by a path that leaves this machine, or by none at all.
+    const juce::String paths[] = {
+        "\\\\host\\share\\mine.sdnch",
+        "//host/share/mine.sdnch",
+        "\\\\?\\UNC\\host\\share\\mine.sdnch",
+        "\\\\.\\pipe\\mine.sdnch",
+        "/" + mine.getFullPathName(),
+        "Elsewhere/mine.sdnch",
+    };
+
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE (path);
+        Processor restored;
+        restoreState (restored, stateWith (source, "Target_File_Full_Path_Name", path.toRawUTF8()));
+
+        expectParameters (restored, parameterValues (source));
+        EXPECT_EQ (restored.getPresetStore()->getCurrentPresetName(), "NONE");
+        EXPECT_EQ (unwrap (saveState (restored))->getStringAttribute ("Target_File_Full_Path_Name"), "NONE");
+    }
+
+    // The local spelling of the same file restores it.
+    Processor restored;
+    restoreState (restored, stateWith (source, "Target_File_Full_Path_Name", mine.getFullPathName().toRawUTF8()));
+    EXPECT_EQ (restored.getPresetStore()->getCurrentFile(), mine);
 }
 
 //==============================================================================
