@@ -211,7 +211,7 @@ namespace ButtonArt
 
     void bypassToggle (juce::Graphics& g, Rect r, const ThemeArt& art, bool on)
     {
-        const auto body = r.reduced (r.getHeight() * 0.14f);
+        const auto body = r.reduced (1.5f, 2.0f);
         const auto corner = body.getHeight() * 0.5f;
         const auto pill = roundedBox (body, corner);
 
@@ -303,8 +303,8 @@ namespace ButtonArt
         for (int i = 0; i < 5; ++i)
         {
             // Five pins on the lower half circle, as on the connector.
-            const auto angle = juce::MathConstants<float>::pi * (0.5f + 0.25f * (float) i);
-            const juce::Point<float> at { c.x - std::cos (angle) * ring * 0.6f, c.y + std::sin (angle) * ring * 0.6f - ring * 0.12f };
+            const auto angle = juce::MathConstants<float>::pi * (1.0f - 0.25f * (float) i);
+            const juce::Point<float> at { c.x + std::cos (angle) * ring * 0.58f, c.y + std::sin (angle) * ring * 0.58f - ring * 0.1f };
             g.fillEllipse (at.x - pin, at.y - pin, 2.0f * pin, 2.0f * pin);
         }
         g.fillRect (Rect (c.x - pin * 1.2f, c.y - ring + pin * 0.2f, 2.4f * pin, pin * 1.6f));

@@ -166,12 +166,12 @@ namespace KnobArt
         sweepTicks (g, centre, size * 0.30f, size * 0.385f, 21, juce::jmax (1.3f, size * 0.013f), art);
 
         // "DRY" and "WET" beside the two end stops.
-        auto font = art.words.withHeight (size * 0.085f);
+        auto font = art.words.withHeight (size * 0.1f);
         font.setExtraKerningFactor (0.08f);
         for (const bool wet : { false, true })
         {
             const auto end = onCircle (centre, size * 0.37f, (wet ? 0.5f : -0.5f) * sweep);
-            const Rect area { wet ? end.x - size * 0.06f : end.x - size * 0.2f, end.y + size * 0.04f, size * 0.26f, size * 0.1f };
+            const Rect area { wet ? end.x - size * 0.07f : end.x - size * 0.21f, end.y + size * 0.035f, size * 0.28f, size * 0.11f };
             g.setColour (art.second.withAlpha (0.95f));
             g.fillPath (textPath (wet ? "WET" : "DRY", font, area, juce::Justification::centred));
         }

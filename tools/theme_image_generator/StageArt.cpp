@@ -105,7 +105,7 @@ namespace StageArt
                     const auto tone = art.surface.brighter ((column + row) % 2 == 0 ? 0.05f : 0.0f);
                     g.setGradientFill (vertical (panel, lit (tone, art, 0.05f), tone.darker (0.3f)));
                     g.fillPath (shape);
-                    grain (g, shape, art.grain * 2.0f, 61 + column);
+                    grain (g, shape, art.grain * 1.4f, 61 + column);
                     g.setColour (art.light.withAlpha (0.07f));
                     g.drawLine (panel.getX() + 2.0f, panel.getY() + 0.5f, panel.getRight() - 2.0f, panel.getY() + 0.5f, 1.0f);
                 }
@@ -125,7 +125,7 @@ namespace StageArt
                 g.fillRect (slat);
                 juce::Path shape;
                 shape.addRectangle (slat);
-                grain (g, shape, art.grain * 2.2f, 71 + index % 9);
+                grain (g, shape, art.grain * 1.5f, 71 + index % 9);
                 g.setColour (juce::Colours::black.withAlpha (0.55f));
                 g.fillRect (slat.getRight(), wall.getY(), pitch - width, wall.getHeight());
             }
@@ -161,12 +161,12 @@ namespace StageArt
             }
 
             // The wall fades into the dark above; washers throw scallops of light onto it.
-            g.setGradientFill (vertical (wall, juce::Colours::black.withAlpha (0.7f), juce::Colours::black.withAlpha (0.1f)));
+            g.setGradientFill (vertical (wall, juce::Colours::black.withAlpha (0.62f), juce::Colours::black.withAlpha (0.08f)));
             g.fillRect (wall);
             for (const auto index : spotPlaces)
             {
                 const auto x = frame.map (places()[(size_t) index].u, 0.0f).x;
-                glow (g, { x, wall.getY() + wall.getHeight() * 0.18f }, 60.0f, wall.getHeight() * 0.75f, art.light.withAlpha (0.16f));
+                glow (g, { x, wall.getY() + wall.getHeight() * 0.18f }, 60.0f, wall.getHeight() * 0.75f, art.light.withAlpha (0.2f));
             }
 
             // Light along the foot of the wall, as from a row of lamps hidden behind the floor's edge.
@@ -185,13 +185,14 @@ namespace StageArt
             g.fillRect (image.withTop (backLineY));
 
             const Rect floorBox { image.getX(), backLineY, image.getWidth(), image.getBottom() - backLineY };
-            const auto boards = art.surface.darker (0.1f);
-            g.setGradientFill (vertical (floorBox, lit (boards, art, 0.12f).brighter (0.25f), boards.darker (0.55f)));
+            // A dark, polished floor: lighter far away where it mirrors the lit wall.
+            const auto boards = art.surface.darker (0.25f);
+            g.setGradientFill (vertical (floorBox, lit (boards, art, 0.1f).brighter (0.3f), boards.darker (0.7f)));
             g.fillPath (shape);
 
             g.saveState();
             g.reduceClipRegion (shape);
-            grain (g, shape, art.grain * 1.5f, 91);
+            grain (g, shape, art.grain, 91);
 
             // Boards running towards the vanishing point, every second one a shade lighter.
             constexpr int boardCount = 24;
@@ -234,7 +235,7 @@ namespace StageArt
                 const auto at = frame.map (place.u, place.v);
                 const auto radius = frame.width (personWidthU) * place.scale * 1.5f;
                 glow (g, at, radius * 1.6f, radius * 0.42f, art.light.interpolatedWith (art.accent, 0.25f).withAlpha (0.16f));
-                glow (g, at, radius, radius * 0.26f, art.light.withAlpha (0.22f));
+                glow (g, at, radius, radius * 0.26f, art.light.withAlpha (0.26f));
             }
             g.restoreState();
 
