@@ -47,6 +47,15 @@ namespace ButtonArt
             g.strokePath (roundedBox (r.reduced (0.5f), corner), juce::PathStrokeType (1.0f));
         }
 
+        // A round bezel standing on the panel, lit from above.
+        void bezelRing (juce::Graphics& g, Rect box, float side, juce::Colour top, juce::Colour bottom)
+        {
+            const auto ring = circle (box);
+            dropShadow (g, ring, side * 0.055f, { 0.0f, side * 0.038f }, 0.7f);
+            g.setGradientFill (vertical (box, top, bottom));
+            g.fillPath (ring);
+        }
+
         void expandIcon (juce::Graphics& g, Rect box, juce::Colour colour)
         {
             const auto s = box.getWidth();
@@ -130,11 +139,7 @@ namespace ButtonArt
         if (lit)
             glow (g, centre, side * 0.5f, side * 0.5f, art.accent.withAlpha (0.75f));
 
-        // Metal bezel ring, lit from above.
-        const auto ring = circle (bezel);
-        dropShadow (g, ring, side * 0.06f, { 0.0f, side * 0.04f }, 0.7f);
-        g.setGradientFill (vertical (bezel, lit ? art.knobSkirt.brighter (0.4f) : art.knobSkirt.brighter (0.1f), art.knobSkirt.darker (1.3f)));
-        g.fillPath (ring);
+        bezelRing (g, bezel, side, lit ? art.knobSkirt.brighter (0.4f) : art.knobSkirt.brighter (0.1f), art.knobSkirt.darker (1.3f));
         g.setColour (juce::Colours::black.withAlpha (0.6f));
         g.drawEllipse (bezel.reduced (0.4f), 0.8f);
 
@@ -250,10 +255,7 @@ namespace ButtonArt
             glow (g, centre, side * 0.5f, side * 0.5f, art.accent.withAlpha (0.55f));
 
         // Bezel ring holding a light ring.
-        const auto ring = circle (outer);
-        dropShadow (g, ring, side * 0.05f, { 0.0f, side * 0.035f }, 0.7f);
-        g.setGradientFill (vertical (outer, art.raised.brighter (0.3f), art.deep.darker (0.5f)));
-        g.fillPath (ring);
+        bezelRing (g, outer, side, art.raised.brighter (0.3f), art.deep.darker (0.5f));
         g.setColour (on ? art.accent : art.deep.darker (0.6f));
         g.drawEllipse (outer.reduced (side * 0.055f), side * 0.05f);
         if (on)

@@ -304,6 +304,20 @@ namespace StageArt
             g.setGradientFill (lip);
             g.fillRect (image.getX(), frontY - 0.8f, image.getWidth(), 1.6f);
         }
+
+        // Draws a layer's content on its own and lays it down with its edges faded out.
+        void drawFaded (juce::Graphics& g, Rect r, const ThemeArt& art, void (*content) (juce::Graphics&, Rect, const ThemeArt&),
+                        juce::BorderSize<float> fade)
+        {
+            juce::Image layer (juce::Image::ARGB, juce::roundToInt (r.getWidth()), juce::roundToInt (r.getHeight()), true);
+            {
+                juce::Graphics lg (layer);
+                content (lg, layer.getBounds().toFloat(), art);
+            }
+            fadeEdges (layer, fade.getLeft(), fade.getTop(), fade.getRight(), fade.getBottom());
+            g.setOpacity (1.0f);
+            g.drawImageAt (layer, juce::roundToInt (r.getX()), juce::roundToInt (r.getY()));
+        }
     }
 
     juce::Rectangle<int> stageBoundsInWindow()
@@ -328,25 +342,11 @@ namespace StageArt
         PanelArt::mainBackground (g, { 0.0f, 0.0f, PanelArt::windowWidth, PanelArt::windowHeight }, art);
         g.restoreState();
 
-        juce::Image content (juce::Image::ARGB, juce::roundToInt (r.getWidth()), juce::roundToInt (r.getHeight()), true);
-        {
-            juce::Graphics cg (content);
-            backContent (cg, content.getBounds().toFloat(), art);
-        }
-        fadeEdges (content, 80.0f, 60.0f, 80.0f, 14.0f);
-        g.setOpacity (1.0f);
-        g.drawImageAt (content, juce::roundToInt (r.getX()), juce::roundToInt (r.getY()));
+        drawFaded (g, r, art, backContent, { 80.0f, 60.0f, 80.0f, 14.0f });
     }
 
     void stageFront (juce::Graphics& g, Rect r, const ThemeArt& art)
     {
-        juce::Image content (juce::Image::ARGB, juce::roundToInt (r.getWidth()), juce::roundToInt (r.getHeight()), true);
-        {
-            juce::Graphics cg (content);
-            frontContent (cg, content.getBounds().toFloat(), art);
-        }
-        fadeEdges (content, 70.0f, 40.0f, 70.0f, 14.0f);
-        g.setOpacity (1.0f);
-        g.drawImageAt (content, juce::roundToInt (r.getX()), juce::roundToInt (r.getY()));
+        drawFaded (g, r, art, frontContent, { 70.0f, 40.0f, 70.0f, 14.0f });
     }
 }
