@@ -7,7 +7,7 @@
 
 #include "ContactSheet.h"
 #include "MainWindowMock.h"
-#include "ReviewPng.h"
+#include "PngWriter.h"
 #include "ThemeArt.h"
 #include "ThemeArtist.h"
 #include "ThemeImageSizes.h"
@@ -26,21 +26,6 @@ namespace
             return juce::Font (typeface);
 
         return {};
-    }
-
-    // Embedded images get the library's thorough compression; review pictures a quick one.
-    bool writePng (const juce::Image& image, const juce::File& file, bool forReview)
-    {
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        if (! stream.openedOk())
-            return false;
-
-        if (forReview)
-            return ReviewPng::write (image, stream);
-
-        juce::PNGImageFormat png;
-        return png.writeImageToStream (image, stream);
     }
 
     juce::Image draw (PixelSize size, bool opaque, const std::function<void (juce::Graphics&, juce::Rectangle<float>)>& painter)
@@ -118,15 +103,8 @@ namespace
             return 1;
         }
 
-        bool ok = true;
-        auto write = [&] (const juce::Image& image, const juce::File& file, bool forReview = false)
-        {
-            if (! writePng (image, file, forReview))
-            {
-                std::cerr << "theme_image_generator: cannot write " << file.getFullPathName() << "\n";
-                ok = false;
-            }
-        };
+        PngWriter writer;
+        auto write = [&] (const juce::Image& image, const juce::File& file, bool forReview = false) { writer.write (image, file, forReview); };
 
         const auto neutralPressed = draw (themeSlotSize (2, ThemeImageNames::sizeButtonPressedSlot), false,
                                           [] (auto& g, auto r) { ThemeArtist::paintNeutralSizeButtonPressed (g, r); });
@@ -184,7 +162,7 @@ namespace
         }
         write (sharedSheet.render(), sheetDir.getChildFile ("shared_drawables_contact_sheet.png"), true);
 
-        return ok ? 0 : 1;
+        return writer.finish() ? 0 : 1;
     }
 }
 
