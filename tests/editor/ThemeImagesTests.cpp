@@ -386,7 +386,8 @@ TEST (ThemeImages, TheSharedPressedSizeButtonIsADarkTileWithoutAnAccent)
 TEST (ThemeImages, SurfacesAreNeutralCharcoalInEveryTheme)
 {
     // The preset strip, the lower deck and a side bay of the main background: the hue belongs to
-    // lines and lights, never to the large surfaces (a dark yellow reads as olive).
+    // lines and lights, never to the large surfaces (a dark yellow reads as olive). Their mean
+    // tone stays within a few levels of grey.
     const juce::Rectangle<int> surfaces[] = { { 300, 8, 40, 100 }, { 600, 700, 300, 15 }, { 10, 300, 25, 200 } };
     for (int theme = 0; theme < 6; ++theme)
     {
@@ -396,11 +397,19 @@ TEST (ThemeImages, SurfacesAreNeutralCharcoalInEveryTheme)
         for (const auto& area : surfaces)
         {
             SCOPED_TRACE (std::string (themeNames[theme]) + " " + area.toString().toStdString());
-            double saturation = 0.0;
+            // The mean tone, so that the grain's specks do not count.
+            double red = 0.0, green = 0.0, blue = 0.0;
             for (int y = area.getY(); y < area.getBottom(); ++y)
                 for (int x = area.getX(); x < area.getRight(); ++x)
-                    saturation += background.getPixelAt (x, y).getSaturation();
-            EXPECT_LT (saturation / (double) (area.getWidth() * area.getHeight()), 0.2);
+                {
+                    const auto c = background.getPixelAt (x, y);
+                    red += c.getRed();
+                    green += c.getGreen();
+                    blue += c.getBlue();
+                }
+            const auto n = (double) (area.getWidth() * area.getHeight());
+            const auto chroma = juce::jmax (red, green, blue) / n - juce::jmin (red, green, blue) / n;
+            EXPECT_LT (chroma, 8.0) << "mean tone " << red / n << ", " << green / n << ", " << blue / n;
         }
     }
 }

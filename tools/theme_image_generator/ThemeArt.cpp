@@ -26,17 +26,17 @@ namespace
 
     const std::array<Character, 6> characters { {
         // blue: a cool night studio, anodised black knobs on steel skirts
-        { 0.59f, 0.13f, 0.075f, 0xffc4e4ff, 0xff1b1f25, 0xff8f9bab, 0.70f, 0.050f, B::topLit, W::acousticPanels },
+        { 0.59f, 0.10f, 0.075f, 0xffc4e4ff, 0xff1b1f25, 0xff8f9bab, 0.70f, 0.050f, B::topLit, W::acousticPanels },
         // aqua: icy and airy, titanium knobs, glass-bright slats
         { 0.53f, 0.10f, 0.092f, 0xffdcfbff, 0xff293034, 0xffbdc9ce, 0.85f, 0.040f, B::centreGlow, W::slats },
         // mint: a soft matte console, rubber-coated knobs, a heavy curtain
         { 0.46f, 0.06f, 0.082f, 0xffd6f8ec, 0xff23292a, 0xff5b6664, 0.25f, 0.075f, B::diffuse, W::curtain },
         // orange: warm tungsten light from below, dark bakelite on warm chrome, wooden slats
-        { 0.06f, 0.13f, 0.072f, 0xffffbd84, 0xff271f1b, 0xffbba797, 0.60f, 0.060f, B::lowGlow, W::slats },
+        { 0.06f, 0.10f, 0.072f, 0xffffbd84, 0xff271f1b, 0xffbba797, 0.60f, 0.060f, B::lowGlow, W::slats },
         // yellow: graphite under amber spots, black knobs on brass
         { 0.08f, 0.035f, 0.070f, 0xfff7e4bd, 0xff19191a, 0xffc9a352, 0.75f, 0.050f, B::spotlit, W::acousticPanels },
         // violet: glossy black under violet side lights, a velvet curtain
-        { 0.71f, 0.15f, 0.074f, 0xffcdb9ff, 0xff1d1c26, 0xff928cbc, 0.90f, 0.040f, B::sideSpill, W::curtain },
+        { 0.71f, 0.11f, 0.074f, 0xffcdb9ff, 0xff1d1c26, 0xff928cbc, 0.90f, 0.040f, B::sideSpill, W::curtain },
     } };
 }
 
