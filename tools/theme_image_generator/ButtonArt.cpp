@@ -38,6 +38,8 @@ namespace ButtonArt
 
             g.saveState();
             g.reduceClipRegion (glass);
+            // A faint backlight behind the glass, then the reflection on it.
+            glow (g, r.getCentre(), r.getWidth() * 0.55f, r.getHeight() * 0.7f, art.accent.withAlpha (0.07f));
             g.setGradientFill (vertical (r.withHeight (r.getHeight() * 0.5f), art.light.withAlpha (0.07f), art.light.withAlpha (0.015f)));
             g.fillRect (r.withHeight (r.getHeight() * 0.48f));
             g.restoreState();
