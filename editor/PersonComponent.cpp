@@ -273,38 +273,9 @@ void PersonComponent::mouseDrag (const juce::MouseEvent& e)
     // Every press of a button during the drag restarts the reference, so a change of the driving
     // button never makes the box jump.
     const auto buttons = juce::ModifierKeys::currentModifiers;
-
-    if (buttons.isLeftButtonDown())
-    {
-        leftButtonDrives = true;
-        if (leftButtonWasUp)
-        {
-            leftButtonWasUp = false;
-            resetDragReference (e);
-        }
-    }
-    else
-    {
-        if (! leftButtonWasUp && ! rightButtonWasUp)
-            resetDragReference (e);
-        leftButtonWasUp = true;
-    }
-
-    if (buttons.isRightButtonDown())
-    {
-        leftButtonDrives = false;
-        if (rightButtonWasUp)
-        {
-            rightButtonWasUp = false;
-            resetDragReference (e);
-        }
-    }
-    else
-    {
-        if (! leftButtonWasUp && ! rightButtonWasUp)
-            resetDragReference (e);
-        rightButtonWasUp = true;
-    }
+    trackButton (buttons.isLeftButtonDown(), leftButtonWasUp, true, e);
+    // Checked second, so the right button rules while both are held.
+    trackButton (buttons.isRightButtonDown(), rightButtonWasUp, false, e);
 
     if (! axisDecided)
     {
@@ -345,6 +316,25 @@ void PersonComponent::mouseDrag (const juce::MouseEvent& e)
     }
 
     movedCallback (this);
+}
+
+void PersonComponent::trackButton (bool held, bool& wasUp, bool drivesWhenHeld, const juce::MouseEvent& e)
+{
+    if (held)
+    {
+        leftButtonDrives = drivesWhenHeld;
+        if (wasUp)
+        {
+            wasUp = false;
+            resetDragReference (e);
+        }
+    }
+    else
+    {
+        if (! leftButtonWasUp && ! rightButtonWasUp)
+            resetDragReference (e);
+        wasUp = true;
+    }
 }
 
 void PersonComponent::mouseUp (const juce::MouseEvent&)

@@ -78,6 +78,9 @@ private:
     void bypassChanged (float bypassValue);
 
     void resetDragReference (const juce::MouseEvent& e);
+    // One button's share of a drag event: while held it decides which button drives, and its
+    // press, or a release while both were held, restarts the reference.
+    void trackButton (bool held, bool& wasUp, bool drivesWhenHeld, const juce::MouseEvent& e);
     void dragHorizontally (const juce::MouseEvent& e);
     void dragVertically (const juce::MouseEvent& e);
     void endOpenGestures();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/GestureRecorder.h"
 #include "tests/support/MouseEvents.h"
 
 using EditorTestSupport::open;
@@ -154,6 +155,27 @@ TEST_F (EditorWindow, OpensAndClosesRepeatedlyWithThemeChangesAndRestores)
         const auto state = EditorTestSupport::stateWith (processor, cycle % 3, cycle % 7);
         processor.setStateInformation (state.getData(), (int) state.getSize());
         setTheme ((cycle + 3) % 6);
+    }
+}
+
+TEST_F (EditorWindow, ClosingDuringAPersonDragEndsItsGestures)
+{
+    GestureRecorder recorder (processor);
+    auto editor = open (processor);
+    auto& person = editor->getMainChorus().getStage().getPerson (2);
+    auto position = person.getScreenBounds().getCentre();
+
+    MouseEvents::press (person, position);
+    MouseEvents::drag (person, position += { 12, 0 });
+    MouseEvents::drag (person, position += { 12, 0 });
+    editor.reset();
+
+    for (const auto offset : { ParameterIndex::pan, ParameterIndex::distance })
+    {
+        const auto* watched = parameter (ParameterIndex::forPerson (2, offset));
+        EXPECT_EQ (recorder.count (GestureRecorder::Kind::begin, watched), 1);
+        EXPECT_EQ (recorder.count (GestureRecorder::Kind::end, watched), 1);
+        EXPECT_TRUE (recorder.gesturesPairedAroundValues (watched));
     }
 }
 

@@ -169,7 +169,6 @@ TEST_F (PersonFigure, AClickSelectsThePersonAndWritesNothing)
     EXPECT_TRUE (recorder.values (pan()).empty());
     EXPECT_TRUE (recorder.values (distance()).empty());
     expectGesturesClosedAround ("click");
-
 }
 
 TEST_F (PersonFigure, GesturesEndWhenTheFigureGoesMidDrag)
