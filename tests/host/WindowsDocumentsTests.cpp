@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "tests/host/PluginArtefacts.h"
+#include "tests/host/Vst3Instance.h"
 
 #include <windows.h>
 #include <knownfolders.h>
@@ -36,13 +36,8 @@ TEST (WindowsDocuments, ALoadedPluginBuildsItsPresetTreeInTheUsersDocumentsFolde
     ASSERT_NE (documents, juce::File());
     EXPECT_TRUE (documents.isAChildOf (userProfile())) << documents.getFullPathName();
 
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, PluginArtefacts::vst3ToScan().getFullPathName());
-    ASSERT_EQ (types.size(), 1);
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*types.getFirst(), 48000.0, 512, error);
-    ASSERT_NE (instance, nullptr) << error;
+    const auto instance = Vst3Instance::create();
+    ASSERT_NE (instance, nullptr);
 
     const auto root = documents.getChildFile ("SaldenoStudio_Quellary");
     ASSERT_TRUE (root.isDirectory()) << root.getFullPathName();
