@@ -7,7 +7,8 @@
 #
 # Steps: install the packages (the Linux ones too: the asset generators run on this machine, from
 # build/), build the libraries Debian ships for Linux only as static MinGW libraries from Debian's
-# own sources, cross-build, check what the deliverables import and export, test under Wine.
+# own sources, cross-build, then test under Wine (the host tests, and what the deliverables import
+# and export).
 #
 # The MinGW libraries are kept between runs in $QUELLARY_MINGW_CACHE (default
 # ~/.cache/quellary-mingw), in a folder named after the source packages' versions, the compiler
@@ -19,7 +20,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 windows_dir="$repository/build-windows"
 toolchain="$repository/cmake/MinGW64Toolchain.cmake"
 cache_root="${QUELLARY_MINGW_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quellary-mingw}"
-jobs="${QUELLARY_JOBS:-$(nproc)}"
+jobs="$(nproc)"
 
 # Source packages built as static MinGW libraries. zlib comes built (libz-mingw-w64-dev).
 source_packages=(soundtouch flac libogg libvorbis libpng1.6 libjpeg-turbo onetbb)
@@ -224,7 +225,7 @@ run_tests() {
     ctest --output-on-failure -j"$jobs"
 }
 
-[ -n "${QUELLARY_SKIP_INSTALL:-}" ] || install_packages
+install_packages
 prepare_libraries
 build_generators
 cross_configure
