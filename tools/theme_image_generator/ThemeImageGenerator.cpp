@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ContactSheet.h"
+#include "HueRing.h"
 #include "ThemeArt.h"
 #include "ThemeArtist.h"
 #include "ThemeImageSizes.h"
@@ -179,6 +180,9 @@ namespace
             const bool used = ThemeArtist::isUsedSharedDrawable (entry);
             sharedSheet.add ("entry " + juce::String (entry) + "  " + sizeText (image) + (used ? "" : "  (unused)"), image);
         }
+        const auto hueRing = HueRing::draw();
+        write (hueRing, imageDir.getChildFile (HueRing::fileName));
+        sharedSheet.add ("colour button  " + sizeText (hueRing), hueRing);
         write (sharedSheet.render(), sheetDir.getChildFile ("shared_drawables_contact_sheet.png"));
 
         return ok ? 0 : 1;
