@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ContactSheet.h"
+#include "StartingKnobs.h"
 #include "ThemeArt.h"
 #include "ThemeArtist.h"
 #include "ThemeImageSizes.h"
@@ -178,6 +179,11 @@ namespace
             write (image, imageDir.getChildFile ("shared_drawable_" + number + ".png"));
             const bool used = ThemeArtist::isUsedSharedDrawable (entry);
             sharedSheet.add ("entry " + juce::String (entry) + "  " + sizeText (image) + (used ? "" : "  (unused)"), image);
+        }
+        for (const auto& knob : StartingKnobs::drawAll (startingArt))
+        {
+            write (knob.image, imageDir.getChildFile (knob.fileName));
+            sharedSheet.add (knob.fileName + "  " + sizeText (knob.image), knob.image);
         }
         write (sharedSheet.render(), sheetDir.getChildFile ("shared_drawables_contact_sheet.png"));
 
