@@ -7,6 +7,7 @@
 
 #include "ContactSheet.h"
 #include "HueRing.h"
+#include "StartingKnobs.h"
 #include "ThemeArt.h"
 #include "ThemeArtist.h"
 #include "ThemeImageSizes.h"
@@ -183,6 +184,11 @@ namespace
         const auto hueRing = HueRing::draw();
         write (hueRing, imageDir.getChildFile (HueRing::fileName));
         sharedSheet.add ("colour button  " + sizeText (hueRing), hueRing);
+        for (const auto& knob : StartingKnobs::drawAll (startingArt))
+        {
+            write (knob.image, imageDir.getChildFile (knob.fileName));
+            sharedSheet.add (knob.fileName + "  " + sizeText (knob.image), knob.image);
+        }
         write (sharedSheet.render(), sheetDir.getChildFile ("shared_drawables_contact_sheet.png"));
 
         return ok ? 0 : 1;

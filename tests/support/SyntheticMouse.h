@@ -1,0 +1,101 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Drives a component with mouse events the way a window system does: the component is placed in
+// a window of its own, and every press, drag and release goes through the window's peer, so JUCE
+// dispatches them as it would real input (mouse listeners, double clicks, drags outside, modal
+// fields). Needs a display; the editor tests run under Xvfb. Held buttons are also written to
+// juce::ModifierKeys::currentModifiers, as the platform layer does.
+class SyntheticMouse
+{
+public:
+    explicit SyntheticMouse (juce::Component& target)
+    {
+        window.setBounds (target.getBounds().withPosition (0, 0).expanded (margin));
+        window.addAndMakeVisible (target);
+        target.setTopLeftPosition (margin, margin);
+        window.addToDesktop (0);
+        window.setVisible (true);
+    }
+
+    ~SyntheticMouse()
+    {
+        if (buttonsDown.isAnyMouseButtonDown())
+            release (window, {});
+
+        window.removeFromDesktop();
+        window.removeAllChildren();
+    }
+
+    static juce::ModifierKeys left() { return juce::ModifierKeys::leftButtonModifier; }
+    static juce::ModifierKeys right() { return juce::ModifierKeys::rightButtonModifier; }
+    static juce::ModifierKeys middle() { return juce::ModifierKeys::middleButtonModifier; }
+
+    // Positions are in the coordinates of the component given, which must lie inside the target.
+    void press (juce::Component& on, juce::Point<int> at, juce::ModifierKeys buttons = left())
+    {
+        // Separate presses lie far apart in time, so they never join into a double click.
+        time += 1000;
+        buttonsDown = buttons;
+        send (on, at);
+    }
+
+    void drag (juce::Component& on, juce::Point<int> at) { send (on, at); }
+
+    void release (juce::Component& on, juce::Point<int> at)
+    {
+        buttonsDown = {};
+        send (on, at);
+    }
+
+    void click (juce::Component& on, juce::Point<int> at, juce::ModifierKeys buttons = left())
+    {
+        press (on, at, buttons);
+        release (on, at);
+    }
+
+    // Two clicks within JUCE's double-click time: the second press counts two clicks, and the
+    // double click arrives after the second release.
+    void doubleClick (juce::Component& on, juce::Point<int> at)
+    {
+        click (on, at);
+        buttonsDown = left();
+        send (on, at);
+        release (on, at);
+    }
+
+    // Presses, then moves by dy pixels in steps of one event each, and releases where it ends.
+    void dragBy (juce::Component& on, juce::Point<int> from, std::initializer_list<int> steps,
+                 juce::ModifierKeys buttons = left())
+    {
+        press (on, from, buttons);
+        auto at = from;
+        for (const int dy : steps)
+        {
+            at.y += dy;
+            drag (on, at);
+        }
+        release (on, at);
+    }
+
+    juce::Component& getWindow() { return window; }
+
+private:
+    void send (juce::Component& on, juce::Point<int> at)
+    {
+        time += 10;
+        juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags (buttonsDown.getRawFlags());
+
+        auto* peer = window.getPeer();
+        jassert (peer != nullptr);
+        const auto inWindow = window.getLocalPoint (&on, at).toFloat();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow, buttonsDown,
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+    }
+
+    static constexpr int margin = 20;
+    juce::Component window;
+    juce::ModifierKeys buttonsDown;
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
