@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/LoadSaveButtonComponent.h"
-#include "tests/support/MouseDriver.h"
+#include "tests/support/SyntheticMouse.h"
 
 namespace
 {
@@ -44,11 +44,11 @@ namespace
 
 TEST_F (LoadSaveButton, AReleaseOutsideStillClicks)
 {
-    MouseDriver mouse (window);
-    mouse.press (button, { 50.0f, 17.0f });
+    SyntheticMouse mouse (window);
+    mouse.press (button, { 50, 17 });
     EXPECT_TRUE (button.isPressed());
-    mouse.drag (button, { 300.0f, 200.0f });
-    mouse.release (button, { 300.0f, 200.0f });
+    mouse.drag (button, { 300, 200 });
+    mouse.release (button, { 300, 200 });
 
     EXPECT_EQ (clicks, 1);
     EXPECT_FALSE (button.isPressed());
@@ -56,7 +56,7 @@ TEST_F (LoadSaveButton, AReleaseOutsideStillClicks)
 
 TEST_F (LoadSaveButton, PressingShowsThePressedImageAndInactiveTextOnlyWhenTheImagesDiffer)
 {
-    MouseDriver mouse (window);
+    SyntheticMouse mouse (window);
     button.activeTextColour = juce::Colours::white;
     button.inactiveTextColour = juce::Colours::grey;
     button.updateTextColour();
@@ -74,10 +74,10 @@ TEST_F (LoadSaveButton, PressingShowsThePressedImageAndInactiveTextOnlyWhenTheIm
         button.setPressedImage (c.sameImage ? normal.get() : pressed.get());
 
         EXPECT_EQ (centrePixel(), juce::Colours::red);
-        mouse.press (button, { 50.0f, 17.0f });
+        mouse.press (button, { 50, 17 });
         EXPECT_EQ (labelColour(), c.pressedText);
         EXPECT_EQ (centrePixel(), c.pressedPixel);
-        mouse.release (button, { 50.0f, 17.0f });
+        mouse.release (button, { 50, 17 });
         EXPECT_EQ (labelColour(), juce::Colours::white);
         EXPECT_TRUE (button.isActive());
     }
@@ -94,20 +94,20 @@ TEST_F (LoadSaveButton, WithoutImagesNothingIsDrawn)
 
 TEST_F (LoadSaveButton, MouseExitIsReportedOverTheTopAndSidesOnly)
 {
-    struct Case { const char* edge; juce::Point<float> outside; int expectedExits; };
+    struct Case { const char* edge; juce::Point<int> outside; int expectedExits; };
     const Case cases[] = {
-        { "top", { 50.0f, -10.0f }, 1 },
-        { "left", { -10.0f, 17.0f }, 1 },
-        { "right", { 110.0f, 17.0f }, 1 },
-        { "bottom", { 50.0f, 45.0f }, 0 },
+        { "top", { 50, -10 }, 1 },
+        { "left", { -10, 17 }, 1 },
+        { "right", { 110, 17 }, 1 },
+        { "bottom", { 50, 45 }, 0 },
     };
 
-    MouseDriver mouse (window);
+    SyntheticMouse mouse (window);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.edge);
         exits = 0;
-        mouse.move (button, { 50.0f, 17.0f });
+        mouse.move (button, { 50, 17 });
         mouse.move (button, c.outside);
         EXPECT_EQ (exits, c.expectedExits);
     }
@@ -116,10 +116,10 @@ TEST_F (LoadSaveButton, MouseExitIsReportedOverTheTopAndSidesOnly)
 TEST_F (LoadSaveButton, MovingOntoTheInsetLabelIsNoExit)
 {
     button.setTextInset (0.3f);
-    MouseDriver mouse (window);
-    mouse.move (button, { 10.0f, 17.0f });
-    mouse.move (button, { 60.0f, 17.0f });
-    mouse.move (button, { 10.0f, 17.0f });
+    SyntheticMouse mouse (window);
+    mouse.move (button, { 10, 17 });
+    mouse.move (button, { 60, 17 });
+    mouse.move (button, { 10, 17 });
     EXPECT_EQ (exits, 0);
 }
 
@@ -128,21 +128,21 @@ TEST_F (LoadSaveButton, HoverColourLightsTheLabelAndLeavesItInactive)
     button.activeTextColour = juce::Colours::white;
     button.inactiveTextColour = juce::Colours::grey;
     button.updateTextColour();
-    MouseDriver mouse (window);
+    SyntheticMouse mouse (window);
 
     // Without a hover colour the label and the cursor stay as they are.
-    mouse.move (button, { 50.0f, 17.0f });
+    mouse.move (button, { 50, 17 });
     EXPECT_EQ (labelColour(), juce::Colours::white);
     EXPECT_EQ (button.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
-    mouse.move (button, { 50.0f, -10.0f });
+    mouse.move (button, { 50, -10 });
     EXPECT_EQ (labelColour(), juce::Colours::white);
     EXPECT_TRUE (button.isActive());
 
     button.setHoverColour (juce::Colours::orange);
-    mouse.move (button, { 5.0f, 17.0f });
+    mouse.move (button, { 5, 17 });
     EXPECT_EQ (labelColour(), juce::Colours::orange);
     EXPECT_EQ (button.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
-    mouse.move (button, { 50.0f, -10.0f });
+    mouse.move (button, { 50, -10 });
     EXPECT_EQ (labelColour(), juce::Colours::grey);
     EXPECT_FALSE (button.isActive());
 }

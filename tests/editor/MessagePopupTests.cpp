@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/SaldenoPopupWindow.h"
-#include "tests/support/MouseDriver.h"
+#include "tests/support/SyntheticMouse.h"
 
 namespace
 {
@@ -120,7 +120,7 @@ TEST (NameButton, PressedAndDisabledLooks)
     button.setBounds (20, 20, 112, 32);
     button.setImages (pressed.get(), normal.get());
     button.setTextColour (juce::Colours::red);
-    MouseDriver mouse (window);
+    SyntheticMouse mouse (window);
 
     auto shows = [&] (juce::Colour background, juce::Colour text)
     {
@@ -146,9 +146,9 @@ TEST (NameButton, PressedAndDisabledLooks)
 
         if (c.press)
         {
-            mouse.press (button, { 50.0f, 16.0f });
+            mouse.press (button, { 50, 16 });
             EXPECT_TRUE (shows (c.background, c.text));
-            mouse.release (button, { 50.0f, 16.0f });
+            mouse.release (button, { 50, 16 });
         }
         else
         {
@@ -157,9 +157,9 @@ TEST (NameButton, PressedAndDisabledLooks)
 
         EXPECT_EQ (clicks, c.clicks);
         // The hand shows over an enabled button only.
-        mouse.move (button, { 50.0f, 16.0f });
+        mouse.move (button, { 50, 16 });
         EXPECT_EQ (button.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor), c.enabled);
-        mouse.move (button, { 50.0f, 70.0f });
+        mouse.move (button, { 50, 70 });
     }
 }
 
@@ -172,11 +172,11 @@ TEST (NameButton, ClickOnPressRunsOnThePress)
     window.addAndMakeVisible (button);
     button.setBounds (20, 20, 112, 32);
     button.setClickOnPress();
-    MouseDriver mouse (window);
+    SyntheticMouse mouse (window);
 
-    mouse.press (button, { 50.0f, 16.0f });
+    mouse.press (button, { 50, 16 });
     EXPECT_EQ (clicks, 1);
-    mouse.release (button, { 50.0f, 16.0f });
+    mouse.release (button, { 50, 16 });
     EXPECT_EQ (clicks, 1);
 }
 
@@ -191,7 +191,7 @@ TEST (MessagePopup, OkRunsTheCallbackThenTheLayerGoes)
                                         wasStillShownDuringCallback = popup != nullptr && popup->getParentComponent() == &editor;
                                     });
     popup->showCentredIn (editor);
-    MouseDriver mouse (editor);
+    SyntheticMouse mouse (editor);
 
     mouse.click (popup->getButton());
 

@@ -4,15 +4,15 @@
 #include "editor/ThemeManager.h"
 #include "engine/ReverbTypeNames.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
-#include "tests/support/HostRecorder.h"
-#include "tests/support/MouseDriver.h"
+#include "tests/support/ParameterRecorder.h"
+#include "tests/support/SyntheticMouse.h"
 
 namespace
 {
     struct ReverbTypeStepper : testing::Test
     {
         SaldenoStudioTarnholmAudioProcessor processor;
-        HostRecorder host { processor };
+        ParameterRecorder host { processor };
         juce::Component window;
         juce::Component panel;
         std::unique_ptr<ThemeManager> themes;
@@ -72,14 +72,14 @@ TEST_F (ReverbTypeStepper, NoneDisablesThePanelOnceItIsPainted)
     EXPECT_FALSE (panel.isEnabled());
 
     // The arrows still work: the user leaves "None" with them.
-    MouseDriver mouse (window);
+    SyntheticMouse mouse (window);
     host.clear();
     mouse.click (stepper->getNextButton());
     EXPECT_EQ (stepper->getShownText(), "Cozy Hall");
     paint();
     EXPECT_TRUE (panel.isEnabled());
-    EXPECT_TRUE (host.gestures.empty());
-    ASSERT_EQ (host.valuesOf ("Reverb Type").size(), 1u);
+    EXPECT_TRUE (host.begins.empty() && host.ends.empty());
+    ASSERT_EQ (host.valuesOf (&type()).size(), 1u);
 }
 
 TEST_F (ReverbTypeStepper, ArrowsStopAtTheEnds)
@@ -87,7 +87,7 @@ TEST_F (ReverbTypeStepper, ArrowsStopAtTheEnds)
     struct Case { int from; bool next; int to; };
     const Case cases[] = { { 0, false, 0 }, { 34, true, 34 }, { 33, true, 34 }, { 1, false, 0 }, { 10, true, 11 } };
 
-    MouseDriver mouse (window);
+    SyntheticMouse mouse (window);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.from);
@@ -96,7 +96,7 @@ TEST_F (ReverbTypeStepper, ArrowsStopAtTheEnds)
         mouse.click (c.next ? stepper->getNextButton() : stepper->getPreviousButton());
         EXPECT_EQ (stepper->getIndex(), c.to);
         // The value is written even when it stays.
-        EXPECT_EQ (host.valuesOf ("Reverb Type"), std::vector<float> { type().convertTo0to1 ((float) c.to) });
+        EXPECT_EQ (host.valuesOf (&type()), std::vector<float> { type().convertTo0to1 ((float) c.to) });
     }
 }
 

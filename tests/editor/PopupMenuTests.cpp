@@ -6,7 +6,7 @@
 #include "editor/PopuppWindowComponent.h"
 #include "editor/ThemeManager.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
-#include "tests/support/MouseDriver.h"
+#include "tests/support/SyntheticMouse.h"
 
 namespace
 {
@@ -52,9 +52,9 @@ namespace
             popup->setBounds ((int) (w * 0.028f), (int) (h * 0.055f), (int) (w * 0.19f), (int) (h * 0.071f));
         }
 
-        juce::Point<float> inPopup (float fx, float fy)
+        juce::Point<int> inPopup (float fx, float fy)
         {
-            return { fx * (float) popup->getWidth(), fy * (float) popup->getHeight() };
+            return { (int) (fx * (float) popup->getWidth()), (int) (fy * (float) popup->getHeight()) };
         }
 
         bool menuShown() { return popup->getMenu().isVisible(); }
@@ -122,7 +122,7 @@ TEST_F (PopupMenu, ClickAndCursorZones)
         { 0.5f, 0.4f, false, false },
     };
 
-    MouseDriver mouse (editor);
+    SyntheticMouse mouse (editor);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.fx) + ", " + juce::String (c.fy));
@@ -136,9 +136,9 @@ TEST_F (PopupMenu, ClickAndCursorZones)
         if (c.opens)
         {
             const auto clicked = editor.getLocalPoint (popup.get(), inPopup (c.fx, c.fy));
-            EXPECT_EQ (popup->getMenu().getPosition(), clicked.toInt());
+            EXPECT_EQ (popup->getMenu().getPosition(), clicked);
             // Any click outside the menu closes it and reaches nothing below.
-            mouse.click (editor, { 700.0f, 500.0f });
+            mouse.click (editor, { 700, 500 });
             EXPECT_FALSE (menuShown());
             EXPECT_FALSE (catcherShown());
         }
@@ -156,7 +156,7 @@ TEST_F (PopupMenu, WebRowsOpenTheirPagesAndClose)
         { 2, "https://www.saldenostudio.com/manuals/quellary.pdf" },
     };
 
-    MouseDriver mouse (editor);
+    SyntheticMouse mouse (editor);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.row);
@@ -174,7 +174,7 @@ TEST_F (PopupMenu, WebRowsOpenTheirPagesAndClose)
 
 TEST_F (PopupMenu, AboutShowsUntilTheNextClick)
 {
-    MouseDriver mouse (editor);
+    SyntheticMouse mouse (editor);
     mouse.click (*popup, inPopup (0.1f, 0.1f));
     mouse.click (popup->getMenu().getRow (3));
     EXPECT_TRUE (aboutShown());
@@ -184,7 +184,7 @@ TEST_F (PopupMenu, AboutShowsUntilTheNextClick)
 
     // Even a click on the panel's close cross lands on the catcher above it.
     auto& about = popup->getAboutPanel();
-    mouse.click (about, { (float) about.getWidth() * 0.94f, (float) about.getWidth() * 0.06f });
+    mouse.click (about, { (int) (about.getWidth() * 0.94f), (int) (about.getWidth() * 0.06f) });
     EXPECT_FALSE (aboutShown());
     EXPECT_FALSE (catcherShown());
     EXPECT_EQ (mainPanel.clicks, 0);
@@ -192,7 +192,7 @@ TEST_F (PopupMenu, AboutShowsUntilTheNextClick)
 
 TEST_F (PopupMenu, RowUnderTheMouseIsDimmed)
 {
-    MouseDriver mouse (editor);
+    SyntheticMouse mouse (editor);
     mouse.click (*popup, inPopup (0.1f, 0.1f));
     auto& row = popup->getMenu().getRow (1);
     const auto& colours = themes->getColours();
@@ -201,12 +201,12 @@ TEST_F (PopupMenu, RowUnderTheMouseIsDimmed)
     auto textColourOf = [&] { return row.getLabel().findColour (juce::Label::textColourId); };
 
     EXPECT_EQ (backgroundOf(), colours.getColour10());
-    mouse.move (row, { 5.0f, 5.0f });
+    mouse.move (row, { 5, 5 });
     EXPECT_TRUE (row.isHovered());
     EXPECT_EQ (backgroundOf(), dimmed (colours.getColour10()));
     EXPECT_EQ (textColourOf(), dimmed (colours.getColour0()));
 
-    mouse.move (editor, { 700.0f, 500.0f });
+    mouse.move (editor, { 700, 500 });
     EXPECT_FALSE (row.isHovered());
     EXPECT_EQ (backgroundOf(), colours.getColour10());
     EXPECT_EQ (textColourOf(), colours.getColour0());

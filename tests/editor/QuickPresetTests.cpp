@@ -1,6 +1,6 @@
 #include "editor/QuickPresetPanelComponent.h"
 #include "tests/editor/PresetPanelFixture.h"
-#include "tests/support/MouseDriver.h"
+#include "tests/support/SyntheticMouse.h"
 
 namespace
 {
@@ -112,7 +112,7 @@ TEST_F (QuickPresets, OpeningLightsTheSavedSlotWithoutLoading)
 TEST_F (QuickPresets, HoldingBlinksThenStoresOnRelease)
 {
     openPanel();
-    MouseDriver mouse (editor);
+    SyntheticMouse mouse (editor);
     auto& slot = panel->getSlot (4);
     setDistinctValues (0.6f);
     const auto held = parameterValues();
@@ -122,7 +122,7 @@ TEST_F (QuickPresets, HoldingBlinksThenStoresOnRelease)
     const std::map<int, bool> changes { { 0, true }, { 5, false }, { 12, true }, { 17, false }, { 24, true }, { 29, false },
                                         { 36, true }, { 38, false }, { 39, true }, { 41, false }, { 42, true } };
 
-    mouse.press (slot, { 13.0f, 13.0f });
+    mouse.press (slot, { 13, 13 });
     bool expected = true;
     for (int t = 0; t <= 66; ++t)
     {
@@ -144,7 +144,7 @@ TEST_F (QuickPresets, HoldingBlinksThenStoresOnRelease)
     EXPECT_EQ (parameterValues(), held);
     EXPECT_TRUE (names.isEmpty());
 
-    mouse.release (slot, { 13.0f, 13.0f });
+    mouse.release (slot, { 13, 13 });
     EXPECT_EQ (valuesInFile (favourite (5)), held);
     EXPECT_EQ (names, juce::StringArray ({ "Favorites_5" }));
     EXPECT_FALSE (slot.isHolding());
@@ -158,7 +158,7 @@ TEST_F (QuickPresets, ReleaseTimeDecidesBetweenRecallNothingAndStore)
                            { 16, Outcome::nothing }, { 42, Outcome::nothing }, { 43, Outcome::stored } };
 
     openPanel();
-    MouseDriver mouse (editor);
+    SyntheticMouse mouse (editor);
     auto& slot = panel->getSlot (2);
 
     for (const auto& c : cases)
@@ -170,9 +170,9 @@ TEST_F (QuickPresets, ReleaseTimeDecidesBetweenRecallNothingAndStore)
         panel->highlightSlot (0);
         names.clear();
 
-        mouse.press (slot, { 13.0f, 13.0f });
+        mouse.press (slot, { 13, 13 });
         tick (slot, c.ticks);
-        mouse.release (slot, { 13.0f, 13.0f });
+        mouse.release (slot, { 13, 13 });
 
         switch (c.outcome)
         {

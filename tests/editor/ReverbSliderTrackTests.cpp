@@ -3,8 +3,8 @@
 #include "editor/SaldenoSimpleVerticalSlider.h"
 #include "editor/ThemeManager.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
-#include "tests/support/HostRecorder.h"
-#include "tests/support/MouseDriver.h"
+#include "tests/support/ParameterRecorder.h"
+#include "tests/support/SyntheticMouse.h"
 
 namespace
 {
@@ -12,7 +12,7 @@ namespace
     struct SliderTrack : testing::Test
     {
         SaldenoStudioTarnholmAudioProcessor processor;
-        HostRecorder host { processor };
+        ParameterRecorder host { processor };
         juce::Component window;
         juce::Component panel;
         std::unique_ptr<ThemeManager> themes;
@@ -52,17 +52,19 @@ namespace
 
         void set (juce::RangedAudioParameter& p, float v) { p.setValueNotifyingHost (v); }
 
+        std::vector<const juce::AudioProcessorParameter*> oneLengthGesture() { return { &lengthParameter() }; }
+
         // Drags a thumb by dx pixels from its middle.
-        void dragThumb (MouseDriver& mouse, SaldenoSimpleVerticalSlider& track, float dx, bool release = true)
+        void dragThumb (SyntheticMouse& mouse, SaldenoSimpleVerticalSlider& track, int dx, bool release = true)
         {
             // Positions in the window's coordinates: the thumb moves under the mouse.
             auto& thumb = track.getThumb();
-            const auto start = window.getLocalPoint (&thumb, thumb.getLocalBounds().toFloat().getCentre());
+            const auto start = window.getLocalPoint (&thumb, thumb.getLocalBounds().getCentre());
             mouse.press (window, start);
-            mouse.drag (window, start + juce::Point<float> (dx * 0.5f, 0.0f));
-            mouse.drag (window, start + juce::Point<float> (dx, 0.0f));
+            mouse.drag (window, start.translated (dx / 2, 0));
+            mouse.drag (window, start.translated (dx, 0));
             if (release)
-                mouse.release (window, start + juce::Point<float> (dx, 0.0f));
+                mouse.release (window, start.translated (dx, 0));
         }
     };
 }
@@ -70,16 +72,16 @@ namespace
 TEST_F (SliderTrack, ThumbTravelAndValueInBothModes)
 {
     // The thumb is 14 wide on a 201 track: it travels 187 pixels.
-    struct Case { const char* name; bool limitedTrack; float limit; float from; float dx; int thumbX; float value; };
+    struct Case { const char* name; bool limitedTrack; float limit; float from; int dx; int thumbX; float value; };
     const Case cases[] = {
-        { "normal, past the right end", false, 1.0f, 0.2f, 400.0f, 187, 1.0f },
-        { "normal, past the left end", false, 1.0f, 0.8f, -400.0f, 0, 0.0f },
-        { "limited to half, past the right end", true, 0.5f, 0.0f, 400.0f, 93, 1.0f },
-        { "limited to half, half of its travel", true, 0.5f, 0.0f, 47.0f, 47, 47.0f / 93.5f },
-        { "limited to nothing", true, 0.0f, 0.0f, 100.0f, 0, 0.0f },
+        { "normal, past the right end", false, 1.0f, 0.2f, 400, 187, 1.0f },
+        { "normal, past the left end", false, 1.0f, 0.8f, -400, 0, 0.0f },
+        { "limited to half, past the right end", true, 0.5f, 0.0f, 400, 93, 1.0f },
+        { "limited to half, half of its travel", true, 0.5f, 0.0f, 47, 47, 47.0f / 93.5f },
+        { "limited to nothing", true, 0.0f, 0.0f, 100, 0, 0.0f },
     };
 
-    MouseDriver mouse (window);
+    SyntheticMouse mouse (window);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
@@ -101,9 +103,9 @@ TEST_F (SliderTrack, ADragWritesOnceOnReleaseInsideOneGesture)
 {
     set (lengthParameter(), 0.25f);
     host.clear();
-    MouseDriver mouse (window);
+    SyntheticMouse mouse (window);
 
-    dragThumb (mouse, *length, 60.0f, false);
+    dragThumb (mouse, *length, 60, false);
     EXPECT_FLOAT_EQ (lengthParameter().getValue(), 0.25f);
     EXPECT_TRUE (host.changes.empty());
     ASSERT_FALSE (dragged.empty());
@@ -117,24 +119,25 @@ TEST_F (SliderTrack, ADragWritesOnceOnReleaseInsideOneGesture)
 
     mouse.release (length->getThumb(), {});
     EXPECT_NEAR (lengthParameter().getValue(), dragged.back(), 1.0e-6f);
-    EXPECT_EQ (host.gestures, (std::vector<std::string> { "begin Reverb Length", "end Reverb Length" }));
-    EXPECT_EQ (host.valuesOf ("Reverb Length").size(), 2u); // the automation, then the release
+    EXPECT_EQ (host.begins, oneLengthGesture());
+    EXPECT_EQ (host.ends, oneLengthGesture());
+    EXPECT_EQ (host.valuesOf (&lengthParameter()).size(), 2u); // the automation, then the release
 }
 
 TEST_F (SliderTrack, TrackClicksSetTheValueTheHostHears)
 {
     // The fill's travel runs from 7.035 to 193.965 (half a thumb in from each end).
-    struct Case { bool limitedTrack; float limit; float x; float expected; };
+    struct Case { bool limitedTrack; float limit; int x; float expected; };
     const Case cases[] = {
-        { false, 1.0f, 0.0f, 0.0f },           // left of the travel
-        { false, 1.0f, 200.0f, 1.0f },         // right of it
-        { false, 1.0f, 100.5f, 0.5f },
-        { true, 0.5f, 101.0f, 1.0f },          // right of the limit
-        { true, 0.5f, 7.035f + 46.73f, 0.5f },
-        { true, 0.5f, 2.0f, 0.0f },
+        { false, 1.0f, 0, 0.0f },         // left of the travel
+        { false, 1.0f, 200, 1.0f },       // right of it
+        { false, 1.0f, 100, 0.4973f },
+        { true, 0.5f, 101, 1.0f },        // right of the limit
+        { true, 0.5f, 54, 0.5025f },
+        { true, 0.5f, 2, 0.0f },
     };
 
-    MouseDriver mouse (window);
+    SyntheticMouse mouse (window);
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.x);
@@ -144,14 +147,14 @@ TEST_F (SliderTrack, TrackClicksSetTheValueTheHostHears)
         set (target, 0.3f);
         host.clear();
 
-        mouse.click (track, { c.x, 2.0f });
+        mouse.click (track, { c.x, 2 });
 
         EXPECT_NEAR (target.getValue(), c.expected, 1.0e-3f);
         ASSERT_EQ (host.changes.size(), 1u);
         EXPECT_NEAR (host.changes[0].value, c.expected, 1.0e-3f);
         EXPECT_GE (host.changes[0].value, 0.0f);
         EXPECT_LE (host.changes[0].value, 1.0f);
-        EXPECT_TRUE (host.gestures.empty());
+        EXPECT_TRUE (host.begins.empty() && host.ends.empty());
     }
 }
 
@@ -160,13 +163,13 @@ TEST_F (SliderTrack, ADisabledTrackIgnoresTheMouseAndPaintsDisabled)
     set (lengthParameter(), 0.5f);
     panel.setEnabled (false);
     host.clear();
-    MouseDriver mouse (window);
+    SyntheticMouse mouse (window);
 
-    mouse.click (*length, { 150.0f, 2.0f });
-    dragThumb (mouse, *length, 50.0f);
+    mouse.click (*length, { 150, 2 });
+    dragThumb (mouse, *length, 50);
     EXPECT_FLOAT_EQ (lengthParameter().getValue(), 0.5f);
     EXPECT_TRUE (host.changes.empty());
-    EXPECT_TRUE (host.gestures.empty());
+    EXPECT_TRUE (host.begins.empty() && host.ends.empty());
 
     const auto fill = length->getFillBounds();
     const auto snapshot = length->createComponentSnapshot (length->getLocalBounds());
@@ -177,15 +180,16 @@ TEST_F (SliderTrack, AReleaseAlwaysFinishesADragThatBegan)
 {
     set (lengthParameter(), 0.2f);
     host.clear();
-    MouseDriver mouse (window);
+    SyntheticMouse mouse (window);
 
     // Automation sets the reverb type to none mid-drag, which disables the panel.
-    dragThumb (mouse, *length, 40.0f, false);
+    dragThumb (mouse, *length, 40, false);
     panel.setEnabled (false);
     mouse.release (length->getThumb(), {});
 
     EXPECT_FALSE (length->getThumb().isDragging());
-    EXPECT_EQ (host.gestures, (std::vector<std::string> { "begin Reverb Length", "end Reverb Length" }));
+    EXPECT_EQ (host.begins, oneLengthGesture());
+    EXPECT_EQ (host.ends, oneLengthGesture());
     EXPECT_NEAR (lengthParameter().getValue(), 0.2f + 40.0f / 187.0f, 0.006f);
 
     // The thumb follows its parameter again.
@@ -195,10 +199,11 @@ TEST_F (SliderTrack, AReleaseAlwaysFinishesADragThatBegan)
 
 TEST_F (SliderTrack, AThumbGoneMidDragEndsItsGesture)
 {
-    MouseDriver mouse (window);
-    dragThumb (mouse, *length, 30.0f, false);
+    SyntheticMouse mouse (window);
+    dragThumb (mouse, *length, 30, false);
     length.reset();
-    EXPECT_EQ (host.gestures, (std::vector<std::string> { "begin Reverb Length", "end Reverb Length" }));
+    EXPECT_EQ (host.begins, oneLengthGesture());
+    EXPECT_EQ (host.ends, oneLengthGesture());
 }
 
 TEST_F (SliderTrack, DecayFollowsTheLengthLimit)

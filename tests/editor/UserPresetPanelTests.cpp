@@ -1,6 +1,6 @@
 #include "editor/UserPresetPanelComponent.h"
 #include "tests/editor/PresetPanelFixture.h"
-#include "tests/support/MouseDriver.h"
+#include "tests/support/SyntheticMouse.h"
 
 namespace
 {
@@ -89,7 +89,7 @@ TEST_F (UserPresets, OpensOnTheFirstFavouriteOutsideTheFolders)
 
 TEST_F (UserPresets, ArrowsBrowseTheFolderAndWrap)
 {
-    MouseDriver mouse (editor);
+    SyntheticMouse mouse (editor);
     const auto count = store.getPresetFiles().size();
     ASSERT_EQ (count, 23);
 
@@ -115,10 +115,10 @@ TEST_F (UserPresets, ArrowsBrowseTheFolderAndWrap)
 
 TEST_F (UserPresets, ClickingTheNameDoesNothing)
 {
-    MouseDriver mouse (editor);
+    SyntheticMouse mouse (editor);
     const auto file = store.getCurrentFile();
     const auto values = parameterValues();
-    mouse.click (panel->getNameField(), { 150.0f, 14.0f });
+    mouse.click (panel->getNameField(), { 150, 14 });
     EXPECT_EQ (store.getCurrentFile(), file);
     EXPECT_EQ (parameterValues(), values);
     EXPECT_EQ (shownName(), "Favorites_1");
@@ -127,7 +127,7 @@ TEST_F (UserPresets, ClickingTheNameDoesNothing)
 
 TEST_F (UserPresets, ChooserOpensClosesAndPicksAFolder)
 {
-    MouseDriver mouse (editor);
+    SyntheticMouse mouse (editor);
     mouse.click (panel->getNextArrow());
     auto& folder = panel->getFolderButton();
     auto& dropDown = panel->getChooser();
@@ -140,23 +140,23 @@ TEST_F (UserPresets, ChooserOpensClosesAndPicksAFolder)
     // Leaving the folder button downwards goes into the chooser and keeps it open; leaving the
     // chooser closes it.
     mouse.click (folder);
-    mouse.move (folder, { 20.0f, 40.0f });
+    mouse.move (folder, { 20, 40 });
     EXPECT_TRUE (dropDown.isVisible());
     EXPECT_EQ (dropDown.getHoverRectangle(), juce::Rectangle<int> (0, 0, 58, 23));
-    mouse.move (dropDown, { 20.0f, 30.0f });
+    mouse.move (dropDown, { 20, 30 });
     EXPECT_EQ (dropDown.getHoverRectangle(), juce::Rectangle<int> (0, 23, 58, 23));
-    mouse.move (dropDown, { 80.0f, 30.0f });
+    mouse.move (dropDown, { 80, 30 });
     EXPECT_FALSE (dropDown.isVisible());
 
     // Leaving the folder button upwards closes it too.
     mouse.click (folder);
-    mouse.move (folder, { 20.0f, -5.0f });
+    mouse.move (folder, { 20, -5 });
     EXPECT_FALSE (dropDown.isVisible());
 
     // "Mid" is the lower row.
     mouse.click (folder);
     selectionClears = 0;
-    mouse.click (dropDown, { 20.0f, 35.0f });
+    mouse.click (dropDown, { 20, 35 });
     EXPECT_FALSE (dropDown.isVisible());
     EXPECT_EQ (*processor.getTargetFolder(), "Mid");
     EXPECT_EQ (store.getCurrentFile().getParentDirectory().getFileName(), "Mid");
@@ -168,7 +168,7 @@ TEST_F (UserPresets, ChooserOpensClosesAndPicksAFolder)
 
 TEST_F (UserPresets, DialogsReportTheChosenFolder)
 {
-    MouseDriver mouse (editor);
+    SyntheticMouse mouse (editor);
     chooser->answerLater = true;
 
     // Saved into a category folder, answered after the click returned.
@@ -196,7 +196,7 @@ TEST_F (UserPresets, SavingUnderAFactoryNameShowsTheRefusal)
     for (const bool answerLater : { false, true })
     {
         SCOPED_TRACE (answerLater ? "answered later" : "answered during the click");
-        MouseDriver mouse (editor);
+        SyntheticMouse mouse (editor);
         chooser->answerLater = answerLater;
         chooser->answer = root().getChildFile ("high_dim.sdnch");
         const auto before = root().getChildFile ("Short").getChildFile ("high_dim.sdnch").loadFileAsString();
@@ -222,7 +222,7 @@ TEST_F (UserPresets, SavingUnderAFactoryNameShowsTheRefusal)
 
 TEST_F (UserPresets, EveryRefusalKeepsItsOwnPopup)
 {
-    MouseDriver mouse (editor);
+    SyntheticMouse mouse (editor);
     chooser->answer = root().getChildFile ("Long").getChildFile ("low_cluster.sdnch");
 
     mouse.click (panel->getSaveButton());
@@ -246,7 +246,7 @@ TEST_F (UserPresets, EveryRefusalKeepsItsOwnPopup)
 
 TEST_F (UserPresets, AnOpenRefusalFollowsTheTheme)
 {
-    MouseDriver mouse (editor);
+    SyntheticMouse mouse (editor);
     chooser->answer = root().getChildFile ("high_dim.sdnch");
     mouse.click (panel->getSaveButton());
     auto* popup = popupsInEditor().at (0);
@@ -279,7 +279,7 @@ TEST_F (UserPresets, APanelOutsideAnEditorShowsNoRefusal)
 
 TEST_F (UserPresets, AnAnswerAfterThePanelWentStillSavesAndShowsNothing)
 {
-    MouseDriver mouse (editor);
+    SyntheticMouse mouse (editor);
     chooser->answerLater = true;
     setDistinctValues (0.4f);
     const auto values = parameterValues();
