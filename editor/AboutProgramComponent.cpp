@@ -50,6 +50,33 @@ void AboutProgramComponent::resized()
 
 void AboutProgramComponent::paint (juce::Graphics& g)
 {
+    label.setColour (juce::Label::textColourId, themeManager->getColours().getColour11());
+    label.setText (buildAboutText(), juce::dontSendNotification);
+
+    // The shadow's blur and the full-size background are the costly part, and they change only
+    // with the size and the theme: they are drawn once into an image at the display's scale.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto theme = themeManager->getThemeIndex();
+    const auto width = juce::roundToInt ((float) getWidth() * scale);
+    const auto height = juce::roundToInt ((float) getHeight() * scale);
+
+    if (width <= 0 || height <= 0)
+        return;
+
+    if (cachedPanel.getWidth() != width || cachedPanel.getHeight() != height || cachedTheme != theme)
+    {
+        cachedPanel = juce::Image (juce::Image::ARGB, width, height, true);
+        juce::Graphics cacheGraphics (cachedPanel);
+        cacheGraphics.addTransform (juce::AffineTransform::scale (scale));
+        paintPanel (cacheGraphics);
+        cachedTheme = theme;
+    }
+
+    g.drawImage (cachedPanel, getLocalBounds().toFloat());
+}
+
+void AboutProgramComponent::paintPanel (juce::Graphics& g) const
+{
     const auto width = (float) getWidth();
     const auto height = (float) getHeight();
     const auto& colours = themeManager->getColours();
@@ -60,9 +87,6 @@ void AboutProgramComponent::paint (juce::Graphics& g)
     frame.addRectangle ((float) inset, (float) inset, juce::jmax (0.0f, width - 2.0f * (float) inset),
                         juce::jmax (0.0f, height - 2.0f * (float) inset));
     juce::DropShadow (juce::Colours::black, 10, {}).drawForPath (g, frame);
-
-    label.setColour (juce::Label::textColourId, colours.getColour11());
-    label.setText (buildAboutText(), juce::dontSendNotification);
 
     if (const auto* background = images.getMainBackground())
         background->drawWithin (g, { width * 0.02f, width * 0.02f, juce::jmax (0.0f, width - width * 0.04f),

@@ -27,11 +27,15 @@ public:
     bool shown = false;
 
 private:
+    void paintPanel (juce::Graphics& g) const;
+
     juce::SharedResourcePointer<EditorResources> resources;
     ThemeManager* themeManager;
     juce::Font font;
     juce::Label label;
     std::unique_ptr<juce::Drawable> closeIcon;
+    juce::Image cachedPanel;
+    int cachedTheme = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutProgramComponent)
 };

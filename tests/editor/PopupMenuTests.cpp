@@ -231,3 +231,20 @@ TEST_F (PopupMenu, AboutText)
     EXPECT_EQ (about.getLabel().findColour (juce::Label::textColourId), themes->getColours().getColour11());
     EXPECT_EQ (about.getLabel().getBounds(), juce::Rectangle<int> (405, 80, 720, 331));
 }
+
+TEST_F (PopupMenu, AboutPanelRepaintsInTheNewTheme)
+{
+    auto& about = popup->getAboutPanel();
+    auto barColour = [&]
+    {
+        const auto snapshot = about.createComponentSnapshot (about.getLocalBounds());
+        return snapshot.getPixelAt (about.getWidth() / 2, (int) ((float) about.getHeight() * 0.87f));
+    };
+
+    EXPECT_EQ (barColour(), themes->getColours().getColour11());
+
+    auto* colour = processor.getParameterList()->at (ParameterIndex::changeColour);
+    colour->setValueNotifyingHost (colour->convertTo0to1 (3.0f));
+    EXPECT_EQ (barColour(), themes->getColours().getColour11());
+    EXPECT_EQ (themes->getColours().getColour11(), juce::Colour (0xffee643e));
+}
