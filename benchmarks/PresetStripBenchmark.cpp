@@ -25,6 +25,13 @@ namespace
             component.paintEntireComponent (g, true);
         }
 
+        AboutProgramComponent& showAbout()
+        {
+            editor.popup->getAboutPanel().shown = true;
+            editor.popup->resized();
+            return editor.popup->getAboutPanel();
+        }
+
         SaldenoStudioTarnholmAudioProcessor processor;
         EditorStandIn editor { processor, 1674, 934 };
         juce::Image image;
@@ -43,9 +50,7 @@ namespace
     void aboutPanelRepaint (benchmark::State& state)
     {
         LargestEditor open;
-        auto& about = open.editor.popup->getAboutPanel();
-        about.shown = true;
-        open.editor.popup->resized();
+        auto& about = open.showAbout();
         open.paint (about);
 
         for (auto _ : state)
@@ -56,9 +61,7 @@ namespace
     void aboutPanelFirstPaint (benchmark::State& state)
     {
         LargestEditor open;
-        auto& about = open.editor.popup->getAboutPanel();
-        about.shown = true;
-        open.editor.popup->resized();
+        auto& about = open.showAbout();
         auto width = about.getWidth();
 
         for (auto _ : state)

@@ -4,14 +4,12 @@
 
 #include "EditorImageData.h"
 #include "editor/EditorResources.h"
+#include "editor/SharedDrawableEntries.h"
 #include "engine/ParameterLayout.h"
 
 namespace
 {
     constexpr const char* hueRingResource = "hue_ring_png";
-    // Shared drawables the randomise button starts with, until the first theme notification.
-    constexpr int textButtonPressedEntry = 5;
-    constexpr int textButtonEntry = 6;
 
     // Person levels stay within -3 to +3 dB of the -12 to +12 dB range.
     constexpr float quietestLoudness = 0.375f;
@@ -78,8 +76,8 @@ PresetPanelComponent::PresetPanelComponent (std::vector<juce::RangedAudioParamet
 
     juce::SharedResourcePointer<EditorResources> resources;
     randomiseButton = std::make_unique<LoadSaveButtonComponent> ("", [this] { randomiseParameters(); });
-    randomiseButton->setPressedImage (resources->getSharedDrawable (textButtonPressedEntry));
-    randomiseButton->setNormalImage (resources->getSharedDrawable (textButtonEntry));
+    randomiseButton->setPressedImage (resources->getSharedDrawable (SharedDrawableEntries::textButtonPressed));
+    randomiseButton->setNormalImage (resources->getSharedDrawable (SharedDrawableEntries::textButton));
     addAndMakeVisible (*randomiseButton);
 }
 

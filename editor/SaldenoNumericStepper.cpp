@@ -1,23 +1,14 @@
 #include "editor/SaldenoNumericStepper.h"
 
+#include "editor/SharedDrawableEntries.h"
 #include "editor/ThemeManager.h"
-
-namespace
-{
-    // Shared drawables the stepper starts with, until the first theme notification.
-    constexpr int leftArrowPressedEntry = 0;
-    constexpr int leftArrowEntry = 1;
-    constexpr int rightArrowPressedEntry = 2;
-    constexpr int rightArrowEntry = 3;
-    constexpr int nameFieldEntry = 4;
-}
 
 SaldenoNumericStepper::SaldenoNumericStepper (juce::RangedAudioParameter* parameterToStep, ThemeManager* manager,
                                               std::unique_ptr<juce::StringArray> displayNames)
     : themeManager (manager), parameter (parameterToStep), names (std::move (displayNames))
 {
     font = resources->montserratSemiBoldFont;
-    backgroundImage = resources->getSharedDrawable (nameFieldEntry);
+    backgroundImage = resources->getSharedDrawable (SharedDrawableEntries::nameField);
     themeManager->addListener (this);
 
     attachment = std::make_unique<juce::ParameterAttachment> (*parameter,
@@ -30,13 +21,13 @@ SaldenoNumericStepper::SaldenoNumericStepper (juce::RangedAudioParameter* parame
     attachment->sendInitialUpdate();
 
     rightButton = std::make_unique<LoadSaveButtonComponent> ("", [this] { stepNext(); });
-    rightButton->setNormalImage (resources->getSharedDrawable (rightArrowEntry));
-    rightButton->setPressedImage (resources->getSharedDrawable (rightArrowPressedEntry));
+    rightButton->setNormalImage (resources->getSharedDrawable (SharedDrawableEntries::rightArrow));
+    rightButton->setPressedImage (resources->getSharedDrawable (SharedDrawableEntries::rightArrowPressed));
     addAndMakeVisible (*rightButton);
 
     leftButton = std::make_unique<LoadSaveButtonComponent> ("", [this] { stepPrevious(); });
-    leftButton->setNormalImage (resources->getSharedDrawable (leftArrowEntry));
-    leftButton->setPressedImage (resources->getSharedDrawable (leftArrowPressedEntry));
+    leftButton->setNormalImage (resources->getSharedDrawable (SharedDrawableEntries::leftArrow));
+    leftButton->setPressedImage (resources->getSharedDrawable (SharedDrawableEntries::leftArrowPressed));
     addAndMakeVisible (*leftButton);
 }
 

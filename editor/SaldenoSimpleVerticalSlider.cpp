@@ -3,12 +3,8 @@
 #include <cmath>
 
 #include "editor/EditorResources.h"
+#include "editor/SharedDrawableEntries.h"
 #include "editor/ThemeManager.h"
-
-namespace
-{
-    constexpr int startingTrackEntry = 15;
-}
 
 SaldenoSimpleVerticalSlider::SaldenoSimpleVerticalSlider (juce::RangedAudioParameter* parameterToShow, ThemeManager* manager)
     : parameter (parameterToShow),
@@ -20,7 +16,7 @@ SaldenoSimpleVerticalSlider::SaldenoSimpleVerticalSlider (juce::RangedAudioParam
                   }),
       themeManager (manager)
 {
-    trackImage = juce::SharedResourcePointer<EditorResources>()->getSharedDrawable (startingTrackEntry);
+    trackImage = juce::SharedResourcePointer<EditorResources>()->getSharedDrawable (SharedDrawableEntries::reverbTrack);
     value = parameter->getValue();
     thumb = std::make_unique<ValueChangerComponent> (parameter, themeManager);
     addAndMakeVisible (*thumb);

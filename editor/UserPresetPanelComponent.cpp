@@ -1,19 +1,11 @@
 #include "editor/UserPresetPanelComponent.h"
 
+#include "editor/SharedDrawableEntries.h"
 #include "editor/ThemeManager.h"
 #include "presets/PresetFileStore.h"
 
 namespace
 {
-    // Shared drawables the buttons start with, until the first theme notification.
-    constexpr int leftArrowPressedEntry = 0;
-    constexpr int leftArrowEntry = 1;
-    constexpr int rightArrowPressedEntry = 2;
-    constexpr int rightArrowEntry = 3;
-    constexpr int nameFieldEntry = 4;
-    constexpr int textButtonPressedEntry = 5;
-    constexpr int textButtonEntry = 6;
-
     constexpr float nameInsetBesideFolder = 0.3f;
 
     juce::Colour scaledRgb (juce::Colour colour, float factor, juce::uint8 alpha)
@@ -39,8 +31,8 @@ UserPresetPanelComponent::UserPresetPanelComponent (PresetFileStore* presetStore
                                           safeThis->presetNameChanged (name);
                                   });
 
-    auto* openImage = resources->getSharedDrawable (textButtonEntry);
-    auto* openPressedImage = resources->getSharedDrawable (textButtonPressedEntry);
+    auto* openImage = resources->getSharedDrawable (SharedDrawableEntries::textButton);
+    auto* openPressedImage = resources->getSharedDrawable (SharedDrawableEntries::textButtonPressed);
 
     openButton = std::make_unique<LoadSaveButtonComponent> ("OPEN", [this] { openClicked(); });
     openButton->setPressedImage (openPressedImage);
@@ -53,20 +45,20 @@ UserPresetPanelComponent::UserPresetPanelComponent (PresetFileStore* presetStore
     addAndMakeVisible (*saveButton);
 
     previousArrow = std::make_unique<LoadSaveButtonComponent> ("", [this] { previousClicked(); });
-    previousArrow->setPressedImage (resources->getSharedDrawable (leftArrowPressedEntry));
-    previousArrow->setNormalImage (resources->getSharedDrawable (leftArrowEntry));
+    previousArrow->setPressedImage (resources->getSharedDrawable (SharedDrawableEntries::leftArrowPressed));
+    previousArrow->setNormalImage (resources->getSharedDrawable (SharedDrawableEntries::leftArrow));
     addAndMakeVisible (*previousArrow);
 
     nameField = std::make_unique<LoadSaveButtonComponent> (store->getCurrentPresetName(), [] {});
     nameField->setTextJustification (juce::Justification::centredLeft);
     nameField->setTextInset (nameInsetBesideFolder);
-    nameField->setPressedImage (resources->getSharedDrawable (nameFieldEntry));
-    nameField->setNormalImage (resources->getSharedDrawable (nameFieldEntry));
+    nameField->setPressedImage (resources->getSharedDrawable (SharedDrawableEntries::nameField));
+    nameField->setNormalImage (resources->getSharedDrawable (SharedDrawableEntries::nameField));
     addAndMakeVisible (*nameField);
 
     nextArrow = std::make_unique<LoadSaveButtonComponent> ("", [this] { nextClicked(); });
-    nextArrow->setPressedImage (resources->getSharedDrawable (rightArrowPressedEntry));
-    nextArrow->setNormalImage (resources->getSharedDrawable (rightArrowEntry));
+    nextArrow->setPressedImage (resources->getSharedDrawable (SharedDrawableEntries::rightArrowPressed));
+    nextArrow->setNormalImage (resources->getSharedDrawable (SharedDrawableEntries::rightArrow));
     addAndMakeVisible (*nextArrow);
 
     folderButton = std::make_unique<LoadSaveButtonComponent> (store->getCurrentFolderName(), [this] { folderButtonClicked(); });

@@ -1,11 +1,11 @@
 #include "editor/ValueChangerComponent.h"
 
 #include "editor/EditorResources.h"
+#include "editor/SharedDrawableEntries.h"
 #include "editor/ThemeManager.h"
 
 namespace
 {
-    constexpr int startingThumbEntry = 16;
     constexpr juce::uint8 draggingShadeAlpha = 0x33;
 }
 
@@ -16,7 +16,7 @@ ValueChangerComponent::ValueChangerComponent (juce::RangedAudioParameter* parame
 {
     themeManager->addListener (this);
     value = parameter->getValue();
-    thumbImage = juce::SharedResourcePointer<EditorResources>()->getSharedDrawable (startingThumbEntry);
+    thumbImage = juce::SharedResourcePointer<EditorResources>()->getSharedDrawable (SharedDrawableEntries::reverbThumb);
 }
 
 ValueChangerComponent::~ValueChangerComponent()

@@ -1,20 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "editor/LoadSaveButtonComponent.h"
+#include "tests/editor/SolidImage.h"
 #include "tests/support/SyntheticMouse.h"
 
 namespace
 {
-    // Two distinct single-colour images, so a snapshot tells which one was drawn.
-    std::unique_ptr<juce::Drawable> solidImage (juce::Colour colour)
-    {
-        juce::Image image (juce::Image::ARGB, 10, 10, true);
-        image.clear (image.getBounds(), colour);
-        auto drawable = std::make_unique<juce::DrawableImage>();
-        drawable->setImage (image);
-        return drawable;
-    }
-
     struct LoadSaveButton : testing::Test
     {
         juce::Component window;

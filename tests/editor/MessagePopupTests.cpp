@@ -1,20 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "editor/SaldenoPopupWindow.h"
+#include "tests/editor/SolidImage.h"
 #include "tests/support/SyntheticMouse.h"
 
 namespace
 {
     struct Size { int width, height; };
-
-    std::unique_ptr<juce::Drawable> solidImage (juce::Colour colour)
-    {
-        juce::Image image (juce::Image::ARGB, 10, 10, true);
-        image.clear (image.getBounds(), colour);
-        auto drawable = std::make_unique<juce::DrawableImage>();
-        drawable->setImage (image);
-        return drawable;
-    }
 
     // How many pixels of a snapshot are close to a colour.
     int pixelsNear (const juce::Image& image, juce::Colour colour)
