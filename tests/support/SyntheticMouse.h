@@ -32,21 +32,22 @@ public:
     static juce::ModifierKeys right() { return juce::ModifierKeys::rightButtonModifier; }
     static juce::ModifierKeys middle() { return juce::ModifierKeys::middleButtonModifier; }
 
-    // Positions are in the coordinates of the component given, which must lie inside the target.
+    // Positions are in the coordinates of the component given, which must lie inside the target,
+    // taken where the component is at the time of the event.
     void press (juce::Component& on, juce::Point<int> at, juce::ModifierKeys buttons = left())
     {
         // Separate presses lie far apart in time, so they never join into a double click.
         time += 1000;
         buttonsDown = buttons;
-        send (on, at);
+        send (inWindow (on, at));
     }
 
-    void drag (juce::Component& on, juce::Point<int> at) { send (on, at); }
+    void drag (juce::Component& on, juce::Point<int> at) { send (inWindow (on, at)); }
 
     void release (juce::Component& on, juce::Point<int> at)
     {
         buttonsDown = {};
-        send (on, at);
+        send (inWindow (on, at));
     }
 
     void click (juce::Component& on, juce::Point<int> at, juce::ModifierKeys buttons = left())
@@ -61,36 +62,41 @@ public:
     {
         click (on, at);
         buttonsDown = left();
-        send (on, at);
+        send (inWindow (on, at));
         release (on, at);
     }
 
-    // Presses, then moves by dy pixels in steps of one event each, and releases where it ends.
+    // Presses, moves the pointer by dy pixels per drag event (from where the press was, so a
+    // component that moves along does not move the pointer), and releases where it ends.
     void dragBy (juce::Component& on, juce::Point<int> from, std::initializer_list<int> steps,
                  juce::ModifierKeys buttons = left())
     {
-        press (on, from, buttons);
-        auto at = from;
+        auto at = inWindow (on, from);
+        time += 1000;
+        buttonsDown = buttons;
+        send (at);
         for (const int dy : steps)
         {
-            at.y += dy;
-            drag (on, at);
+            at.y += (float) dy;
+            send (at);
         }
-        release (on, at);
+        buttonsDown = {};
+        send (at);
     }
 
     juce::Component& getWindow() { return window; }
 
 private:
-    void send (juce::Component& on, juce::Point<int> at)
+    juce::Point<float> inWindow (juce::Component& on, juce::Point<int> at) { return window.getLocalPoint (&on, at).toFloat(); }
+
+    void send (juce::Point<float> inWindowCoordinates)
     {
         time += 10;
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags (buttonsDown.getRawFlags());
 
         auto* peer = window.getPeer();
         jassert (peer != nullptr);
-        const auto inWindow = window.getLocalPoint (&on, at).toFloat();
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow, buttonsDown,
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindowCoordinates, buttonsDown,
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
     }
 
