@@ -576,7 +576,8 @@ bool SaldenoStudioTarnholmAudioProcessor::hasEditor() const { return true; }
 int SaldenoStudioTarnholmAudioProcessor::getNumPrograms() { return 1; }
 int SaldenoStudioTarnholmAudioProcessor::getCurrentProgram() { return 0; }
 void SaldenoStudioTarnholmAudioProcessor::setCurrentProgram (int) {}
-const juce::String SaldenoStudioTarnholmAudioProcessor::getProgramName (int) { return {}; }
+// Hosts list the one program by name; VST3 validators refuse a program list entry without one.
+const juce::String SaldenoStudioTarnholmAudioProcessor::getProgramName (int index) { return index == 0 ? "Default" : juce::String(); }
 void SaldenoStudioTarnholmAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================
@@ -651,11 +652,12 @@ void SaldenoStudioTarnholmAudioProcessor::restoreParameters (const PluginState& 
 PluginState::SharedFields SaldenoStudioTarnholmAudioProcessor::validatedFields (PluginState::SharedFields fields) const
 {
     // The two folder texts come from outside. The store's root never changes after construction,
-    // so these checks are safe from any thread.
+    // so these checks are safe from any thread. A network or device path is refused before the
+    // file system sees it.
     if (! presetStore->isPresetFolderName (fields.targetFolder))
         fields.targetFolder = PresetFileStore::getCategoryName (0);
 
-    if (! (juce::File::isAbsolutePath (fields.openSaveDir) && juce::File (fields.openSaveDir).isDirectory()))
+    if (! PresetFileIO::fileFromSavedPath (fields.openSaveDir).isDirectory())
         fields.openSaveDir = presetStore->getRootFolder().getChildFile (PresetFileStore::getCategoryName (0)).getFullPathName();
 
     return fields;
@@ -679,8 +681,8 @@ PluginState::SharedFields SaldenoStudioTarnholmAudioProcessor::captureSharedFiel
 void SaldenoStudioTarnholmAudioProcessor::applySharedFields (const PluginState::SharedFields& fields)
 {
     Open_Save_Dir = fields.openSaveDir;
-    // The saved file becomes current without being applied: the values just restored stay,
-    // also when the state names no file and the first favourite becomes current.
+    // The saved file becomes current without being applied: the values just restored stay.
+    // A state that names no file ("NONE") restores none.
     presetStore->restoreSavedPreset (fields.presetPath);
 
     Preset_Activation_Index = fields.presetActivationIndex;
