@@ -3,16 +3,18 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Drives a component with mouse events the way a window system does: the component is placed in
-// a window of its own, and every press, drag and release goes through the window's peer, so JUCE
-// dispatches them as it would real input (mouse listeners, double clicks, drags outside, modal
-// fields). Needs a display; the editor tests run under Xvfb. Held buttons are also written to
+// a window of its own, off the screen, and every press, drag and release goes through the
+// window's peer, so JUCE dispatches them as it would real input (mouse listeners, double clicks,
+// drags outside, modal fields). Needs a display; the editor tests run under Xvfb. Held buttons are also written to
 // juce::ModifierKeys::currentModifiers, as the platform layer does.
 class SyntheticMouse
 {
 public:
     explicit SyntheticMouse (juce::Component& target)
     {
-        window.setBounds (target.getBounds().withPosition (0, 0).expanded (margin));
+        // Off the screen: no real pointer can reach it, and it covers nothing that other tests
+        // on the same display capture.
+        window.setBounds (target.getBounds().withPosition (offScreen, offScreen).expanded (margin));
         window.addAndMakeVisible (target);
         target.setTopLeftPosition (margin, margin);
         window.addToDesktop (0);
@@ -101,6 +103,7 @@ private:
     }
 
     static constexpr int margin = 20;
+    static constexpr int offScreen = -4000;
     juce::Component window;
     juce::ModifierKeys buttonsDown;
     juce::int64 time = juce::Time::currentTimeMillis();
