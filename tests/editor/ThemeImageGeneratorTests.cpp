@@ -56,7 +56,8 @@ TEST_F (SecondRun, WritesEveryFileWithTheSameBytesAsTheBuild)
         juce::File built, again;
         int expectedCount;
     };
-    // 240 embedded images; per theme a contact sheet and a composed window, and the shared sheet.
+    // 240 embedded images (the two starting knobs and the hue ring among them); per theme a contact
+    // sheet and a composed window, and the shared sheet.
     const Folder folders[] = { { buildImages, folder.getChildFile ("images"), 240 },
                                { buildSheets, folder.getChildFile ("sheets"), 13 } };
 

@@ -3,16 +3,18 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Drives a component with mouse events the way a window system does: the component is placed in
-// a window of its own, and every press, drag and release goes through the window's peer, so JUCE
-// dispatches them as it would real input (mouse listeners, double clicks, drags outside, modal
-// fields). Needs a display; the editor tests run under Xvfb. Held buttons are also written to
+// a window of its own, off the screen, and every press, drag and release goes through the
+// window's peer, so JUCE dispatches them as it would real input (mouse listeners, double clicks,
+// drags outside, modal fields). Needs a display; the editor tests run under Xvfb. Held buttons are also written to
 // juce::ModifierKeys::currentModifiers, as the platform layer does.
 class SyntheticMouse
 {
 public:
     explicit SyntheticMouse (juce::Component& target)
     {
-        window.setBounds (target.getBounds().withPosition (0, 0).expanded (margin));
+        // Off the screen: no real pointer can reach it, and it covers nothing that other tests
+        // on the same display capture.
+        window.setBounds (target.getBounds().withPosition (offScreen, offScreen).expanded (margin));
         window.addAndMakeVisible (target);
         target.setTopLeftPosition (margin, margin);
         window.addToDesktop (0);
@@ -32,24 +34,25 @@ public:
     static juce::ModifierKeys right() { return juce::ModifierKeys::rightButtonModifier; }
     static juce::ModifierKeys middle() { return juce::ModifierKeys::middleButtonModifier; }
 
-    // Positions are in the coordinates of the component given, which must lie inside the target.
+    // Positions are in the coordinates of the component given, which must lie inside the target,
+    // taken where the component is at the time of the event.
     void press (juce::Component& on, juce::Point<int> at, juce::ModifierKeys buttons = left())
     {
         // Separate presses lie far apart in time, so they never join into a double click.
         time += 1000;
         buttonsDown = buttons;
-        send (on, at);
+        send (inWindow (on, at));
     }
 
-    void drag (juce::Component& on, juce::Point<int> at) { send (on, at); }
+    void drag (juce::Component& on, juce::Point<int> at) { send (inWindow (on, at)); }
 
     // Moves the pointer with no button held: enter, exit and hover.
-    void move (juce::Component& on, juce::Point<int> at) { send (on, at); }
+    void move (juce::Component& on, juce::Point<int> at) { send (inWindow (on, at)); }
 
     void release (juce::Component& on, juce::Point<int> at)
     {
         buttonsDown = {};
-        send (on, at);
+        send (inWindow (on, at));
     }
 
     void click (juce::Component& on, juce::Point<int> at, juce::ModifierKeys buttons = left())
@@ -66,40 +69,46 @@ public:
     {
         click (on, at);
         buttonsDown = left();
-        send (on, at);
+        send (inWindow (on, at));
         release (on, at);
     }
 
-    // Presses, then moves by dy pixels in steps of one event each, and releases where it ends.
+    // Presses, moves the pointer by dy pixels per drag event (from where the press was, so a
+    // component that moves along does not move the pointer), and releases where it ends.
     void dragBy (juce::Component& on, juce::Point<int> from, std::initializer_list<int> steps,
                  juce::ModifierKeys buttons = left())
     {
-        press (on, from, buttons);
-        auto at = from;
+        auto at = inWindow (on, from);
+        time += 1000;
+        buttonsDown = buttons;
+        send (at);
         for (const int dy : steps)
         {
-            at.y += dy;
-            drag (on, at);
+            at.y += (float) dy;
+            send (at);
         }
-        release (on, at);
+        buttonsDown = {};
+        send (at);
     }
 
     juce::Component& getWindow() { return window; }
 
 private:
-    void send (juce::Component& on, juce::Point<int> at)
+    juce::Point<float> inWindow (juce::Component& on, juce::Point<int> at) { return window.getLocalPoint (&on, at).toFloat(); }
+
+    void send (juce::Point<float> inWindowCoordinates)
     {
         time += 10;
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons().withFlags (buttonsDown.getRawFlags());
 
         auto* peer = window.getPeer();
         jassert (peer != nullptr);
-        const auto inWindow = window.getLocalPoint (&on, at).toFloat();
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindow, buttonsDown,
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, inWindowCoordinates, buttonsDown,
                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
     }
 
     static constexpr int margin = 20;
+    static constexpr int offScreen = -4000;
     juce::Component window;
     juce::ModifierKeys buttonsDown;
     juce::int64 time = juce::Time::currentTimeMillis();
