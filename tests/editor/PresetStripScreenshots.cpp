@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "editor/AboutProgramComponent.h"
 #include "editor/MenuComponent.h"
 #include "editor/EditorResources.h"
 #include "editor/ThemeImageNames.h"
 #include "tests/editor/EditorStandIn.h"
+#include "tests/editor/ScreenshotFiles.h"
 #include "tests/support/ScriptedChooser.h"
 #include "tests/support/SyntheticMouse.h"
 #include "tools/theme_image_generator/ContactSheet.h"
@@ -17,23 +16,6 @@
 namespace
 {
     juce::File screenshotFolder() { return juce::File (QUELLARY_PRESET_STRIP_SCREENSHOT_DIR); }
-
-    void writePng (const juce::Image& image, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk()) << file.getFullPathName();
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
-    }
-
-    int distinctColours (const juce::Image& image)
-    {
-        std::set<juce::uint32> colours;
-        for (int y = 0; y < image.getHeight(); y += 2)
-            for (int x = 0; x < image.getWidth(); x += 2)
-                colours.insert (image.getPixelAt (x, y).getARGB());
-        return (int) colours.size();
-    }
 
     // The editor's area over the theme's background, as the main panel would lie under it.
     juce::Image shoot (EditorStandIn& editor, juce::Rectangle<int> area)
@@ -90,8 +72,8 @@ TEST_P (PresetStripScreenshots, EveryPictureInOneTheme)
     auto add = [&] (const juce::String& name, const juce::Image& image)
     {
         SCOPED_TRACE (name.toStdString());
-        EXPECT_GT (distinctColours (image), 100);
-        writePng (image, screenshotFolder().getChildFile (prefix + "_" + name.replaceCharacter (' ', '_') + ".png"));
+        EXPECT_GT (ScreenshotFiles::distinctColours (image), 100);
+        ScreenshotFiles::writePng (image, screenshotFolder().getChildFile (prefix + "_" + name.replaceCharacter (' ', '_') + ".png"));
         sheet.add (name, image);
     };
 
@@ -143,7 +125,7 @@ TEST_P (PresetStripScreenshots, EveryPictureInOneTheme)
         add ("about", shoot (editor, editor.getLocalBounds()));
     }
 
-    writePng (sheet.render(), screenshotFolder().getChildFile (prefix + "_preset_strip_contact_sheet.png"));
+    ScreenshotFiles::writePng (sheet.render(), screenshotFolder().getChildFile (prefix + "_preset_strip_contact_sheet.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P (Themes, PresetStripScreenshots, ::testing::Range (0, ThemeImageNames::themeCount),
