@@ -1,5 +1,7 @@
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 
+#include "editor/SaldenoStudioTarnholmAudioProcessorEditor.h"
+
 #include <execution>
 
 #include "platform/DocumentsFolder.h"
@@ -568,7 +570,7 @@ bool SaldenoStudioTarnholmAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* SaldenoStudioTarnholmAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SaldenoStudioTarnholmAudioProcessorEditor (*this);
 }
 
 bool SaldenoStudioTarnholmAudioProcessor::hasEditor() const { return true; }
@@ -696,6 +698,8 @@ void SaldenoStudioTarnholmAudioProcessor::applySharedFields (const PluginState::
     // The browsing list follows the restored folder, also when the saved file is gone and the
     // store kept the list of the folder it browsed before.
     presetStore->rebuildFileList();
+
+    sharedFieldsRestored.sendSynchronousChangeMessage();
 }
 
 void SaldenoStudioTarnholmAudioProcessor::applyPendingSharedFields()

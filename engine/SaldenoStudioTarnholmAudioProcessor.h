@@ -56,6 +56,8 @@ public:
     juce::String* getOpenSaveDir() { return &Open_Save_Dir; }
     const std::atomic<float>* getImpulseResponseLength() const { return reverb->getImpulseResponseSeconds(); }
     PresetFileStore* getPresetStore() { return presetStore.get(); }
+    // Tells an open editor, on the message thread, that a host restore has set the shared fields.
+    juce::ChangeBroadcaster& getSharedFieldsRestoredBroadcaster() { return sharedFieldsRestored; }
 
     juce::AudioProcessorValueTreeState& getValueTreeState() { return *apvts; }
     ConvolutionReverb& getReverb() { return *reverb; }
@@ -189,6 +191,7 @@ private:
     juce::SpinLock sharedFieldsLock;
     PluginState::SharedFields sharedFieldsSnapshot;
     std::optional<PluginState::SharedFields> pendingSharedFields;
+    juce::ChangeBroadcaster sharedFieldsRestored;
 
     // Runs the pending restore on the message thread and keeps the snapshot fresh there.
     // Declared last, so it stops before anything it touches goes.

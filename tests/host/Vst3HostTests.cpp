@@ -4,6 +4,7 @@
 #include "tests/host/ExpectedParameters.h"
 #include "tests/host/FirstFavourite.h"
 #include "tests/host/PluginArtefacts.h"
+#include "tests/host/Vst3Instance.h"
 #include "tests/support/BufferMeasures.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -14,25 +15,11 @@ using BufferMeasures::allFinite;
 // The VST3 deliverable as a DAW sees it through JUCE's VST3 hosting.
 namespace
 {
-    std::unique_ptr<juce::PluginDescription> describeVst3()
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, PluginArtefacts::vst3Bundle().getFullPathName());
-        return types.size() == 1 ? std::make_unique<juce::PluginDescription> (*types.getFirst()) : nullptr;
-    }
+    using Vst3Instance::describe;
 
     std::unique_ptr<juce::AudioPluginInstance> createVst3 (double sampleRate = 48000.0, int blockSize = 512)
     {
-        auto description = describeVst3();
-        if (description == nullptr)
-            return nullptr;
-
-        juce::VST3PluginFormat format;
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
+        return Vst3Instance::create (sampleRate, blockSize);
     }
 
     juce::AudioBuffer<float> makeNoise (int channels, int samples, juce::Random& random)
@@ -47,7 +34,7 @@ namespace
 
 TEST (Vst3Host, ScanFindsOneEffectWithTheProductsNameVendorAndVersion)
 {
-    const auto description = describeVst3();
+    const auto description = describe();
     ASSERT_NE (description, nullptr) << "no single plug-in in " << PluginArtefacts::vst3Bundle().getFullPathName();
 
     EXPECT_EQ (description->pluginFormatName, "VST3");

@@ -291,3 +291,30 @@ int Vst2Plugin::automationCount() const noexcept
 {
     return state->automations.load (std::memory_order_relaxed);
 }
+
+bool Vst2Plugin::editorSize (int& width, int& height)
+{
+    ERect* rect = nullptr;
+    dispatch (effEditGetRect, 0, 0, &rect);
+    if (rect == nullptr)
+        return false;
+
+    width = rect->right - rect->left;
+    height = rect->bottom - rect->top;
+    return true;
+}
+
+bool Vst2Plugin::openEditor (void* parentWindow)
+{
+    return dispatch (effEditOpen, 0, 0, parentWindow) != 0;
+}
+
+void Vst2Plugin::idleEditor()
+{
+    dispatch (effEditIdle);
+}
+
+void Vst2Plugin::closeEditor()
+{
+    dispatch (effEditClose);
+}
