@@ -56,8 +56,9 @@ TEST_F (SecondRun, WritesEveryFileWithTheSameBytesAsTheBuild)
         juce::File built, again;
         int expectedCount;
     };
-    // 237 embedded images; per theme a contact sheet and a composed window, and the shared sheet.
-    const Folder folders[] = { { buildImages, folder.getChildFile ("images"), 237 },
+    // 239 embedded images (the two starting knobs among them); per theme a contact sheet and a
+    // composed window, and the shared sheet.
+    const Folder folders[] = { { buildImages, folder.getChildFile ("images"), 239 },
                                { buildSheets, folder.getChildFile ("sheets"), 13 } };
 
     for (const auto& f : folders)

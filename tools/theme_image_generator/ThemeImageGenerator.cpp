@@ -8,6 +8,7 @@
 #include "ContactSheet.h"
 #include "MainWindowMock.h"
 #include "PngWriter.h"
+#include "StartingKnobs.h"
 #include "ThemeArt.h"
 #include "ThemeArtist.h"
 #include "ThemeImageSizes.h"
@@ -159,6 +160,11 @@ namespace
             write (image, imageDir.getChildFile ("shared_drawable_" + number + ".png"));
             const bool used = ThemeArtist::isUsedSharedDrawable (entry);
             sharedSheet.add ("entry " + juce::String (entry) + "  " + sizeText (image) + (used ? "" : "  (unused)"), image);
+        }
+        for (const auto& knob : StartingKnobs::drawAll (startingArt))
+        {
+            write (knob.image, imageDir.getChildFile (knob.fileName));
+            sharedSheet.add (knob.fileName + "  " + sizeText (knob.image), knob.image);
         }
         write (sharedSheet.render(), sheetDir.getChildFile ("shared_drawables_contact_sheet.png"), true);
 
