@@ -1,7 +1,6 @@
 #include "ControlFixture.h"
 
 #include "editor/CornerMenuComponent.h"
-#include "tests/support/MessagePump.h"
 
 namespace
 {
@@ -143,9 +142,9 @@ TEST_F (CornerMenuTest, ABypassCellTogglesOnEveryReleaseAfterAPressOnIt)
     setNormalised (bypass, 1.0f); // from the engine's MIDI mode, a preset or the host
     EXPECT_EQ (outlineColour (cell), colours.getColour0());
 
-    EXPECT_EQ (recorder.valuesOf (bypass), (std::vector<float> { 1.0f, 0.0f, 1.0f }));
-    EXPECT_TRUE (recorder.begins.empty());
-    EXPECT_TRUE (recorder.ends.empty());
+    EXPECT_EQ (recorder.values (bypass), (std::vector<float> { 1.0f, 0.0f, 1.0f }));
+    EXPECT_EQ (total (Kind::begin), 0);
+    EXPECT_EQ (total (Kind::end), 0);
 }
 
 TEST_F (CornerMenuTest, DraggingAPitchCellStepsOneSemitonePerTenPixels)
@@ -182,7 +181,7 @@ TEST_F (CornerMenuTest, DraggingAPitchCellStepsOneSemitonePerTenPixels)
 
         EXPECT_EQ (realValue (transpos), c.end);
         EXPECT_EQ (pitchLabel (4).getText(), juce::String ((int) c.end));
-        EXPECT_TRUE (recorder.begins.empty()) << "the pitch cell writes without a gesture";
+        EXPECT_EQ (total (Kind::begin), 0) << "the pitch cell writes without a gesture";
         EXPECT_EQ (pitchField (4), nullptr);
     }
 }
@@ -251,7 +250,7 @@ TEST_F (CornerMenuTest, ADoubleClickOnAPitchCellResetsItAndOpensNothing)
     EXPECT_FALSE (cell.isTimerRunning());
     tick (cell, 40);
     EXPECT_EQ (pitchField (3), nullptr);
-    EXPECT_TRUE (recorder.begins.empty());
+    EXPECT_EQ (total (Kind::begin), 0);
 }
 
 TEST_F (CornerMenuTest, ANumberTypedIntoAPitchCellSetsTheTransposition)

@@ -128,9 +128,9 @@ TEST_F (DryWetBlockTest, TheBypassButtonTogglesOnEveryReleaseAndShowsItsState)
         expectShows (click.value != 0.0f);
     }
 
-    EXPECT_EQ (recorder.valuesOf (dryWetBypass), (std::vector<float> { 0.0f, 1.0f, 0.0f }));
-    EXPECT_TRUE (recorder.begins.empty());
-    EXPECT_TRUE (recorder.ends.empty());
+    EXPECT_EQ (recorder.values (dryWetBypass), (std::vector<float> { 0.0f, 1.0f, 0.0f }));
+    EXPECT_EQ (total (Kind::begin), 0);
+    EXPECT_EQ (total (Kind::end), 0);
 }
 
 TEST_F (DryWetBlockTest, AMidiButtonTogglesThenCallsItsCallbackWithTheNewValue)
@@ -150,8 +150,8 @@ TEST_F (DryWetBlockTest, AMidiButtonTogglesThenCallsItsCallbackWithTheNewValue)
     mouse.release (midiButton, { -50, 90 }); // released outside
 
     EXPECT_EQ (seenByCallback, (std::vector<bool> { true, false }));
-    EXPECT_EQ (recorder.valuesOf (midi), (std::vector<float> { 1.0f, 0.0f }));
-    EXPECT_TRUE (recorder.begins.empty());
+    EXPECT_EQ (recorder.values (midi), (std::vector<float> { 1.0f, 0.0f }));
+    EXPECT_EQ (total (Kind::begin), 0);
 }
 
 TEST_F (DryWetBlockTest, AHighPassButtonWithoutCallbackOnlyToggles)

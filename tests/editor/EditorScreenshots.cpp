@@ -50,11 +50,45 @@ namespace
         *processor.getFocusId() = 5;
     }
 
+    // The controls at work on the spread persons: the focused person's knobs away from their
+    // defaults, transpositions and bypasses in the corner menu, signal on both meters (the output
+    // clipping), the OUT slider at the bottom with its "-INF" lit, MIDI and the high-pass on.
+    void controlsAtWork (Processor& processor)
+    {
+        using namespace ParameterIndex;
+        spreadPersons (processor);
+
+        const std::pair<PersonOffset, float> knobs[] = { { startDelay, 0.35f }, { precision, 0.2f }, { detune, 0.8f },
+                                                         { loudness, 0.65f } };
+        for (const auto& [offset, value] : knobs)
+            setNormalised (processor, forPerson (5, offset), value);
+        for (int k = 0; k < personCount; ++k)
+            setNormalised (processor, forPerson (k, transpos), (float) (k * 4) / 24.0f);
+
+        setNormalised (processor, inputGain, 0.1649f);
+        setNormalised (processor, outputGain, 1.0f);
+        setNormalised (processor, dryWet, 0.3f);
+        setNormalised (processor, dryWetBypass, 0.0f);
+        setNormalised (processor, midi, 1.0f);
+        setNormalised (processor, hightpass, 1.0f);
+
+        const float inputLevels[] = { 0.35f, 0.2f }, outputLevels[] = { 0.95f, 1.0f };
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            processor.inputRmsLevels[channel] = inputLevels[channel];
+            processor.inputPeakLevels[channel] = inputLevels[channel] * 1.6f;
+            processor.outputRmsLevels[channel] = outputLevels[channel];
+            processor.outputPeakLevels[channel] = 1.0f;
+        }
+    }
+
     const std::vector<Scene>& scenes()
     {
         static const std::vector<Scene> list {
             { "editor", {}, {} },
             { "persons_spread", spreadPersons, {} },
+            // The first paint lights "-INF"; the label shows it from the next paint on.
+            { "controls_at_work", controlsAtWork, [] (Editor& editor) { editor.createComponentSnapshot (editor.getLocalBounds()); } },
             { "size_button_pressed", {}, [] (Editor& editor)
               {
                   auto& button = editor.getSizeChanger();

@@ -89,8 +89,8 @@ TEST_F (GainSliderTest, DraggingTheThumbStopsAtBothEndsWithOneGesture)
 
         EXPECT_FLOAT_EQ (inputGain->getValue(), c.end);
         EXPECT_EQ (thumb.getY(), c.thumbY);
-        EXPECT_EQ (recorder.beginsOf (inputGain), 1);
-        EXPECT_EQ (recorder.endsOf (inputGain), 1);
+        EXPECT_EQ (begins (inputGain), 1);
+        EXPECT_EQ (ends (inputGain), 1);
         EXPECT_FALSE (thumb.isDragging());
     }
 }
@@ -111,7 +111,7 @@ TEST_F (GainSliderTest, AClickOnTheTrackMovesTheValueThereWithoutAGesture)
         mouse.click (slider->getSlider(), { 2, y });
         EXPECT_FLOAT_EQ (inputGain->getValue(), value);
         EXPECT_NEAR (slider->getSlider().getThumb().getY(), 357.0f * value, 0.51f) << "the thumb follows";
-        EXPECT_TRUE (recorder.begins.empty());
+        EXPECT_EQ (total (Kind::begin), 0);
     }
 }
 
@@ -127,8 +127,8 @@ TEST_F (GainSliderTest, ADoubleClickOnTheThumbSetsTheDefaultAndPlacesItAtOnce)
 
     EXPECT_FLOAT_EQ (inputGain->getValue(), 0.1649f);
     EXPECT_EQ (thumb.getY(), 59);
-    EXPECT_EQ (recorder.beginsOf (inputGain), 2);
-    EXPECT_EQ (recorder.endsOf (inputGain), 2);
+    EXPECT_EQ (begins (inputGain), 2);
+    EXPECT_EQ (ends (inputGain), 2);
 
     // The next change from elsewhere moves the thumb again.
     setNormalised (inputGain, 1.0f);
@@ -215,8 +215,8 @@ TEST_F (GainSliderTest, ASliderNoTallerThanItsThumbWritesNothingAndRestsItsThumb
         setNormalised (inputGain, 0.9f);
 
         EXPECT_EQ (thumb.getY(), 0);
-        EXPECT_EQ (recorder.valuesOf (inputGain), std::vector<float> { 0.9f }) << "only the host's change";
-        EXPECT_EQ (recorder.beginsOf (inputGain), recorder.endsOf (inputGain));
+        EXPECT_EQ (recorder.values (inputGain), std::vector<float> { 0.9f }) << "only the host's change";
+        EXPECT_EQ (begins (inputGain), ends (inputGain));
 
         // Given room again, the thumb goes where the value says.
         track.setSize (40, 374);
@@ -233,8 +233,8 @@ TEST_F (GainSliderTest, ClosingTheEditorMidDragEndsTheGesture)
 
     mouse.reset();
     slider.reset();
-    EXPECT_EQ (recorder.beginsOf (inputGain), 1);
-    EXPECT_EQ (recorder.endsOf (inputGain), 1);
+    EXPECT_EQ (begins (inputGain), 1);
+    EXPECT_EQ (ends (inputGain), 1);
 }
 
 TEST_F (GainSliderTest, TheScaleLightsTheTicksFromTheThumbDown)

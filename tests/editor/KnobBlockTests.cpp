@@ -2,7 +2,6 @@
 
 #include "editor/AmbientKnob.h"
 #include "editor/PersonKnobsComponent.h"
-#include "tests/support/MessagePump.h"
 
 namespace
 {
@@ -133,8 +132,8 @@ TEST_F (KnobBlockTest, TransposeRestsUnturnedAtItsDefaultAndStepsBySemitones)
     EXPECT_EQ (shown (block), "1");
     mouse.dragBy (block.getKnob(), centre, { 4, 4 });
     EXPECT_EQ (shown (block), "-1");
-    EXPECT_EQ (recorder.beginsOf (parameter (0, Offset::transpos)), 2);
-    EXPECT_EQ (recorder.endsOf (parameter (0, Offset::transpos)), 2);
+    EXPECT_EQ (begins (parameter (0, Offset::transpos)), 2);
+    EXPECT_EQ (ends (parameter (0, Offset::transpos)), 2);
 }
 
 TEST_F (KnobBlockTest, AThemeChangeGivesEveryPersonKnobASeparateNewImage)

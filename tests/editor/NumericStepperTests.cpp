@@ -4,7 +4,7 @@
 #include "editor/ThemeManager.h"
 #include "engine/ReverbTypeNames.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
-#include "tests/support/ParameterRecorder.h"
+#include "tests/support/GestureRecorder.h"
 #include "tests/support/SyntheticMouse.h"
 
 namespace
@@ -12,7 +12,7 @@ namespace
     struct ReverbTypeStepper : testing::Test
     {
         SaldenoStudioTarnholmAudioProcessor processor;
-        ParameterRecorder host { processor };
+        GestureRecorder host { processor };
         juce::Component window;
         juce::Component panel;
         std::unique_ptr<ThemeManager> themes;
@@ -78,8 +78,8 @@ TEST_F (ReverbTypeStepper, NoneDisablesThePanelOnceItIsPainted)
     EXPECT_EQ (stepper->getShownText(), "Cozy Hall");
     paint();
     EXPECT_TRUE (panel.isEnabled());
-    EXPECT_TRUE (host.begins.empty() && host.ends.empty());
-    ASSERT_EQ (host.valuesOf (&type()).size(), 1u);
+    EXPECT_TRUE (host.noGestures());
+    ASSERT_EQ (host.values (&type()).size(), 1u);
 }
 
 TEST_F (ReverbTypeStepper, ArrowsStopAtTheEnds)
@@ -96,7 +96,7 @@ TEST_F (ReverbTypeStepper, ArrowsStopAtTheEnds)
         mouse.click (c.next ? stepper->getNextButton() : stepper->getPreviousButton());
         EXPECT_EQ (stepper->getIndex(), c.to);
         // The value is written even when it stays.
-        EXPECT_EQ (host.valuesOf (&type()), std::vector<float> { type().convertTo0to1 ((float) c.to) });
+        EXPECT_EQ (host.values (&type()), std::vector<float> { type().convertTo0to1 ((float) c.to) });
     }
 }
 

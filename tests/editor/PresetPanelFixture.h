@@ -4,7 +4,7 @@
 
 #include "editor/ThemeManager.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
-#include "tests/support/ParameterRecorder.h"
+#include "tests/support/GestureRecorder.h"
 #include "tests/support/ScriptedChooser.h"
 
 // A real processor (its preset folder under the test's temporary HOME) with the store's dialog
@@ -15,7 +15,7 @@ struct PresetPanelFixture : testing::Test
     SaldenoStudioTarnholmAudioProcessor processor;
     PresetFileStore& store = *processor.getPresetStore();
     ScriptedChooser* chooser = nullptr;
-    ParameterRecorder host { processor };
+    GestureRecorder host { processor };
     juce::Component editor;
     juce::Component strip;
     std::unique_ptr<ThemeManager> themes;

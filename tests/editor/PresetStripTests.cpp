@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/editor/EditorStandIn.h"
-#include "tests/support/ParameterRecorder.h"
+#include "tests/support/GestureRecorder.h"
 #include "tests/support/ScriptedChooser.h"
 #include "tests/support/SyntheticMouse.h"
 
@@ -10,7 +10,7 @@ namespace
     struct PresetStrip : testing::Test
     {
         SaldenoStudioTarnholmAudioProcessor processor;
-        ParameterRecorder host { processor };
+        GestureRecorder host { processor };
         std::unique_ptr<EditorStandIn> editor;
 
         PresetStrip()
@@ -81,9 +81,9 @@ TEST_F (PresetStrip, ColourButtonStepsTheThemeAndWrapsAfterTheLast)
     EXPECT_FLOAT_EQ (realValue (ParameterIndex::changeColour), 0.0f);
     EXPECT_EQ (editor->themes->getThemeIndex(), 0);
 
-    EXPECT_EQ (host.valuesOf (colour), (std::vector<float> { 1.0f, 0.0f }));
-    EXPECT_EQ (host.changes.size(), 2u);
-    EXPECT_TRUE (host.begins.empty() && host.ends.empty());
+    EXPECT_EQ (host.values (colour), (std::vector<float> { 1.0f, 0.0f }));
+    EXPECT_EQ (host.events().size(), 2u);
+    EXPECT_TRUE (host.noGestures());
 }
 
 TEST_F (PresetStrip, RandomiseFollowsItsRules)
@@ -152,8 +152,8 @@ TEST_F (PresetStrip, RandomiseFollowsItsRules)
     EXPECT_GT (firstFiveAllResting, 40);
     EXPECT_NEAR ((double) lastTwoResting / lastTwoCouldRest, 0.5, 0.05);
     EXPECT_LT (repeatedValues, 10);
-    EXPECT_TRUE (host.begins.empty() && host.ends.empty());
-    EXPECT_EQ (host.valuesOf (parameter (forPerson (3, loudness))).size(), (size_t) runs);
+    EXPECT_TRUE (host.noGestures());
+    EXPECT_EQ (host.values (parameter (forPerson (3, loudness))).size(), (size_t) runs);
 }
 
 TEST_F (PresetStrip, EveryThemeChangeHandsOverTheThemeImages)

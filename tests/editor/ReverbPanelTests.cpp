@@ -3,8 +3,8 @@
 #include <thread>
 
 #include "tests/editor/EditorStandIn.h"
-#include "tests/support/MessagePump.h"
-#include "tests/support/ParameterRecorder.h"
+#include "tests/editor/ControlFixture.h"
+#include "tests/support/GestureRecorder.h"
 #include "tests/support/SyntheticMouse.h"
 
 namespace
@@ -14,7 +14,7 @@ namespace
     struct ReverbPanel : testing::Test
     {
         SaldenoStudioTarnholmAudioProcessor processor;
-        ParameterRecorder host { processor };
+        GestureRecorder host { processor };
         std::unique_ptr<EditorStandIn> editor;
 
         ReverbPanel()
@@ -177,9 +177,9 @@ TEST_F (ReverbPanel, DraggingLengthCarriesDecayAlongUntilTheRelease)
 
     mouse.release (*editor, start.translated (-70, 0));
     EXPECT_FLOAT_EQ (length()->getValue(), 0.5f);
-    EXPECT_EQ (host.beginsOf (length()), 1);
-    EXPECT_EQ (host.endsOf (length()), 1);
-    EXPECT_EQ (host.valuesOf (length()), std::vector<float> { 0.5f });
-    EXPECT_TRUE (host.valuesOf (decay()).empty());
+    EXPECT_EQ (host.count (GestureRecorder::Kind::begin, length()), 1);
+    EXPECT_EQ (host.count (GestureRecorder::Kind::end, length()), 1);
+    EXPECT_EQ (host.values (length()), std::vector<float> { 0.5f });
+    EXPECT_TRUE (host.values (decay()).empty());
     EXPECT_EQ (shown (decaySlider()), "250 ms");
 }

@@ -3,7 +3,7 @@
 #include "editor/SaldenoSimpleVerticalSlider.h"
 #include "editor/ThemeManager.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
-#include "tests/support/ParameterRecorder.h"
+#include "tests/support/GestureRecorder.h"
 #include "tests/support/SyntheticMouse.h"
 
 namespace
@@ -12,7 +12,7 @@ namespace
     struct SliderTrack : testing::Test
     {
         SaldenoStudioTarnholmAudioProcessor processor;
-        ParameterRecorder host { processor };
+        GestureRecorder host { processor };
         juce::Component window;
         juce::Component panel;
         std::unique_ptr<ThemeManager> themes;
@@ -52,7 +52,6 @@ namespace
 
         void set (juce::RangedAudioParameter& p, float v) { p.setValueNotifyingHost (v); }
 
-        std::vector<const juce::AudioProcessorParameter*> oneLengthGesture() { return { &lengthParameter() }; }
 
         // Drags a thumb by dx pixels from its middle.
         void dragThumb (SyntheticMouse& mouse, SaldenoSimpleVerticalSlider& track, int dx, bool release = true)
@@ -107,7 +106,7 @@ TEST_F (SliderTrack, ADragWritesOnceOnReleaseInsideOneGesture)
 
     dragThumb (mouse, *length, 60, false);
     EXPECT_FLOAT_EQ (lengthParameter().getValue(), 0.25f);
-    EXPECT_TRUE (host.changes.empty());
+    EXPECT_TRUE (host.values (&lengthParameter()).empty());
     ASSERT_FALSE (dragged.empty());
     EXPECT_NEAR (dragged.back(), 0.25f + 60.0f / 187.0f, 0.006f);
     EXPECT_FLOAT_EQ (length->getValue(), 0.25f) << "the track shows the dragged value only through its owner";
@@ -119,9 +118,10 @@ TEST_F (SliderTrack, ADragWritesOnceOnReleaseInsideOneGesture)
 
     mouse.release (length->getThumb(), {});
     EXPECT_NEAR (lengthParameter().getValue(), dragged.back(), 1.0e-6f);
-    EXPECT_EQ (host.begins, oneLengthGesture());
-    EXPECT_EQ (host.ends, oneLengthGesture());
-    EXPECT_EQ (host.valuesOf (&lengthParameter()).size(), 2u); // the automation, then the release
+    EXPECT_EQ (host.count (GestureRecorder::Kind::begin, &lengthParameter()), 1);
+    EXPECT_EQ (host.count (GestureRecorder::Kind::end, &lengthParameter()), 1);
+    EXPECT_TRUE (host.gesturesPairedAroundValues (&lengthParameter()));
+    EXPECT_EQ (host.values (&lengthParameter()).size(), 2u); // the automation, then the release
 }
 
 TEST_F (SliderTrack, TrackClicksSetTheValueTheHostHears)
@@ -150,11 +150,12 @@ TEST_F (SliderTrack, TrackClicksSetTheValueTheHostHears)
         mouse.click (track, { c.x, 2 });
 
         EXPECT_NEAR (target.getValue(), c.expected, 1.0e-3f);
-        ASSERT_EQ (host.changes.size(), 1u);
-        EXPECT_NEAR (host.changes[0].value, c.expected, 1.0e-3f);
-        EXPECT_GE (host.changes[0].value, 0.0f);
-        EXPECT_LE (host.changes[0].value, 1.0f);
-        EXPECT_TRUE (host.begins.empty() && host.ends.empty());
+        const auto heard = host.values (&target);
+        ASSERT_EQ (heard.size(), 1u);
+        EXPECT_NEAR (heard[0], c.expected, 1.0e-3f);
+        EXPECT_GE (heard[0], 0.0f);
+        EXPECT_LE (heard[0], 1.0f);
+        EXPECT_TRUE (host.noGestures());
     }
 }
 
@@ -168,8 +169,8 @@ TEST_F (SliderTrack, ADisabledTrackIgnoresTheMouseAndPaintsDisabled)
     mouse.click (*length, { 150, 2 });
     dragThumb (mouse, *length, 50);
     EXPECT_FLOAT_EQ (lengthParameter().getValue(), 0.5f);
-    EXPECT_TRUE (host.changes.empty());
-    EXPECT_TRUE (host.begins.empty() && host.ends.empty());
+    EXPECT_TRUE (host.events().empty());
+    EXPECT_TRUE (host.noGestures());
 
     const auto fill = length->getFillBounds();
     const auto snapshot = length->createComponentSnapshot (length->getLocalBounds());
@@ -188,8 +189,9 @@ TEST_F (SliderTrack, AReleaseAlwaysFinishesADragThatBegan)
     mouse.release (length->getThumb(), {});
 
     EXPECT_FALSE (length->getThumb().isDragging());
-    EXPECT_EQ (host.begins, oneLengthGesture());
-    EXPECT_EQ (host.ends, oneLengthGesture());
+    EXPECT_EQ (host.count (GestureRecorder::Kind::begin, &lengthParameter()), 1);
+    EXPECT_EQ (host.count (GestureRecorder::Kind::end, &lengthParameter()), 1);
+    EXPECT_TRUE (host.gesturesPairedAroundValues (&lengthParameter()));
     EXPECT_NEAR (lengthParameter().getValue(), 0.2f + 40.0f / 187.0f, 0.006f);
 
     // The thumb follows its parameter again.
@@ -202,8 +204,9 @@ TEST_F (SliderTrack, AThumbGoneMidDragEndsItsGesture)
     SyntheticMouse mouse (window);
     dragThumb (mouse, *length, 30, false);
     length.reset();
-    EXPECT_EQ (host.begins, oneLengthGesture());
-    EXPECT_EQ (host.ends, oneLengthGesture());
+    EXPECT_EQ (host.count (GestureRecorder::Kind::begin, &lengthParameter()), 1);
+    EXPECT_EQ (host.count (GestureRecorder::Kind::end, &lengthParameter()), 1);
+    EXPECT_TRUE (host.gesturesPairedAroundValues (&lengthParameter()));
 }
 
 TEST_F (SliderTrack, DecayFollowsTheLengthLimit)

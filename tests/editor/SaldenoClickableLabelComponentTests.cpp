@@ -1,7 +1,6 @@
 #include "ControlFixture.h"
 
 #include "editor/SaldenoClickableLabelComponent.h"
-#include "tests/support/MessagePump.h"
 
 namespace
 {
@@ -130,9 +129,9 @@ TEST_F (ClickableLabelTest, TypedNumbersAreClampedScaledAndMirroredWithoutAGestu
         typeInto (mouse, *label, c.typed);
 
         EXPECT_NEAR (realValue (c.parameter), c.stored, 1.0e-4f);
-        EXPECT_EQ (recorder.valuesOf (c.parameter).size(), 1u);
-        EXPECT_TRUE (recorder.begins.empty());
-        EXPECT_TRUE (recorder.ends.empty());
+        EXPECT_EQ (recorder.values (c.parameter).size(), 1u);
+        EXPECT_EQ (total (Kind::begin), 0);
+        EXPECT_EQ (total (Kind::end), 0);
         EXPECT_EQ (field (*label), nullptr);
         EXPECT_EQ (shown (*label), c.text);
     }
@@ -162,7 +161,7 @@ TEST_F (ClickableLabelTest, EntriesThatAreNotNumbersOrHaveNoValueWriteNothingAnd
 
         typeInto (mouse, *label, c.typed);
 
-        EXPECT_TRUE (recorder.changes.empty());
+        EXPECT_EQ (total (Kind::value), 0);
         EXPECT_FLOAT_EQ (realValue (startDelay), 20.0f);
         EXPECT_EQ (shown (*label), before);
         EXPECT_EQ (field (*label), nullptr);
@@ -191,7 +190,7 @@ TEST_F (ClickableLabelTest, CommittingTheShownTextOrEscapingWritesNothing)
     deliverPostedMessages();
     EXPECT_EQ (field (*label), nullptr);
 
-    EXPECT_TRUE (recorder.changes.empty());
+    EXPECT_EQ (total (Kind::value), 0);
     EXPECT_EQ (shown (*label), "35%");
 }
 
@@ -254,7 +253,7 @@ TEST_F (ClickableLabelTest, AParameterChangeWhileTypingClosesTheFieldAndDropsThe
     EXPECT_EQ (shown (*label), "60%");
     deliverPostedMessages();
     EXPECT_FLOAT_EQ (realValue (detune), 60.0f) << "the typed 8 is not written";
-    EXPECT_EQ (recorder.changes.size(), 1u);
+    EXPECT_EQ (total (Kind::value), 1);
 }
 
 TEST_F (ClickableLabelTest, IsNumberAcceptsOneNumberWithWhiteSpaceAround)

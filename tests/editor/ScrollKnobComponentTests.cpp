@@ -60,12 +60,12 @@ TEST_F (ScrollKnobTest, DraggingTurnsByTheButtonsSensitivityAndClampsAtTheEnds)
             mouse.drag (*knob, at += juce::Point<int> (1, dy)); // sideways too, so that every step is an event
         mouse.release (*knob, at);
 
-        const auto written = recorder.valuesOf (detune);
+        const auto written = recorder.values (detune);
         ASSERT_EQ (written.size(), c.written.size());
         for (size_t i = 0; i < written.size(); ++i)
             EXPECT_NEAR (written[i], c.written[i], 1.0e-5f);
-        EXPECT_EQ (recorder.beginsOf (detune), 1);
-        EXPECT_EQ (recorder.endsOf (detune), 1);
+        EXPECT_EQ (begins (detune), 1);
+        EXPECT_EQ (ends (detune), 1);
         EXPECT_NEAR (knob->getAngle(), detune->getValue() * sweep, 1.0e-5f);
     }
 }
@@ -108,9 +108,9 @@ TEST_F (ScrollKnobTest, ADoubleClickSetsTheDefaultWithOneGesturePerPress)
         mouse.doubleClick (*knob, centre);
 
         EXPECT_FLOAT_EQ (c.parameter->getValue(), c.defaultValue);
-        EXPECT_EQ (recorder.valuesOf (c.parameter).size(), 1u) << "only the second press writes";
-        EXPECT_EQ (recorder.beginsOf (c.parameter), 2);
-        EXPECT_EQ (recorder.endsOf (c.parameter), 2);
+        EXPECT_EQ (recorder.values (c.parameter).size(), 1u) << "only the second press writes";
+        EXPECT_EQ (begins (c.parameter), 2);
+        EXPECT_EQ (ends (c.parameter), 2);
         EXPECT_FALSE (knob->isDragging());
     }
 }
@@ -126,7 +126,7 @@ TEST_F (ScrollKnobTest, SteppedModeGathersDragIntoWholeSemitonesAcrossReleases)
     // 2 px is 0.125 rad, below the step of sweep / 24 = 0.204 rad: nothing is written.
     mouse.press (*knob, centre);
     mouse.drag (*knob, centre + juce::Point<int> (0, -2));
-    EXPECT_TRUE (recorder.valuesOf (transpos).empty());
+    EXPECT_TRUE (recorder.values (transpos).empty());
     EXPECT_EQ (realValue (transpos), 0.0f);
 
     // 0.25 rad gathered: one semitone up, 0.046 rad kept.
@@ -146,7 +146,7 @@ TEST_F (ScrollKnobTest, SteppedModeGathersDragIntoWholeSemitonesAcrossReleases)
     // Downwards the same way: 4 px down steps once, back to one semitone.
     mouse.dragBy (*knob, centre, { 4 });
     EXPECT_EQ (realValue (transpos), 1.0f);
-    EXPECT_EQ (recorder.begins.size(), recorder.ends.size());
+    EXPECT_EQ (total (Kind::begin), total (Kind::end));
 }
 
 TEST_F (ScrollKnobTest, AKnobInADisabledParentIgnoresTheMouse)
@@ -164,9 +164,9 @@ TEST_F (ScrollKnobTest, AKnobInADisabledParentIgnoresTheMouse)
     mouse.doubleClick (*knob, centre);
 
     EXPECT_FLOAT_EQ (detune->getValue(), 0.4f);
-    EXPECT_TRUE (recorder.changes.empty());
-    EXPECT_TRUE (recorder.begins.empty());
-    EXPECT_TRUE (recorder.ends.empty());
+    EXPECT_EQ (total (Kind::value), 0);
+    EXPECT_EQ (total (Kind::begin), 0);
+    EXPECT_EQ (total (Kind::end), 0);
     EXPECT_FALSE (knob->isDragging());
 }
 
@@ -215,8 +215,8 @@ TEST_F (ScrollKnobTest, EveryGestureThatBeganEndsExactlyOnce)
         }
 
         const int expectedGestures = action == Action::pressDisabledReleaseEnabled ? 0 : 1;
-        EXPECT_EQ (recorder.beginsOf (detune), expectedGestures);
-        EXPECT_EQ (recorder.endsOf (detune), expectedGestures);
+        EXPECT_EQ (begins (detune), expectedGestures);
+        EXPECT_EQ (ends (detune), expectedGestures);
     }
 }
 

@@ -121,6 +121,33 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
     EXPECT_EQ (state->getIntAttribute ("Size_State", -1), 1);
     save (window->capture(), "vst3_window_1288_dragged.png");
 
+    // The main panel's controls answer the pointer as well. The dry/wet block at (1153, 571) has
+    // its knob at (49, 42, 42, 42): dragged upwards, it turns up within one gesture.
+    auto* dryWet = parameterNamed (*instance, "DryWet");
+    ASSERT_NE (dryWet, nullptr);
+    dryWet->setValueNotifyingHost (0.2f);
+    HostedEditorWindow::pump (100);
+    recorder.clear();
+    const juce::Point<int> dryWetKnob { 1153 + 70, 571 + 63 };
+    window->drag (dryWetKnob, dryWetKnob - juce::Point<int> { 0, 30 }, 15);
+    ASSERT_TRUE (HostedEditorWindow::waitFor ([&] { return recorder.count (Kind::end, dryWet) > 0; }));
+    EXPECT_EQ (recorder.count (Kind::begin, dryWet), 1);
+    EXPECT_TRUE (recorder.gesturesPairedAroundValues (dryWet));
+    EXPECT_GT (dryWet->getValue(), 0.4f);
+
+    // The corner menu at (36, 589) lists the persons in their order on the stage: its BYPASS
+    // row's first cell, centred at (126, 664), is the leftmost person's, person 1. A click toggles
+    // the bypass without a gesture.
+    auto* bypass1 = parameterNamed (*instance, "Bypass 1");
+    ASSERT_NE (bypass1, nullptr);
+    const auto bypassBefore = bypass1->getValue();
+    recorder.clear();
+    window->click ({ 126, 664 });
+    ASSERT_TRUE (HostedEditorWindow::waitFor ([&] { return ! recorder.values (bypass1).empty(); }));
+    EXPECT_EQ (bypass1->getValue(), bypassBefore == 0.0f ? 1.0f : 0.0f);
+    EXPECT_EQ (recorder.count (Kind::begin, bypass1), 0);
+    save (window->capture(), "vst3_window_1288_controls.png");
+
     // The preset strip is on screen: at the middle size the colour button's hue ring lies at
     // (1251, 69, 25, 25), in many hues. A click on it reaches the host as one "Change Colour"
     // change, without a gesture.
