@@ -1,7 +1,5 @@
 #include "ControlFixture.h"
 
-#include <set>
-
 #include "editor/AmbientKnob.h"
 #include "editor/CornerMenuComponent.h"
 #include "editor/LevelMeter.h"
@@ -11,6 +9,7 @@
 #include "editor/NumberPaintComponent.h"
 #include "editor/PersonKnobsComponent.h"
 #include "editor/ThemeImageNames.h"
+#include "tests/editor/ScreenshotFiles.h"
 #include "tools/theme_image_generator/ContactSheet.h"
 
 // Review pictures of the controls: for every theme, one contact sheet with a board per editor
@@ -66,23 +65,6 @@ namespace
         {
             for (const auto offset : { Offset::startDelay, Offset::precision, Offset::detune, Offset::transpos, Offset::loudness })
                 setNormalised (parameter (person, offset), normalised);
-        }
-
-        static void writePng (const juce::Image& image, const juce::File& file)
-        {
-            file.deleteFile();
-            juce::FileOutputStream stream (file);
-            ASSERT_TRUE (stream.openedOk()) << file.getFullPathName();
-            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
-        }
-
-        static int distinctColours (const juce::Image& image)
-        {
-            std::set<juce::uint32> colours;
-            for (int y = 0; y < image.getHeight(); y += 3)
-                for (int x = 0; x < image.getWidth(); x += 3)
-                    colours.insert (image.getPixelAt (x, y).getARGB());
-            return (int) colours.size();
         }
 
         juce::SharedResourcePointer<EditorResources> resources;
@@ -196,14 +178,14 @@ TEST_P (ControlScreenshots, EveryControlAtEverySize)
         // The first paint lights "-INF"; the label shows it from the next one on, as in the editor.
         board.createComponentSnapshot (board.getLocalBounds());
         const auto image = board.createComponentSnapshot (board.getLocalBounds());
-        EXPECT_GT (distinctColours (image), 200);
+        EXPECT_GT (ScreenshotFiles::distinctColours (image), 200);
         EXPECT_TRUE (outSlider.getSlider().isValueLit());
 
-        writePng (image, folder.getChildFile ("controls_" + prefix + "_" + juce::String (size.width) + ".png"));
+        ScreenshotFiles::writePng (image, folder.getChildFile ("controls_" + prefix + "_" + juce::String (size.width) + ".png"));
         sheet.add ("editor " + juce::String (size.width) + " x " + juce::String (size.height), image);
     }
 
-    writePng (sheet.render(), folder.getChildFile ("controls_" + prefix + "_contact_sheet.png"));
+    ScreenshotFiles::writePng (sheet.render(), folder.getChildFile ("controls_" + prefix + "_contact_sheet.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P (Themes, ControlScreenshots, ::testing::Range (0, ThemeImageNames::themeCount),

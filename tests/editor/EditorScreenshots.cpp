@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 
 #include "editor/EditorResources.h"
 #include "editor/ThemeImageNames.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/ScreenshotFiles.h"
 #include "tools/theme_image_generator/ContactSheet.h"
 
 // Renders the real editor in software at its three sizes and six themes, for every named scene,
@@ -101,25 +101,6 @@ namespace
 
     juce::File screenshotFolder() { return juce::File (QUELLARY_SCREENSHOT_DIR); }
 
-    void writePng (const juce::Image& image, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk()) << file.getFullPathName();
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
-    }
-
-    // Far more colours than a blank or single-coloured render has.
-    int distinctColours (const juce::Image& image)
-    {
-        std::set<juce::uint32> colours;
-        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-        for (int y = 0; y < image.getHeight(); y += 3)
-            for (int x = 0; x < image.getWidth(); x += 3)
-                colours.insert (pixels.getPixelColour (x, y).getARGB());
-        return (int) colours.size();
-    }
-
     class EditorScreenshots : public ::testing::TestWithParam<size_t>
     {
     };
@@ -157,14 +138,14 @@ TEST_P (EditorScreenshots, RendersEverySizeAndTheme)
             const auto expected = SaldenoSizeChanger::sizeForState (sizeState, Editor::baseWidth, Editor::baseHeight);
             EXPECT_EQ (image.getWidth(), expected.getWidth());
             EXPECT_EQ (image.getHeight(), expected.getHeight());
-            EXPECT_GT (distinctColours (image), 200);
+            EXPECT_GT (ScreenshotFiles::distinctColours (image), 200);
 
-            writePng (image, screenshotFolder().getChildFile (juce::String (scene.name) + "_" + label.replaceCharacter (' ', '_') + ".png"));
+            ScreenshotFiles::writePng (image, screenshotFolder().getChildFile (juce::String (scene.name) + "_" + label.replaceCharacter (' ', '_') + ".png"));
             sheet.add (label, image);
         }
     }
 
-    writePng (sheet.render(), screenshotFolder().getChildFile (juce::String (scene.name) + "_contact_sheet.png"));
+    ScreenshotFiles::writePng (sheet.render(), screenshotFolder().getChildFile (juce::String (scene.name) + "_contact_sheet.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P (Scenes, EditorScreenshots, ::testing::Range ((size_t) 0, scenes().size()),

@@ -2,6 +2,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <set>
 
 #include "tests/host/HostedEditorWindow.h"
 #include "tests/host/Vst3Instance.h"
@@ -146,6 +147,27 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
     EXPECT_EQ (bypass1->getValue(), bypassBefore == 0.0f ? 1.0f : 0.0f);
     EXPECT_EQ (recorder.count (Kind::begin, bypass1), 0);
     save (window->capture(), "vst3_window_1288_controls.png");
+
+    // The preset strip is on screen: at the middle size the colour button's hue ring lies at
+    // (1251, 69, 25, 25), in many hues. A click on it reaches the host as one "Change Colour"
+    // change, without a gesture.
+    const auto ring = window->capture().getClippedImage ({ 1251, 69, 25, 25 });
+    std::set<int> hues;
+    for (int y = 0; y < ring.getHeight(); ++y)
+        for (int x = 0; x < ring.getWidth(); ++x)
+            if (const auto pixel = ring.getPixelAt (x, y); pixel.getSaturation() > 0.5f && pixel.getBrightness() > 0.5f)
+                hues.insert ((int) (pixel.getHue() * 6.0f));
+    EXPECT_GE (hues.size(), 5u);
+
+    const auto themeBefore = colour->getValue();
+    recorder.clear();
+    window->click ({ 1263, 81 });
+    ASSERT_TRUE (HostedEditorWindow::waitFor ([&] { return ! recorder.values (colour).empty(); }));
+    HostedEditorWindow::pump (100);
+    EXPECT_EQ (recorder.values (colour).size(), 1u);
+    EXPECT_NE (colour->getValue(), themeBefore);
+    EXPECT_EQ (recorder.count (Kind::begin, colour), 0);
+    EXPECT_EQ (recorder.count (Kind::end, colour), 0);
 
     // Closed and opened again, the window comes back at the size it had, drawn.
     for (int reopen = 0; reopen < 3; ++reopen)

@@ -46,6 +46,9 @@ public:
 
     void drag (juce::Component& on, juce::Point<int> at) { send (inWindow (on, at)); }
 
+    // Moves the pointer with no button held: enter, exit and hover.
+    void move (juce::Component& on, juce::Point<int> at) { send (inWindow (on, at)); }
+
     void release (juce::Component& on, juce::Point<int> at)
     {
         buttonsDown = {};
@@ -57,6 +60,8 @@ public:
         press (on, at, buttons);
         release (on, at);
     }
+
+    void click (juce::Component& on) { click (on, on.getLocalBounds().getCentre()); }
 
     // Two clicks within JUCE's double-click time: the second press counts two clicks, and the
     // double click arrives after the second release.

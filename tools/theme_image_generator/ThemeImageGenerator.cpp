@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ContactSheet.h"
+#include "HueRing.h"
 #include "MainWindowMock.h"
 #include "PngWriter.h"
 #include "StartingKnobs.h"
@@ -161,6 +162,9 @@ namespace
             const bool used = ThemeArtist::isUsedSharedDrawable (entry);
             sharedSheet.add ("entry " + juce::String (entry) + "  " + sizeText (image) + (used ? "" : "  (unused)"), image);
         }
+        const auto hueRing = HueRing::draw();
+        write (hueRing, imageDir.getChildFile (HueRing::fileName));
+        sharedSheet.add ("colour button  " + sizeText (hueRing), hueRing);
         for (const auto& knob : StartingKnobs::drawAll (startingArt))
         {
             write (knob.image, imageDir.getChildFile (knob.fileName));
