@@ -5,6 +5,9 @@
 namespace
 {
     constexpr int kBackgroundSlot = 0;
+    constexpr int kMidiOnSlot = 35, kMidiOffSlot = 36, kHightpassOnSlot = 37, kHightpassOffSlot = 38;
+    // What a double click on either gain thumb sets (not quite 1/6, which would be 0 dB).
+    constexpr float kGainDefault = 0.1649f;
 }
 
 MainChorusComponent::Layout MainChorusComponent::layoutFor (int width, int height)
@@ -52,16 +55,32 @@ MainChorusComponent::MainChorusComponent (std::vector<juce::RangedAudioParameter
     : focusId (focusIdToShare),
       savedBypass (savedBypassToShare),
       themeManager (manager),
+      inputMeter (inputRmsLevels, inputPeakLevels, manager),
+      outputMeter (outputRmsLevels, outputPeakLevels, manager),
       parameters (parameterList)
 {
-    // The level meters are built here from the four level pairs.
-    juce::ignoreUnused (inputRmsLevels, outputRmsLevels, inputPeakLevels, outputPeakLevels);
+    using namespace ParameterIndex;
+    auto& list = *parameters;
+
     shownPanel = -1;
     setOpaque (true);
 
     themeManager->addListener (this);
 
-    // The high-pass button (bottom of the z-order) and the seven knob panels are added here.
+    hightpassButton = std::make_unique<MidiButton> (list[(size_t) hightpass]);
+    addAndMakeVisible (*hightpassButton);
+
+    // Only the focused person's panel is shown.
+    for (int k = 0; k < personCount; ++k)
+    {
+        personPanels.push_back (std::make_unique<PersonKnobsComponent> (list[(size_t) forPerson (k, startDelay)],
+                                                                        list[(size_t) forPerson (k, loudness)],
+                                                                        list[(size_t) forPerson (k, precision)],
+                                                                        list[(size_t) forPerson (k, detune)],
+                                                                        list[(size_t) forPerson (k, transpos)],
+                                                                        themeManager));
+        addChildComponent (*personPanels.back());
+    }
 
     stage = std::make_unique<StageComponent> (parameters,
                                               [this] (int person) { selectPerson (person); },
@@ -70,14 +89,43 @@ MainChorusComponent::MainChorusComponent (std::vector<juce::RangedAudioParameter
                                               themeManager);
     addAndMakeVisible (*stage);
 
-    // Then, in front of the stage: the IN and OUT scales, the IN and OUT sliders, the two level
-    // meters, the corner menu, the dry/wet block and the Midi button.
+    inScale = std::make_unique<NumberPaintComponent> (list[(size_t) inputGain], themeManager);
+    addAndMakeVisible (*inScale);
+    outScale = std::make_unique<NumberPaintComponent> (list[(size_t) outputGain], themeManager);
+    addAndMakeVisible (*outScale);
+    inSlider = std::make_unique<MainSaldenoSlider> ("IN", "-INF", list[(size_t) inputGain], themeManager);
+    inSlider->setDefaultValue (kGainDefault);
+    addAndMakeVisible (*inSlider);
+    outSlider = std::make_unique<MainSaldenoSlider> ("OUT", "-INF", list[(size_t) outputGain], themeManager);
+    outSlider->setDefaultValue (kGainDefault);
+    addAndMakeVisible (*outSlider);
+    addAndMakeVisible (inputMeter);
+    addAndMakeVisible (outputMeter);
+
+    cornerMenu = std::make_unique<CornerMenuComponent> ([this] (int person) { cornerMenuSelected (person); }, parameters, themeManager);
+    addAndMakeVisible (*cornerMenu);
+
+    dryWet = std::make_unique<LoudnessComponent> (list[(size_t) ParameterIndex::dryWet], list[(size_t) dryWetBypass], themeManager);
+    addAndMakeVisible (*dryWet);
+
+    midiButton = std::make_unique<MidiButton> (list[(size_t) midi]);
+    midiButton->setClickCallback ([this] { midiModeChanged(); });
+    addAndMakeVisible (*midiButton);
 
     selectPerson (*focusId);
 }
 
 MainChorusComponent::~MainChorusComponent()
 {
+    personPanels.clear();
+    hightpassButton.reset();
+    midiButton.reset();
+    dryWet.reset();
+    cornerMenu.reset();
+    outScale.reset();
+    inScale.reset();
+    outSlider.reset();
+    inSlider.reset();
     stage.reset();
 }
 
@@ -92,12 +140,27 @@ void MainChorusComponent::resized()
         renderBackground();
 
     const auto layout = layoutFor (getWidth(), getHeight());
+    for (auto& panel : personPanels)
+        panel->setBounds (layout.personPanels);
+    inScale->setBounds (layout.inScale);
+    outScale->setBounds (layout.outScale);
     stage->setBounds (layout.stage);
+    inSlider->setBounds (layout.inSlider);
+    outSlider->setBounds (layout.outSlider);
+    inputMeter.setBounds (layout.inputMeter);
+    outputMeter.setBounds (layout.outputMeter);
+    cornerMenu->setBounds (layout.cornerMenu);
+    dryWet->setBounds (layout.dryWet);
+    midiButton->setBounds (layout.midiButton);
+    hightpassButton->setBounds (layout.hightpassButton);
 }
 
 void MainChorusComponent::changeResource()
 {
-    background = themeManager->getImages().getSlot (kBackgroundSlot);
+    const auto& images = themeManager->getImages();
+    background = images.getSlot (kBackgroundSlot);
+    midiButton->setImages (images.getSlot (kMidiOnSlot), images.getSlot (kMidiOffSlot));
+    hightpassButton->setImages (images.getSlot (kHightpassOnSlot), images.getSlot (kHightpassOffSlot));
     renderBackground();
 }
 
@@ -124,9 +187,17 @@ void MainChorusComponent::selectPerson (int personIndex)
 
     if (personIndex != shownPanel)
     {
+        if (shownPanel >= 0)
+            personPanels[(size_t) shownPanel]->setVisible (false);
+
+        personPanels[(size_t) personIndex]->setVisible (true);
         shownPanel = personIndex;
         resized();
     }
+
+    // The stage can report a choice before the corner menu exists, while the panel is built.
+    if (cornerMenu != nullptr)
+        cornerMenu->highlightSelectCell (personIndex);
 }
 
 void MainChorusComponent::cornerMenuSelected (int personIndex)
@@ -137,8 +208,8 @@ void MainChorusComponent::cornerMenuSelected (int personIndex)
 
 void MainChorusComponent::swapMenuCells (int i, int j)
 {
-    // The corner menu swaps columns i and j of its three rows here.
-    juce::ignoreUnused (i, j);
+    if (cornerMenu != nullptr)
+        cornerMenu->swapCells (i, j);
 }
 
 void MainChorusComponent::midiModeChanged()

@@ -5,6 +5,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/CornerMenuComponent.h"
+#include "editor/LevelMeter.h"
+#include "editor/LoudnessComponent.h"
+#include "editor/MainSaldenoSlider.h"
+#include "editor/MidiButton.h"
+#include "editor/NumberPaintComponent.h"
+#include "editor/PersonKnobsComponent.h"
 #include "editor/ResourceChanger.h"
 #include "editor/StageComponent.h"
 #include "editor/ThemeManager.h"
@@ -59,6 +66,17 @@ public:
 
     StageComponent& getStage() { return *stage; }
     int getShownPanel() const { return shownPanel; }
+    PersonKnobsComponent& getPersonPanel (int personIndex) { return *personPanels[(size_t) personIndex]; }
+    CornerMenuComponent& getCornerMenu() { return *cornerMenu; }
+    MainSaldenoSlider& getInSlider() { return *inSlider; }
+    MainSaldenoSlider& getOutSlider() { return *outSlider; }
+    NumberPaintComponent& getInScale() { return *inScale; }
+    NumberPaintComponent& getOutScale() { return *outScale; }
+    LevelMeter& getInputMeter() { return inputMeter; }
+    LevelMeter& getOutputMeter() { return outputMeter; }
+    LoudnessComponent& getDryWet() { return *dryWet; }
+    MidiButton& getMidiButton() { return *midiButton; }
+    MidiButton& getHightpassButton() { return *hightpassButton; }
 
 private:
     // The background scaled to the panel, drawn once per size and theme: a full repaint then
@@ -69,7 +87,14 @@ private:
     bool* savedBypass;
     ThemeManager* themeManager;
     int shownPanel = -1;
+    std::vector<std::unique_ptr<PersonKnobsComponent>> personPanels;
     std::unique_ptr<StageComponent> stage;
+    std::unique_ptr<MainSaldenoSlider> inSlider, outSlider;
+    std::unique_ptr<NumberPaintComponent> inScale, outScale;
+    std::unique_ptr<CornerMenuComponent> cornerMenu;
+    LevelMeter inputMeter, outputMeter;
+    std::unique_ptr<LoudnessComponent> dryWet;
+    std::unique_ptr<MidiButton> midiButton, hightpassButton;
     const juce::Drawable* background = nullptr;
     std::vector<juce::RangedAudioParameter*>* parameters;
     juce::Image backgroundRaster;

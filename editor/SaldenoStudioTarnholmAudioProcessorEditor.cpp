@@ -43,13 +43,22 @@ SaldenoStudioTarnholmAudioProcessorEditor::SaldenoStudioTarnholmAudioProcessorEd
                                                         themeManager.get());
     addAndMakeVisible (*mainChorus);
 
-    // The preset strip is added here, above the main panel.
+    presetPanel = std::make_unique<PresetPanelComponent> (parameters,
+                                                          audioProcessor.getPresetStore(),
+                                                          audioProcessor.getPresetActivationIndex(),
+                                                          audioProcessor.getIsKeepRatio(),
+                                                          audioProcessor.getImpulseResponseLength(),
+                                                          themeManager.get());
+    addAndMakeVisible (*presetPanel);
 
     sizeChanger = std::make_unique<SaldenoSizeChanger> (audioProcessor.getSizeState(), baseWidth, baseHeight, mainChorus.get());
     addAndMakeVisible (*sizeChanger);
 
-    // The popup area is added here, above the size button and below the layers it adds to the
-    // editor itself.
+    // The popup area adds its menu, about panel and click catcher to the editor itself; it lies
+    // above the size button and below those three.
+    popupWindow = std::make_unique<PopuppWindowComponent> (this, themeManager.get(), JucePlugin_VersionString);
+    addChildComponent (*popupWindow, getNumChildComponents() - 3);
+    popupWindow->setVisible (true);
 
     // Every child registered while it was built, so the editor is the last to hear of a theme.
     themeManager->addListener (this);
@@ -66,7 +75,9 @@ SaldenoStudioTarnholmAudioProcessorEditor::~SaldenoStudioTarnholmAudioProcessorE
 
     // The context lets go while every child still exists; the theme manager goes last.
     openGLContext.detach();
+    popupWindow.reset();
     sizeChanger.reset();
+    presetPanel.reset();
     mainChorus.reset();
 }
 
@@ -79,13 +90,21 @@ void SaldenoStudioTarnholmAudioProcessorEditor::resized()
 {
     const auto layout = layoutFor (getWidth(), getHeight());
     mainChorus->setBounds (layout.mainChorus);
+    presetPanel->setBounds (layout.presetPanel);
     sizeChanger->setBounds (layout.sizeChanger);
+    popupWindow->setBounds (layout.popupWindow);
 }
 
 void SaldenoStudioTarnholmAudioProcessorEditor::changeResource()
 {
-    const auto& images = themeManager->getImages();
+    auto& images = themeManager->getImages();
+
+    // The knob image is the reverb panel's to own; the old one goes once the knob has the new one.
+    presetPanel->getReverbPanel().setKnobImage (std::move (images.createKnobImage()));
+    presetPanel->setHeaderImages (images.getUpperHeader(), images.getLowerHeader());
     sizeChanger->setImages (images.getSlot (kSizeButtonSlot), images.getSlot (kSizeButtonPressedSlot));
+    presetPanel->getRandomiseButton().setNormalImage (images.getRandomise());
+    presetPanel->getRandomiseButton().setPressedImage (images.getRandomisePressed());
 }
 
 void SaldenoStudioTarnholmAudioProcessorEditor::sizeFromSizeState()
@@ -99,4 +118,6 @@ void SaldenoStudioTarnholmAudioProcessorEditor::sharedFieldsRestored()
     sizeFromSizeState();
     mainChorus->updatePersonPositions();
     mainChorus->cornerMenuSelected (*audioProcessor.getFocusId());
+    presetPanel->getQuickPresetPanel().highlightSlot (*audioProcessor.getPresetActivationIndex());
+    presetPanel->getUserPresetPanel().presetNameChanged (audioProcessor.getPresetStore()->getCurrentPresetName());
 }

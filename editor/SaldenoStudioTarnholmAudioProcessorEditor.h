@@ -6,6 +6,8 @@
 #include <juce_opengl/juce_opengl.h>
 
 #include "editor/MainChorusComponent.h"
+#include "editor/PopuppWindowComponent.h"
+#include "editor/PresetPanelComponent.h"
 #include "editor/ResourceChanger.h"
 #include "editor/SaldenoSizeChanger.h"
 #include "editor/ThemeManager.h"
@@ -39,12 +41,15 @@ public:
     void changeResource() override;
 
     MainChorusComponent& getMainChorus() { return *mainChorus; }
+    PresetPanelComponent& getPresetPanel() { return *presetPanel; }
     SaldenoSizeChanger& getSizeChanger() { return *sizeChanger; }
+    PopuppWindowComponent& getPopupWindow() { return *popupWindow; }
     ThemeManager& getThemeManager() { return *themeManager; }
     juce::OpenGLContext& getOpenGLContext() { return openGLContext; }
 
 private:
-    // A host restored a state while the window is open: size, stage and focus follow it.
+    // A host restored a state while the window is open: size, stage, focus, the lit quick preset
+    // and the preset name follow it.
     void sharedFieldsRestored();
     void sizeFromSizeState();
 
@@ -59,7 +64,9 @@ private:
     std::unique_ptr<ThemeManager> themeManager;
     juce::OpenGLContext openGLContext;
     std::unique_ptr<MainChorusComponent> mainChorus;
+    std::unique_ptr<PresetPanelComponent> presetPanel;
     std::unique_ptr<SaldenoSizeChanger> sizeChanger;
+    std::unique_ptr<PopuppWindowComponent> popupWindow;
     RestoreListener restoreListener { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SaldenoStudioTarnholmAudioProcessorEditor)

@@ -51,13 +51,13 @@ namespace
         }
     }
 
-    void measureLevels (const juce::AudioBuffer<float>& source, float (&rms)[2], float (&peak)[2])
+    void measureLevels (const juce::AudioBuffer<float>& source, std::atomic<float> (&rms)[2], std::atomic<float> (&peak)[2])
     {
         for (int c = 0; c < 2; ++c)
         {
             const bool present = c < source.getNumChannels();
-            rms[c] = present ? source.getRMSLevel (c, 0, source.getNumSamples()) : 0.0f;
-            peak[c] = present ? source.getMagnitude (c, 0, source.getNumSamples()) : 0.0f;
+            rms[c].store (present ? source.getRMSLevel (c, 0, source.getNumSamples()) : 0.0f, std::memory_order_relaxed);
+            peak[c].store (present ? source.getMagnitude (c, 0, source.getNumSamples()) : 0.0f, std::memory_order_relaxed);
         }
     }
 }

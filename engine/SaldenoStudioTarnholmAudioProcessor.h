@@ -137,10 +137,12 @@ private:
     std::vector<juce::RangedAudioParameter*> parameterList;
 
 public:
-    float inputPeakLevels[2] {};
-    float outputPeakLevels[2] {};
-    float inputRmsLevels[2] {};
-    float outputRmsLevels[2] {};
+    // Written by the audio thread once per block, polled by the editor's meters: relaxed atomics.
+    std::atomic<float> inputPeakLevels[2] {};
+    std::atomic<float> outputPeakLevels[2] {};
+    std::atomic<float> inputRmsLevels[2] {};
+    std::atomic<float> outputRmsLevels[2] {};
+    static_assert (std::atomic<float>::is_always_lock_free, "the meters' levels must not lock the audio thread");
 
 private:
     bool Saved_Bypass[ParameterIndex::personCount] {};

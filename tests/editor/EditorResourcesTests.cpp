@@ -149,3 +149,25 @@ TEST (EditorResources, AllHoldersShareOneSetWhileAnyIsAlive)
     EXPECT_EQ (later.getReferenceCount(), 1);
     EXPECT_NE (later->getSharedDrawable (0), nullptr);
 }
+
+TEST (EditorResources, EveryStartingKnobImageIsANewDrawableOfItsSize)
+{
+    const struct
+    {
+        const char* name;
+        std::unique_ptr<juce::Drawable> (*create)();
+        float side;
+    } knobs[] = { { "knob", &EditorResources::createStartingKnobImage, 130.0f },
+                  { "dry/wet knob", &EditorResources::createStartingDryWetKnobImage, 51.0f } };
+
+    for (const auto& knob : knobs)
+    {
+        SCOPED_TRACE (knob.name);
+        const auto first = knob.create();
+        const auto second = knob.create();
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (second, nullptr);
+        EXPECT_NE (first.get(), second.get()) << "each knob turns its own image";
+        EXPECT_EQ (first->getDrawableBounds(), juce::Rectangle<float> (knob.side, knob.side));
+    }
+}

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 
 #include "editor/EditorResources.h"
 #include "editor/ThemeImageNames.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/editor/ScreenshotFiles.h"
 #include "tools/theme_image_generator/ContactSheet.h"
 
 // Renders the real editor in software at its three sizes and six themes, for every named scene,
@@ -50,11 +50,45 @@ namespace
         *processor.getFocusId() = 5;
     }
 
+    // The controls at work on the spread persons: the focused person's knobs away from their
+    // defaults, transpositions and bypasses in the corner menu, signal on both meters (the output
+    // clipping), the OUT slider at the bottom with its "-INF" lit, MIDI and the high-pass on.
+    void controlsAtWork (Processor& processor)
+    {
+        using namespace ParameterIndex;
+        spreadPersons (processor);
+
+        const std::pair<PersonOffset, float> knobs[] = { { startDelay, 0.35f }, { precision, 0.2f }, { detune, 0.8f },
+                                                         { loudness, 0.65f } };
+        for (const auto& [offset, value] : knobs)
+            setNormalised (processor, forPerson (5, offset), value);
+        for (int k = 0; k < personCount; ++k)
+            setNormalised (processor, forPerson (k, transpos), (float) (k * 4) / 24.0f);
+
+        setNormalised (processor, inputGain, 0.1649f);
+        setNormalised (processor, outputGain, 1.0f);
+        setNormalised (processor, dryWet, 0.3f);
+        setNormalised (processor, dryWetBypass, 0.0f);
+        setNormalised (processor, midi, 1.0f);
+        setNormalised (processor, hightpass, 1.0f);
+
+        const float inputLevels[] = { 0.35f, 0.2f }, outputLevels[] = { 0.95f, 1.0f };
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            processor.inputRmsLevels[channel] = inputLevels[channel];
+            processor.inputPeakLevels[channel] = inputLevels[channel] * 1.6f;
+            processor.outputRmsLevels[channel] = outputLevels[channel];
+            processor.outputPeakLevels[channel] = 1.0f;
+        }
+    }
+
     const std::vector<Scene>& scenes()
     {
         static const std::vector<Scene> list {
             { "editor", {}, {} },
             { "persons_spread", spreadPersons, {} },
+            // The first paint lights "-INF"; the label shows it from the next paint on.
+            { "controls_at_work", controlsAtWork, [] (Editor& editor) { editor.createComponentSnapshot (editor.getLocalBounds()); } },
             { "size_button_pressed", {}, [] (Editor& editor)
               {
                   auto& button = editor.getSizeChanger();
@@ -66,25 +100,6 @@ namespace
     }
 
     juce::File screenshotFolder() { return juce::File (QUELLARY_SCREENSHOT_DIR); }
-
-    void writePng (const juce::Image& image, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk()) << file.getFullPathName();
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
-    }
-
-    // Far more colours than a blank or single-coloured render has.
-    int distinctColours (const juce::Image& image)
-    {
-        std::set<juce::uint32> colours;
-        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-        for (int y = 0; y < image.getHeight(); y += 3)
-            for (int x = 0; x < image.getWidth(); x += 3)
-                colours.insert (pixels.getPixelColour (x, y).getARGB());
-        return (int) colours.size();
-    }
 
     class EditorScreenshots : public ::testing::TestWithParam<size_t>
     {
@@ -123,14 +138,14 @@ TEST_P (EditorScreenshots, RendersEverySizeAndTheme)
             const auto expected = SaldenoSizeChanger::sizeForState (sizeState, Editor::baseWidth, Editor::baseHeight);
             EXPECT_EQ (image.getWidth(), expected.getWidth());
             EXPECT_EQ (image.getHeight(), expected.getHeight());
-            EXPECT_GT (distinctColours (image), 200);
+            EXPECT_GT (ScreenshotFiles::distinctColours (image), 200);
 
-            writePng (image, screenshotFolder().getChildFile (juce::String (scene.name) + "_" + label.replaceCharacter (' ', '_') + ".png"));
+            ScreenshotFiles::writePng (image, screenshotFolder().getChildFile (juce::String (scene.name) + "_" + label.replaceCharacter (' ', '_') + ".png"));
             sheet.add (label, image);
         }
     }
 
-    writePng (sheet.render(), screenshotFolder().getChildFile (juce::String (scene.name) + "_contact_sheet.png"));
+    ScreenshotFiles::writePng (sheet.render(), screenshotFolder().getChildFile (juce::String (scene.name) + "_contact_sheet.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P (Scenes, EditorScreenshots, ::testing::Range ((size_t) 0, scenes().size()),

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "editor/AboutProgramComponent.h"
+#include "editor/FakeWindowComponent.h"
+#include "editor/MenuComponent.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/MouseEvents.h"
@@ -70,7 +73,73 @@ TEST_F (EditorWindow, LaysOutTheTopLevelChildrenAtEverySize)
         *processor.getSizeState() = c.sizeState;
         auto editor = open (processor);
         EXPECT_EQ (editor->getSizeChanger().getBounds(), c.sizeButton);
+        EXPECT_EQ (editor->getPresetPanel().getBounds(), layout.presetPanel);
+        EXPECT_EQ (editor->getPopupWindow().getBounds(), c.popupArea);
     }
+}
+
+TEST_F (EditorWindow, StacksTheStripTheSizeButtonAndThePopupLayersOverTheMainPanel)
+{
+    auto editor = open (processor);
+    auto& popup = editor->getPopupWindow();
+    const juce::Component* expected[] = { &editor->getMainChorus(), &editor->getPresetPanel(), &editor->getSizeChanger(), &popup,
+                                          &popup.getAboutPanel(), &popup.getClickCatcher(), &popup.getMenu() };
+
+    ASSERT_EQ (editor->getNumChildComponents(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ (editor->getChildComponent (i), expected[i]) << i;
+
+    // The three layers stay hidden until the popup area is clicked.
+    EXPECT_FALSE (popup.getAboutPanel().isVisible());
+    EXPECT_FALSE (popup.getClickCatcher().isVisible());
+    EXPECT_FALSE (popup.getMenu().isVisible());
+}
+
+TEST_F (EditorWindow, HandsThePresetStripItsThemeImages)
+{
+    setTheme (3);
+    auto editor = open (processor);
+    auto& strip = editor->getPresetPanel();
+    auto& reverb = strip.getReverbPanel();
+    const auto& images = editor->getThemeManager().getImages();
+
+    EXPECT_EQ (strip.getUpperHeaderImage(), images.getUpperHeader());
+    EXPECT_EQ (strip.getLowerHeaderImage(), images.getLowerHeader());
+    ASSERT_NE (reverb.getKnobImage(), nullptr);
+    EXPECT_EQ (reverb.getAmbientKnob().getKnob().getKnobDrawable(), reverb.getKnobImage());
+
+    // Every theme change brings new images, the knob one of its own.
+    setTheme (1);
+    ASSERT_NE (reverb.getKnobImage(), nullptr);
+    EXPECT_EQ (reverb.getAmbientKnob().getKnob().getKnobDrawable(), reverb.getKnobImage());
+    EXPECT_EQ (strip.getUpperHeaderImage(), images.getUpperHeader());
+    EXPECT_EQ (strip.getLowerHeaderImage(), images.getLowerHeader());
+}
+
+TEST_F (EditorWindow, AHostRestoreWhileOpenShowsTheSavedPresetAndQuickPreset)
+{
+    // A project saved with "Mid"'s first file current and quick preset 3 lit.
+    auto& store = *processor.getPresetStore();
+    store.setTargetFolder ("Mid");
+    const auto savedName = store.getCurrentPresetName();
+    *processor.getPresetActivationIndex() = 3;
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+
+    store.loadFavourite (2);
+    *processor.getPresetActivationIndex() = 1;
+    auto editor = open (processor);
+    auto& quick = editor->getPresetPanel().getQuickPresetPanel();
+    auto& user = editor->getPresetPanel().getUserPresetPanel();
+    ASSERT_TRUE (quick.getSlot (1).isLit());
+
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+
+    EXPECT_TRUE (quick.getSlot (3).isLit());
+    EXPECT_FALSE (quick.getSlot (1).isLit());
+    EXPECT_EQ (*processor.getPresetActivationIndex(), 3);
+    EXPECT_EQ (user.getNameField().getLabel().getText(), savedName);
+    EXPECT_TRUE (user.getFolderButton().isVisible());
 }
 
 TEST_F (EditorWindow, StacksTheMainPanelUnderTheSizeButton)

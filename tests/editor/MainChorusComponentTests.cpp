@@ -3,6 +3,7 @@
 #include "editor/MainChorusComponent.h"
 #include "tests/editor/StageFixture.h"
 #include "tests/support/GestureRecorder.h"
+#include "tests/support/MouseEvents.h"
 
 // The main panel: its layout, the focused person and the bypass memory of MIDI mode.
 TEST (MainChorusLayout, PlacesEveryChildAtTheMiddleSize)
@@ -55,18 +56,23 @@ TEST (MainChorusLayout, ScalesTheStageAndKnobPanelsWithTheEditor)
 class MainPanel : public StageFixture
 {
 protected:
+    // Each panel gets a theme manager of its own that outlives it, as in the editor: themed
+    // components register for life, so a manager must never notify a panel that is gone.
     std::unique_ptr<MainChorusComponent> makePanel()
     {
+        auto& manager = *panelThemes.emplace_back (std::make_unique<ThemeManager> (nullptr, parameter (ParameterIndex::changeColour)));
         auto panel = std::make_unique<MainChorusComponent> (processor.getParameterList(), processor.getFocusId(),
                                                             processor.inputRmsLevels, processor.outputRmsLevels,
                                                             processor.inputPeakLevels, processor.outputPeakLevels,
-                                                            processor.getSavedBypass(), &themeManager);
-        themeManager.updateTheme();
+                                                            processor.getSavedBypass(), &manager);
+        manager.updateTheme();
         panel->setBounds (0, 0, 1288, 719);
         return panel;
     }
 
     int& sharedFocus() { return *processor.getFocusId(); }
+
+    std::vector<std::unique_ptr<ThemeManager>> panelThemes;
 };
 
 TEST_F (MainPanel, SelectingAPersonSharesTheFocus)
@@ -146,4 +152,115 @@ TEST_F (MainPanel, MidiModeKeepsTheBypassStatesAndGivesThemBack)
         EXPECT_EQ (recorder.values (bypass (k)).size(), 1u);
         EXPECT_EQ (recorder.count (GestureRecorder::Kind::begin, bypass (k)), 0);
     }
+}
+
+TEST_F (MainPanel, PlacesTheControlsWhereTheLayoutSaysInTheirStackingOrder)
+{
+    auto panel = makePanel();
+    const auto l = MainChorusComponent::layoutFor (1288, 719);
+
+    const std::pair<juce::Component*, juce::Rectangle<int>> placed[] = {
+        { &panel->getHightpassButton(), l.hightpassButton },
+        { &panel->getPersonPanel (0), l.personPanels },
+        { &panel->getPersonPanel (6), l.personPanels },
+        { &panel->getStage(), l.stage },
+        { &panel->getInScale(), l.inScale },
+        { &panel->getOutScale(), l.outScale },
+        { &panel->getInSlider(), l.inSlider },
+        { &panel->getOutSlider(), l.outSlider },
+        { &panel->getInputMeter(), l.inputMeter },
+        { &panel->getOutputMeter(), l.outputMeter },
+        { &panel->getCornerMenu(), l.cornerMenu },
+        { &panel->getDryWet(), l.dryWet },
+        { &panel->getMidiButton(), l.midiButton },
+    };
+
+    int lastIndex = -1;
+    for (const auto& [child, bounds] : placed)
+    {
+        SCOPED_TRACE (child->getBounds().toString());
+        EXPECT_EQ (child->getBounds(), bounds);
+        const auto index = panel->getIndexOfChildComponent (child);
+        EXPECT_GT (index, lastIndex) << "bottom to top in construction order";
+        lastIndex = juce::jmax (lastIndex, index);
+    }
+
+    // The gain thumbs reset to 0.1649 on a double click.
+    for (auto* slider : { &panel->getInSlider(), &panel->getOutSlider() })
+    {
+        auto& thumb = slider->getSlider().getThumb();
+        setNormalised (parameter (slider == &panel->getInSlider() ? ParameterIndex::inputGain : ParameterIndex::outputGain), 0.6f);
+        thumb.mouseDoubleClick (MouseEvents::eventAt (thumb, thumb.getScreenBounds().getCentre(), MouseEvents::left));
+    }
+    EXPECT_FLOAT_EQ (parameter (ParameterIndex::inputGain)->getValue(), 0.1649f);
+    EXPECT_FLOAT_EQ (parameter (ParameterIndex::outputGain)->getValue(), 0.1649f);
+}
+
+TEST_F (MainPanel, ShowsOnlyTheFocusedPersonsKnobsAndLightsItsSelectCell)
+{
+    sharedFocus() = 3;
+    auto panel = makePanel();
+
+    auto expectFocusOn = [&] (int person)
+    {
+        for (int k = 0; k < 7; ++k)
+        {
+            EXPECT_EQ (panel->getPersonPanel (k).isVisible(), k == person) << "panel " << k;
+            auto& cell = panel->getCornerMenu().getSelectCell (k);
+            EXPECT_EQ (cell.isSelected(), cell.getPersonIndex() == person) << "column " << k;
+        }
+    };
+
+    expectFocusOn (3);
+    panel->selectPerson (3);
+    expectFocusOn (3);
+
+    // A SELECT cell chooses its person for the panel, the stage and the shared field.
+    auto& cell = panel->getCornerMenu().getSelectCell (5);
+    const auto person = cell.getPersonIndex();
+    MouseEvents::click (cell, cell.getScreenBounds().getCentre());
+    expectFocusOn (person);
+    EXPECT_EQ (sharedFocus(), person);
+    auto& stage = panel->getStage();
+    EXPECT_TRUE (stage.getFocusFrame().getBounds().contains (stage.getPerson (person).getBounds()));
+}
+
+TEST_F (MainPanel, TheCornerMenusColumnsFollowThePersonsOrderOnTheStage)
+{
+    spreadAtTheBack();
+    auto panel = makePanel();
+    auto& stage = panel->getStage();
+    auto& corner = panel->getCornerMenu();
+
+    auto expectSameOrder = [&]
+    {
+        for (int column = 0; column < 7; ++column)
+        {
+            const auto person = stage.getPersonAtPosition (column)->getIndex();
+            EXPECT_EQ (corner.getSelectCell (column).getPersonIndex(), person) << "column " << column;
+            EXPECT_EQ (corner.getPitchCell (column).getPersonIndex(), person) << "column " << column;
+            EXPECT_EQ (corner.getBypassCell (column).getPersonIndex(), person) << "column " << column;
+        }
+    };
+
+    expectSameOrder();
+    place (0, 1.0f, 0.0f); // the first person walks to the right end
+    place (6, 0.0f, 0.5f); // the last to the left, further forward
+    EXPECT_EQ (stage.getPersonAtPosition (6)->getIndex(), 0);
+    expectSameOrder();
+}
+
+TEST_F (MainPanel, TheMidiButtonsClickSavesTheBypassStates)
+{
+    auto panel = makePanel();
+    for (int k = 0; k < 7; ++k)
+        setNormalised (personParameter (k, ParameterIndex::bypass), k == 5 ? 1.0f : 0.0f);
+    setNormalised (parameter (ParameterIndex::midi), 0.0f);
+
+    auto& button = panel->getMidiButton();
+    MouseEvents::click (button, button.getScreenBounds().getCentre());
+
+    EXPECT_TRUE (button.isOn());
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ (processor.getSavedBypass()[k], k == 5) << k;
 }

@@ -56,8 +56,9 @@ TEST_F (SecondRun, WritesEveryFileWithTheSameBytesAsTheBuild)
         juce::File built, again;
         int expectedCount;
     };
-    // 237 embedded images; per theme a contact sheet and a composed window, and the shared sheet.
-    const Folder folders[] = { { buildImages, folder.getChildFile ("images"), 237 },
+    // 240 embedded images (the two starting knobs and the hue ring among them); per theme a contact
+    // sheet and a composed window, and the shared sheet.
+    const Folder folders[] = { { buildImages, folder.getChildFile ("images"), 240 },
                                { buildSheets, folder.getChildFile ("sheets"), 13 } };
 
     for (const auto& f : folders)

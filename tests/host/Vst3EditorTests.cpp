@@ -2,6 +2,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <set>
 
 #include "tests/host/HostedEditorWindow.h"
 #include "tests/host/Vst3Instance.h"
@@ -119,6 +120,54 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
     EXPECT_EQ (state->getIntAttribute ("Focus_Id", -1), 3);
     EXPECT_EQ (state->getIntAttribute ("Size_State", -1), 1);
     save (window->capture(), "vst3_window_1288_dragged.png");
+
+    // The main panel's controls answer the pointer as well. The dry/wet block at (1153, 571) has
+    // its knob at (49, 42, 42, 42): dragged upwards, it turns up within one gesture.
+    auto* dryWet = parameterNamed (*instance, "DryWet");
+    ASSERT_NE (dryWet, nullptr);
+    dryWet->setValueNotifyingHost (0.2f);
+    HostedEditorWindow::pump (100);
+    recorder.clear();
+    const juce::Point<int> dryWetKnob { 1153 + 70, 571 + 63 };
+    window->drag (dryWetKnob, dryWetKnob - juce::Point<int> { 0, 30 }, 15);
+    ASSERT_TRUE (HostedEditorWindow::waitFor ([&] { return recorder.count (Kind::end, dryWet) > 0; }));
+    EXPECT_EQ (recorder.count (Kind::begin, dryWet), 1);
+    EXPECT_TRUE (recorder.gesturesPairedAroundValues (dryWet));
+    EXPECT_GT (dryWet->getValue(), 0.4f);
+
+    // The corner menu at (36, 589) lists the persons in their order on the stage: its BYPASS
+    // row's first cell, centred at (126, 664), is the leftmost person's, person 1. A click toggles
+    // the bypass without a gesture.
+    auto* bypass1 = parameterNamed (*instance, "Bypass 1");
+    ASSERT_NE (bypass1, nullptr);
+    const auto bypassBefore = bypass1->getValue();
+    recorder.clear();
+    window->click ({ 126, 664 });
+    ASSERT_TRUE (HostedEditorWindow::waitFor ([&] { return ! recorder.values (bypass1).empty(); }));
+    EXPECT_EQ (bypass1->getValue(), bypassBefore == 0.0f ? 1.0f : 0.0f);
+    EXPECT_EQ (recorder.count (Kind::begin, bypass1), 0);
+    save (window->capture(), "vst3_window_1288_controls.png");
+
+    // The preset strip is on screen: at the middle size the colour button's hue ring lies at
+    // (1251, 69, 25, 25), in many hues. A click on it reaches the host as one "Change Colour"
+    // change, without a gesture.
+    const auto ring = window->capture().getClippedImage ({ 1251, 69, 25, 25 });
+    std::set<int> hues;
+    for (int y = 0; y < ring.getHeight(); ++y)
+        for (int x = 0; x < ring.getWidth(); ++x)
+            if (const auto pixel = ring.getPixelAt (x, y); pixel.getSaturation() > 0.5f && pixel.getBrightness() > 0.5f)
+                hues.insert ((int) (pixel.getHue() * 6.0f));
+    EXPECT_GE (hues.size(), 5u);
+
+    const auto themeBefore = colour->getValue();
+    recorder.clear();
+    window->click ({ 1263, 81 });
+    ASSERT_TRUE (HostedEditorWindow::waitFor ([&] { return ! recorder.values (colour).empty(); }));
+    HostedEditorWindow::pump (100);
+    EXPECT_EQ (recorder.values (colour).size(), 1u);
+    EXPECT_NE (colour->getValue(), themeBefore);
+    EXPECT_EQ (recorder.count (Kind::begin, colour), 0);
+    EXPECT_EQ (recorder.count (Kind::end, colour), 0);
 
     // Closed and opened again, the window comes back at the size it had, drawn.
     for (int reopen = 0; reopen < 3; ++reopen)

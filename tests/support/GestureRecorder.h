@@ -65,6 +65,13 @@ public:
         return result;
     }
 
+    // True when no gesture began or ended on any parameter.
+    bool noGestures() const
+    {
+        const auto all = events();
+        return std::none_of (all.begin(), all.end(), [] (const Event& e) { return e.kind != Kind::value; });
+    }
+
     // Every gesture on the parameter that began has ended, none ended unbegun, and every value
     // the parameter sent lies inside one.
     bool gesturesPairedAroundValues (const juce::AudioProcessorParameter* parameter) const

@@ -6,8 +6,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ContactSheet.h"
+#include "HueRing.h"
 #include "MainWindowMock.h"
 #include "PngWriter.h"
+#include "StartingKnobs.h"
 #include "ThemeArt.h"
 #include "ThemeArtist.h"
 #include "ThemeImageSizes.h"
@@ -159,6 +161,14 @@ namespace
             write (image, imageDir.getChildFile ("shared_drawable_" + number + ".png"));
             const bool used = ThemeArtist::isUsedSharedDrawable (entry);
             sharedSheet.add ("entry " + juce::String (entry) + "  " + sizeText (image) + (used ? "" : "  (unused)"), image);
+        }
+        const auto hueRing = HueRing::draw();
+        write (hueRing, imageDir.getChildFile (HueRing::fileName));
+        sharedSheet.add ("colour button  " + sizeText (hueRing), hueRing);
+        for (const auto& knob : StartingKnobs::drawAll (startingArt))
+        {
+            write (knob.image, imageDir.getChildFile (knob.fileName));
+            sharedSheet.add (knob.fileName + "  " + sizeText (knob.image), knob.image);
         }
         write (sharedSheet.render(), sheetDir.getChildFile ("shared_drawables_contact_sheet.png"), true);
 
