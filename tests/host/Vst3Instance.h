@@ -12,7 +12,7 @@ namespace Vst3Instance
     {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, PluginArtefacts::vst3Bundle().getFullPathName());
+        format.findAllTypesForFile (types, PluginArtefacts::vst3ToScan().getFullPathName());
         return types.size() == 1 ? std::make_unique<juce::PluginDescription> (*types.getFirst()) : nullptr;
     }
 

@@ -2,7 +2,9 @@
 #include <juce_events/juce_events.h>
 
 #include "tests/support/TemporaryHome.h"
-#include "tests/support/XServer.h"
+#ifndef _WIN32
+ #include "tests/support/XServer.h"
+#endif
 
 // Every test binary runs with JUCE initialised and HOME pointed at a fresh temporary folder,
 // so nothing a test does reaches the real user's Documents folder. On a display without a window
@@ -11,7 +13,9 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     TemporaryHome home;
+   #ifndef _WIN32
     XServer::internWindowManagerAtoms();
+   #endif
     juce::ScopedJuceInitialiser_GUI juce;
     const auto result = RUN_ALL_TESTS();
     juce::DeletedAtShutdown::deleteAll();
