@@ -28,13 +28,23 @@ function(quellary_embed_resources)
         string(TOLOWER "${file_name}" resource_name)
         string(MAKE_C_IDENTIFIER "${resource_name}" resource_name)
         set(symbol "quellary_${EMBED_NAMESPACE}_${index}")
+        if(WIN32)
+            # PE/COFF: a read-only data section; a DLL exports only what it marks for export.
+            string(APPEND asm_text
+                "    .section .rdata$${symbol},\"dr\"\n"
+                "    .balign 16\n"
+                "    .globl ${symbol}_begin\n"
+                "    .globl ${symbol}_end\n")
+        else()
+            string(APPEND asm_text
+                "    .section .rodata.${symbol},\"a\"\n"
+                "    .balign 16\n"
+                "    .globl ${symbol}_begin\n"
+                "    .hidden ${symbol}_begin\n"
+                "    .globl ${symbol}_end\n"
+                "    .hidden ${symbol}_end\n")
+        endif()
         string(APPEND asm_text
-            "    .section .rodata.${symbol},\"a\"\n"
-            "    .balign 16\n"
-            "    .globl ${symbol}_begin\n"
-            "    .hidden ${symbol}_begin\n"
-            "    .globl ${symbol}_end\n"
-            "    .hidden ${symbol}_end\n"
             "${symbol}_begin:\n"
             "    .incbin \"${file}\"\n"
             "${symbol}_end:\n"
@@ -43,7 +53,9 @@ function(quellary_embed_resources)
         string(APPEND rows_text "        { \"${resource_name}\", ${symbol}_begin, (int) (${symbol}_end - ${symbol}_begin) },\n")
         math(EXPR index "${index} + 1")
     endforeach()
-    string(APPEND asm_text "    .section .note.GNU-stack,\"\",@progbits\n")
+    if(NOT WIN32)
+        string(APPEND asm_text "    .section .note.GNU-stack,\"\",@progbits\n")
+    endif()
 
     file(CONFIGURE OUTPUT "${asm}" CONTENT "${asm_text}")
     file(CONFIGURE OUTPUT "${header}" CONTENT

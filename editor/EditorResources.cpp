@@ -20,6 +20,17 @@ namespace
         jassertfalse;
         return juce::Font();
     }
+
+    std::unique_ptr<juce::Drawable> drawableFromResource (const char* name)
+    {
+        const auto* resource = EditorImageData::findResource (name);
+        // The build embeds every picture named here; a miss is a build fault.
+        jassert (resource != nullptr);
+        if (resource == nullptr)
+            return {};
+
+        return juce::Drawable::createFromImageData (resource->data, (size_t) resource->size);
+    }
 }
 
 EditorResources::EditorResources()
@@ -27,14 +38,7 @@ EditorResources::EditorResources()
       montserratSemiBoldFont (fontFromResource (wordFontResource))
 {
     for (int entry = 0; entry < sharedDrawableCount; ++entry)
-    {
-        const auto name = sharedDrawableResourceName (entry);
-        const auto* resource = EditorImageData::findResource (name.toRawUTF8());
-        jassert (resource != nullptr);
-
-        if (resource != nullptr)
-            sharedDrawables[(size_t) entry] = juce::Drawable::createFromImageData (resource->data, (size_t) resource->size);
-    }
+        sharedDrawables[(size_t) entry] = drawableFromResource (sharedDrawableResourceName (entry).toRawUTF8());
 }
 
 const juce::Drawable* EditorResources::getSharedDrawable (int entry) const
@@ -48,4 +52,14 @@ const juce::Drawable* EditorResources::getSharedDrawable (int entry) const
 juce::String EditorResources::sharedDrawableResourceName (int entry)
 {
     return "shared_drawable_" + juce::String (entry).paddedLeft ('0', 2) + "_png";
+}
+
+std::unique_ptr<juce::Drawable> EditorResources::createStartingKnobImage()
+{
+    return drawableFromResource ("starting_knob_png");
+}
+
+std::unique_ptr<juce::Drawable> EditorResources::createStartingDryWetKnobImage()
+{
+    return drawableFromResource ("starting_dry_wet_knob_png");
 }

@@ -28,6 +28,11 @@ public:
 
     static juce::String sharedDrawableResourceName (int entry);
 
+    // The knob pictures a knob turns until the first theme notification gives it the theme's own:
+    // each call decodes a new drawable (130 x 130 and 51 x 51) that the caller owns.
+    static std::unique_ptr<juce::Drawable> createStartingKnobImage();
+    static std::unique_ptr<juce::Drawable> createStartingDryWetKnobImage();
+
 private:
     std::array<std::unique_ptr<juce::Drawable>, sharedDrawableCount> sharedDrawables;
 

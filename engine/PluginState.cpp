@@ -69,9 +69,12 @@ namespace
         return std::isnan (value) ? 0.0 : std::trunc (value);
     }
 
-    int integerInRange (const juce::XmlElement& element, const char* name, int lowest, int highest)
+    // A number outside the field's range reads as the value the editor gives an unknown one,
+    // never as the nearest end: a favourite index of 9 lights no slot rather than the last.
+    int integerOrFallback (const juce::XmlElement& element, const char* name, int lowest, int highest, int fallback)
     {
-        return (int) juce::jlimit ((double) lowest, (double) highest, integerValue (element, name));
+        const auto value = integerValue (element, name);
+        return (value >= lowest && value <= highest) ? (int) value : fallback;
     }
 }
 
@@ -127,10 +130,10 @@ PluginState PluginState::fromXml (const juce::XmlElement& element)
 
     auto& f = state.fields;
     f.presetPath = element.getStringAttribute (kPresetPath);
-    f.presetActivationIndex = integerInRange (element, kPresetActivationIndex,
-                                              lowestPresetActivationIndex, highestPresetActivationIndex);
-    f.sizeState = integerInRange (element, kSizeState, 0, highestSizeState);
-    f.focusId = integerInRange (element, kFocusId, 0, highestFocusId);
+    f.presetActivationIndex = integerOrFallback (element, kPresetActivationIndex, lowestPresetActivationIndex,
+                                                 highestPresetActivationIndex, noPresetActivation);
+    f.sizeState = integerOrFallback (element, kSizeState, 0, highestSizeState, highestSizeState);
+    f.focusId = integerOrFallback (element, kFocusId, 0, highestFocusId, 0);
     f.isKeepRatio = integerValue (element, kIsKeepRatio) != 0.0;
     f.targetFolder = element.getStringAttribute (kTargetFolder);
     f.openSaveDir = element.getStringAttribute (kOpenSaveDir);

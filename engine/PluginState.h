@@ -17,7 +17,10 @@ public:
     static constexpr const char* elementName = "DORODA";
     static constexpr juce::uint32 magicNumber = 0x21324356;
 
-    // The numbers the editor keeps, in the ranges it can show.
+    // The numbers the editor keeps, in the ranges it can show. A number outside its range reads
+    // as what the editor makes of any other value: no lit favourite, the largest window, the
+    // first person.
+    static constexpr int noPresetActivation = -1;
     static constexpr int lowestPresetActivationIndex = -1;
     static constexpr int highestPresetActivationIndex = 4;
     static constexpr int highestSizeState = 2;
@@ -46,7 +49,7 @@ public:
 
     // The state in a host's block, or nothing when the block is not a whole state: too short, no
     // magic number, no text, text that is not UTF-8 or not one complete XML element. A missing
-    // attribute reads as 0, false or an empty text; numbers are brought into their ranges.
+    // attribute reads as 0, false or an empty text; a number outside its range as above.
     static std::optional<PluginState> readFrom (const void* data, int sizeInBytes);
     static PluginState fromXml (const juce::XmlElement& element);
 };

@@ -1,5 +1,7 @@
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 
+#include "editor/SaldenoStudioTarnholmAudioProcessorEditor.h"
+
 #include <execution>
 
 #include "platform/DocumentsFolder.h"
@@ -58,13 +60,13 @@ namespace
         }
     }
 
-    void measureLevels (const juce::AudioBuffer<float>& source, float (&rms)[2], float (&peak)[2])
+    void measureLevels (const juce::AudioBuffer<float>& source, std::atomic<float> (&rms)[2], std::atomic<float> (&peak)[2])
     {
         for (int c = 0; c < 2; ++c)
         {
             const bool present = c < source.getNumChannels();
-            rms[c] = present ? source.getRMSLevel (c, 0, source.getNumSamples()) : 0.0f;
-            peak[c] = present ? source.getMagnitude (c, 0, source.getNumSamples()) : 0.0f;
+            rms[c].store (present ? source.getRMSLevel (c, 0, source.getNumSamples()) : 0.0f, std::memory_order_relaxed);
+            peak[c].store (present ? source.getMagnitude (c, 0, source.getNumSamples()) : 0.0f, std::memory_order_relaxed);
         }
     }
 }
@@ -659,7 +661,7 @@ bool SaldenoStudioTarnholmAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* SaldenoStudioTarnholmAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SaldenoStudioTarnholmAudioProcessorEditor (*this);
 }
 
 bool SaldenoStudioTarnholmAudioProcessor::hasEditor() const { return true; }
@@ -667,7 +669,8 @@ bool SaldenoStudioTarnholmAudioProcessor::hasEditor() const { return true; }
 int SaldenoStudioTarnholmAudioProcessor::getNumPrograms() { return 1; }
 int SaldenoStudioTarnholmAudioProcessor::getCurrentProgram() { return 0; }
 void SaldenoStudioTarnholmAudioProcessor::setCurrentProgram (int) {}
-const juce::String SaldenoStudioTarnholmAudioProcessor::getProgramName (int) { return {}; }
+// Hosts list the one program by name; VST3 validators refuse a program list entry without one.
+const juce::String SaldenoStudioTarnholmAudioProcessor::getProgramName (int index) { return index == 0 ? "Default" : juce::String(); }
 void SaldenoStudioTarnholmAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 //==============================================================================
@@ -742,11 +745,12 @@ void SaldenoStudioTarnholmAudioProcessor::restoreParameters (const PluginState& 
 PluginState::SharedFields SaldenoStudioTarnholmAudioProcessor::validatedFields (PluginState::SharedFields fields) const
 {
     // The two folder texts come from outside. The store's root never changes after construction,
-    // so these checks are safe from any thread.
+    // so these checks are safe from any thread. A network or device path is refused before the
+    // file system sees it.
     if (! presetStore->isPresetFolderName (fields.targetFolder))
         fields.targetFolder = PresetFileStore::getCategoryName (0);
 
-    if (! (juce::File::isAbsolutePath (fields.openSaveDir) && juce::File (fields.openSaveDir).isDirectory()))
+    if (! PresetFileIO::fileFromSavedPath (fields.openSaveDir).isDirectory())
         fields.openSaveDir = presetStore->getRootFolder().getChildFile (PresetFileStore::getCategoryName (0)).getFullPathName();
 
     return fields;
@@ -770,8 +774,8 @@ PluginState::SharedFields SaldenoStudioTarnholmAudioProcessor::captureSharedFiel
 void SaldenoStudioTarnholmAudioProcessor::applySharedFields (const PluginState::SharedFields& fields)
 {
     Open_Save_Dir = fields.openSaveDir;
-    // The saved file becomes current without being applied: the values just restored stay,
-    // also when the state names no file and the first favourite becomes current.
+    // The saved file becomes current without being applied: the values just restored stay.
+    // A state that names no file ("NONE") restores none.
     presetStore->restoreSavedPreset (fields.presetPath);
 
     Preset_Activation_Index = fields.presetActivationIndex;
@@ -785,6 +789,8 @@ void SaldenoStudioTarnholmAudioProcessor::applySharedFields (const PluginState::
     // The browsing list follows the restored folder, also when the saved file is gone and the
     // store kept the list of the folder it browsed before.
     presetStore->rebuildFileList();
+
+    sharedFieldsRestored.sendSynchronousChangeMessage();
 }
 
 void SaldenoStudioTarnholmAudioProcessor::applyPendingSharedFields()

@@ -56,6 +56,8 @@ public:
     juce::String* getOpenSaveDir() { return &Open_Save_Dir; }
     const std::atomic<float>* getImpulseResponseLength() const { return reverb->getImpulseResponseSeconds(); }
     PresetFileStore* getPresetStore() { return presetStore.get(); }
+    // Tells an open editor, on the message thread, that a host restore has set the shared fields.
+    juce::ChangeBroadcaster& getSharedFieldsRestoredBroadcaster() { return sharedFieldsRestored; }
 
     // Sets each voice's spare pitch shifter to the transposition it is asked for. A thread of the
     // processor's does this every few milliseconds; any thread but the audio thread may.
@@ -148,10 +150,12 @@ private:
     std::vector<juce::RangedAudioParameter*> parameterList;
 
 public:
-    float inputPeakLevels[2] {};
-    float outputPeakLevels[2] {};
-    float inputRmsLevels[2] {};
-    float outputRmsLevels[2] {};
+    // Written by the audio thread once per block, polled by the editor's meters: relaxed atomics.
+    std::atomic<float> inputPeakLevels[2] {};
+    std::atomic<float> outputPeakLevels[2] {};
+    std::atomic<float> inputRmsLevels[2] {};
+    std::atomic<float> outputRmsLevels[2] {};
+    static_assert (std::atomic<float>::is_always_lock_free, "the meters' levels must not lock the audio thread");
 
 private:
     bool Saved_Bypass[ParameterIndex::personCount] {};
@@ -209,6 +213,7 @@ private:
     juce::SpinLock sharedFieldsLock;
     PluginState::SharedFields sharedFieldsSnapshot;
     std::optional<PluginState::SharedFields> pendingSharedFields;
+    juce::ChangeBroadcaster sharedFieldsRestored;
 
     // Runs the pending restore on the message thread and keeps the snapshot fresh there.
     // Declared last, so it stops before anything it touches goes.

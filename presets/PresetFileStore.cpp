@@ -2,47 +2,15 @@
 
 #include "engine/ParameterLayout.h"
 #include "platform/DocumentsFolder.h"
-#include "presets/FactoryPresetTables.h"
 #include "presets/NativePresetFileChooser.h"
 
 namespace
 {
-    constexpr int fileBufferSize = 16384;
     const juce::String defaultTargetFolder { "Short" };
-
-    // JSON's parser descends once per bracket, so a file of a few hundred thousand "[" would
-    // exhaust the stack. A preset is one flat array; anything nested this deep is no preset.
-    bool nestsTooDeep (const juce::String& text)
-    {
-        constexpr int maximumDepth = 64;
-        int depth = 0;
-
-        for (auto c : text)
-        {
-            if (c == '[' || c == '{')
-            {
-                if (++depth > maximumDepth)
-                    return true;
-            }
-            else if (c == ']' || c == '}')
-            {
-                --depth;
-            }
-        }
-
-        return false;
-    }
 
     juce::String nameOf (const juce::File& file)
     {
         return file.getFileNameWithoutExtension();
-    }
-
-    // A path text from outside (the host's saved state) as a file; a text that is not an
-    // absolute path names no file rather than one relative to the host's working folder.
-    juce::File fileFromPathText (const juce::String& path)
-    {
-        return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
     }
 }
 
@@ -109,10 +77,8 @@ bool PresetFileStore::isValidPresetData (const juce::var& data)
 
 void PresetFileStore::createCategories()
 {
-    const auto& names = FactoryPresetTables::chordPresetNames();
-    shortGroup = std::make_unique<QuickPresetGroup> (getCategoryName (0), names);
-    midGroup = std::make_unique<QuickPresetGroup> (getCategoryName (1), names);
-    longGroup = std::make_unique<QuickPresetGroup> (getCategoryName (2), names);
+    for (int g = 0; g < FactoryPresetTables::groupCount; ++g)
+        groups[(size_t) g] = std::make_unique<QuickPresetGroup> (getCategoryName (g), FactoryPresetTables::chordPresetNames());
 }
 
 void PresetFileStore::writeCategoryPresets (int group)
@@ -123,18 +89,20 @@ void PresetFileStore::writeCategoryPresets (int group)
     const auto folder = getCategoryFolder (knownGroup);
     const auto& names = FactoryPresetTables::chordPresetNames();
 
+    // Another instance may be browsing these files right now: each is replaced whole, and only
+    // when it differs from the table, so an unchanged tree is not written at all.
     for (int i = 0; i < names.size(); ++i)
-        writeInPlace (folder.getChildFile (names[i] + extension), toPresetText (*tables[i]));
+        PresetFileIO::writeIfChanged (folder.getChildFile (names[i] + extension), PresetFileIO::toPresetText (*tables[i]));
 }
 
 void PresetFileStore::createFolderStructure()
 {
-    const QuickPresetGroup* groups[] = { shortGroup.get(), midGroup.get(), longGroup.get() };
-
     for (int g = 0; g < FactoryPresetTables::groupCount; ++g)
     {
-        if (! groups[g]->folderExists (rootFolder))
-            groups[g]->createFolder (rootFolder);
+        const auto& group = *groups[(size_t) g];
+
+        if (! group.folderExists (rootFolder))
+            group.createFolder (rootFolder);
 
         writeCategoryPresets (g);
     }
@@ -146,7 +114,7 @@ void PresetFileStore::createFolderStructure()
         // A favourite the user stored is never overwritten here, whatever it holds.
         if (! file.exists())
             if (const auto* table = FactoryPresetTables::getFactoryPreset (favouriteDefaults[slot - 1]))
-                writeReplacing (file, toPresetText (*table));
+                PresetFileIO::writeReplacing (file, PresetFileIO::toPresetText (*table));
     }
 }
 
@@ -225,22 +193,22 @@ void PresetFileStore::loadFirstPreset()
 //==============================================================================
 void PresetFileStore::scanCurrentFolder()
 {
-    presetFiles.addArray (listFolder (currentFolder));
+    presetFiles.addArray (PresetFileIO::listPresetFiles (currentFolder));
 }
 
 void PresetFileStore::rebuildFileList()
 {
-    presetFiles = listFolder (getTargetFolderFile());
+    presetFiles = PresetFileIO::listPresetFiles (getTargetFolderFile());
     presetFiles.addArray (extraFiles);
     updateCurrentIndex();
 }
 
 void PresetFileStore::updateCurrentIndex()
 {
-    // The same name in another folder counts as the current position.
+    // The same name in another folder counts as the current position; no current file has none.
     const auto currentName = nameOf (currentFile);
 
-    for (int i = 0; i < presetFiles.size(); ++i)
+    for (int i = 0; i < presetFiles.size() && currentFile != juce::File(); ++i)
     {
         if (nameOf (juce::File (presetFiles[i])) == currentName)
         {
@@ -283,7 +251,7 @@ juce::String PresetFileStore::getCurrentPresetPath() const
 
 juce::String PresetFileStore::presetPathFor (const juce::String& currentPath)
 {
-    const auto file = fileFromPathText (currentPath);
+    const auto file = PresetFileIO::fileFromSavedPath (currentPath);
     return file.existsAsFile() ? file.getFullPathName() : juce::String (noPresetText);
 }
 
@@ -381,7 +349,7 @@ void PresetFileStore::saveFavourite (int slot)
         return;
 
     // The slot is named only once its file holds the values.
-    if (writeReplacing (getFavouriteFile (slot), toPresetText (getCurrentValues())))
+    if (PresetFileIO::writeReplacing (getFavouriteFile (slot), PresetFileIO::toPresetText (getCurrentValues())))
         selectFavourite (slot);
     else
         reportPresetName (cannotSaveMessage);
@@ -405,6 +373,7 @@ void PresetFileStore::finishOpen (const juce::File& chosen, const TextCallback& 
     if (! chosen.existsAsFile())
         return;
 
+    // The next dialog starts here, also when this file turns out to be no preset.
     *openSaveDir = chosen.getParentDirectory().getFullPathName();
 
     PresetValues values;
@@ -412,14 +381,7 @@ void PresetFileStore::finishOpen (const juce::File& chosen, const TextCallback& 
         return;
 
     applyValues (values);
-    currentFile = chosen;
-
-    if (onPresetChosen)
-        onPresetChosen (nameOf (currentFile));
-
-    followChosenFile (onFolderChosen);
-    rebuildFileList();
-    notifyFavouriteSlot();
+    makeChosenFileCurrent (chosen, onPresetChosen, onFolderChosen);
 }
 
 bool PresetFileStore::savePresetAs (TextCallback onPresetChosen, TextCallback onFolderChosen,
@@ -464,7 +426,7 @@ bool PresetFileStore::finishSave (const juce::File& chosen, const TextCallback& 
     if (isChordPresetName (chosen.getFullPathName()))
         return false;
 
-    if (! writeReplacing (chosen, toPresetText (getCurrentValues())))
+    if (! PresetFileIO::writeReplacing (chosen, PresetFileIO::toPresetText (getCurrentValues())))
     {
         // An unwritten file never becomes current.
         reportPresetName (cannotSaveMessage);
@@ -472,19 +434,20 @@ bool PresetFileStore::finishSave (const juce::File& chosen, const TextCallback& 
     }
 
     *openSaveDir = chosen.getParentDirectory().getFullPathName();
+    makeChosenFileCurrent (chosen, onPresetChosen, onFolderChosen);
+    return true;
+}
+
+// The common end of opening and saving: the chosen file becomes current, a category folder
+// becomes the browsed one, a file elsewhere brings the files beside it into the list.
+void PresetFileStore::makeChosenFileCurrent (const juce::File& chosen, const TextCallback& onPresetChosen,
+                                             const TextCallback& onFolderChosen)
+{
     currentFile = chosen;
 
     if (onPresetChosen)
         onPresetChosen (nameOf (currentFile));
 
-    followChosenFile (onFolderChosen);
-    rebuildFileList();
-    notifyFavouriteSlot();
-    return true;
-}
-
-void PresetFileStore::followChosenFile (const TextCallback& onFolderChosen)
-{
     juce::String folderName;
 
     if (isInCategoryFolder (currentFile))
@@ -495,29 +458,50 @@ void PresetFileStore::followChosenFile (const TextCallback& onFolderChosen)
     }
     else
     {
-        extraFiles = listFolder (currentFile.getParentDirectory());
+        extraFiles = PresetFileIO::listPresetFiles (currentFile.getParentDirectory());
     }
 
     if (onFolderChosen)
         onFolderChosen (folderName);
+
+    rebuildFileList();
+    notifyFavouriteSlot();
 }
 
 //==============================================================================
 void PresetFileStore::restorePreset (const juce::String& path)
 {
-    restoreCurrentFile (path, true);
+    if (path != noPresetText)
+    {
+        restoreCurrentFile (PresetFileIO::fileFromSavedPath (path));
+        return;
+    }
+
+    restoreCurrentFile (getFavouriteFile (1));
+
+    PresetValues values;
+    if (currentFile.existsAsFile() && readPreset (currentFile, values))
+        applyValues (values);
 }
 
 void PresetFileStore::restoreSavedPreset (const juce::String& path)
 {
-    restoreCurrentFile (path, false);
+    if (path != noPresetText)
+    {
+        restoreCurrentFile (PresetFileIO::fileFromSavedPath (path));
+        return;
+    }
+
+    // No file, and so none of the files beside one: the arrows step through the browsed
+    // folder from its start.
+    currentFile = juce::File();
+    extraFiles.clear();
+    rebuildFileList();
 }
 
-void PresetFileStore::restoreCurrentFile (const juce::String& path, bool applyFirstFavourite)
+void PresetFileStore::restoreCurrentFile (const juce::File& file)
 {
-    const auto isNone = (path == noPresetText);
-    const auto applyAtEnd = isNone && applyFirstFavourite;
-    currentFile = isNone ? getFavouriteFile (1) : fileFromPathText (path);
+    currentFile = file;
 
     if (! currentFile.existsAsFile())
         return;
@@ -529,11 +513,11 @@ void PresetFileStore::restoreCurrentFile (const juce::String& path, bool applyFi
 
     if (! isCategoryFolder (openSaveFolder))
     {
-        extraFiles = listFolder (openSaveFolder);
+        extraFiles = PresetFileIO::listPresetFiles (openSaveFolder);
     }
     else if (! isCategoryFolder (parent) && parent != rootFolder)
     {
-        extraFiles = listFolder (parent);
+        extraFiles = PresetFileIO::listPresetFiles (parent);
     }
     else
     {
@@ -544,10 +528,6 @@ void PresetFileStore::restoreCurrentFile (const juce::String& path, bool applyFi
     }
 
     rebuildFileList();
-
-    PresetValues values;
-    if (applyAtEnd && readPreset (currentFile, values))
-        applyValues (values);
 }
 
 //==============================================================================
@@ -590,10 +570,9 @@ juce::File PresetFileStore::getTargetFolderFile()
 
 juce::File PresetFileStore::getOpenSaveFolder()
 {
-    const auto folder = fileFromPathText (*openSaveDir);
-
-    if (folder.isDirectory())
-        return folder;
+    // The text was checked when a state restored it; otherwise a dialog chose it.
+    if (juce::File::isAbsolutePath (*openSaveDir) && juce::File (*openSaveDir).isDirectory())
+        return juce::File (*openSaveDir);
 
     const auto fallback = rootFolder.getChildFile (defaultTargetFolder);
     *openSaveDir = fallback.getFullPathName();
@@ -613,74 +592,13 @@ void PresetFileStore::reportPresetName (const juce::String& text) const
 }
 
 //==============================================================================
-juce::StringArray PresetFileStore::listFolder (const juce::File& folder)
+bool PresetFileStore::readPreset (const juce::File& file, PresetValues& values) const
 {
-    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + extension);
-
-    // The file system's own order differs between systems; browsing follows the names.
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-    {
-        const auto byName = a.getFileName().compareIgnoreCase (b.getFileName());
-        return byName != 0 ? byName < 0 : a.getFileName().compare (b.getFileName()) < 0;
-    });
-
-    juce::StringArray paths;
-    for (const auto& file : files)
-        paths.add (file.getFullPathName());
-
-    return paths;
-}
-
-bool PresetFileStore::readPreset (const juce::File& file, PresetValues& values)
-{
-    const auto text = file.loadFileAsString();
-
-    if (nestsTooDeep (text))
-        return false;
-
-    const auto data = juce::JSON::parse (text);
+    const auto data = PresetFileIO::readJson (file);
 
     if (! isValidPresetData (data))
         return false;
 
     values = *data.getArray();
     return true;
-}
-
-juce::String PresetFileStore::toPresetText (const PresetValues& values)
-{
-    return juce::JSON::toString (juce::var (values));
-}
-
-void PresetFileStore::writeInPlace (const juce::File& file, const juce::String& text)
-{
-    juce::FileOutputStream stream (file, fileBufferSize);
-
-    if (! stream.openedOk())
-        return;
-
-    // Position 0 and truncate, so that a longer old file leaves no bytes behind.
-    stream.setPosition (0);
-    stream.truncate();
-    stream.writeText (text, false, false, nullptr);
-}
-
-bool PresetFileStore::writeReplacing (const juce::File& file, const juce::String& text)
-{
-    // Written beside the target first, so a failed write never leaves a damaged or empty file.
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream stream (temporary.getFile(), fileBufferSize);
-
-        if (! stream.openedOk() || ! stream.writeText (text, false, false, nullptr))
-            return false;
-
-        stream.flush();
-
-        if (stream.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
 }

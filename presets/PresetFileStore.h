@@ -1,71 +1,63 @@
 #pragma once
 
+#include <array>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "presets/FactoryPresetTables.h"
 #include "presets/PresetFileChooser.h"
+#include "presets/PresetFileIO.h"
 #include "presets/QuickPresetGroup.h"
 
 // Keeps the plug-in's presets as files under the user's Documents folder and applies them to the
-// 74 parameters: the chord presets in the "Short", "Mid" and "Long" folders (rewritten at every
-// start), five favourite slots, and the user's own presets wherever the dialogs put them.
-// It runs on the message thread (and on the thread that constructs or restores the processor),
-// never on the audio thread; it reports to the editor through its two callbacks.
+// 74 parameters: the chord presets in the "Short", "Mid" and "Long" folders (restored to the
+// built-in tables at every start), five favourite slots, and the user's own presets wherever the
+// dialogs put them. It runs on the message thread (and on the thread that constructs or restores
+// the processor), never on the audio thread; it reports to the editor through two callbacks.
 class PresetFileStore
 {
 public:
     using ParameterList = std::vector<juce::RangedAudioParameter*>;
-    using PresetValues = juce::Array<juce::var>;
+    using PresetValues = PresetFileIO::PresetValues;
     using TextCallback = std::function<void (juce::String)>;
 
-    static constexpr const char* extension = ".sdnch";
+    static constexpr const char* extension = PresetFileIO::extension;
     static constexpr const char* favouritePrefix = "Favorites_";
     static constexpr const char* invalidFileMessage = "INVALID FILE!";
     static constexpr const char* invalidFormatMessage = "INVALID FILE FORMAT!";
     static constexpr const char* cannotSaveMessage = "CANNOT SAVE FILE!";
     static constexpr const char* noPresetText = "NONE";
     static constexpr int favouriteCount = 5;
-    // Reported through onFavouriteSlotChanged when the current file is no favourite.
+    // Reported through the favourite slot callback when the current file is no favourite.
     static constexpr int noFavouriteSlot = 5;
 
-    // Builds the folder tree under Documents / folderName and writes the chord presets and any
-    // missing favourite files. The two strings are the processor's Target_Folder and
+    // Builds the folder tree under Documents / folderName and brings the chord presets and any
+    // missing favourite files into place. The two strings are the processor's Target_Folder and
     // Open_Save_Dir, read and written through these pointers; the processor outlives the store.
     PresetFileStore (const juce::String& folderName, ParameterList* parameterList,
                      juce::String* targetFolder, juce::String* openSaveDir);
     ~PresetFileStore();
 
     // The current preset's name or an error text. Unset until an editor installs it.
-    TextCallback onPresetNameChanged;
-    // Favourite slot 0 to 4 of the current file, or noFavouriteSlot. Unset until an editor installs it.
-    std::function<void (int)> onFavouriteSlotChanged;
-
     void setPresetNameCallback (TextCallback callback);
+    // Favourite slot 0 to 4 of the current file, or noFavouriteSlot. Unset until an editor installs it.
     void setFavouriteSlotCallback (std::function<void (int)> callback);
 
     // Replaces the file dialog; tests hand in one that answers without a window.
     void setFileChooser (std::unique_ptr<PresetFileChooser> newChooser);
 
     //==============================================================================
-    // Preset data and the folder tree.
+    // Preset data.
     PresetValues getCurrentValues() const;
     static bool isValidPresetData (const juce::var& data);
-    void createCategories();
-    void writeCategoryPresets (int group);
-    void createFolderStructure();
+    void applyValues (const PresetValues& values);
 
     //==============================================================================
-    // Applying and loading.
-    void applyValues (const PresetValues& values);
+    // Loading and browsing.
     void loadCurrentPreset();
     void loadPreviousPreset();
     void loadNextPreset();
-    void loadFirstPreset();
-
-    //==============================================================================
-    // Browsing.
-    void scanCurrentFolder();
     void rebuildFileList();
-    void updateCurrentIndex();
     void setTargetFolder (const juce::String& folderName);
     void resetCurrentFolder();
 
@@ -84,12 +76,13 @@ public:
     // spelling of a chord name can replace a factory file.
     static bool isChordPresetName (const juce::String& fullPath);
     static bool isChordPresetName (const juce::String& fullPath, bool caseSensitive);
+    // True for the name of a folder directly inside the preset root that exists. Safe from any
+    // thread: it reads only the root, which never changes after construction.
+    bool isPresetFolderName (const juce::String& name) const;
 
     //==============================================================================
     // Favourites, slots 1 to 5.
     juce::File getFavouriteFile (int slot) const;
-    void selectFavourite (int slot);
-    void notifyFavouriteSlot();
     void loadFavourite (int slot);
     void saveFavourite (int slot);
 
@@ -103,22 +96,20 @@ public:
     // provided the dialog answered during the call; true otherwise, also when the dialog was
     // cancelled or has not answered yet. A refusal that comes after the call has returned is
     // reported through onSaveRefused instead, so each refusal arrives exactly one way.
-    // A file that cannot be written is reported as "CANNOT SAVE FILE!" through onPresetNameChanged.
+    // A file that cannot be written is reported as "CANNOT SAVE FILE!" through the name callback.
     bool savePresetAs (TextCallback onPresetChosen, TextCallback onFolderChosen,
                        std::function<void()> onSaveRefused = {});
 
     //==============================================================================
-    // Restoring: "NONE" makes the first favourite current and applies it; any other path makes
-    // that file current without applying it.
+    // Restoring. A path makes that file current without applying it; only a local absolute
+    // path is looked at. "NONE" makes the first favourite current and applies it: how a new
+    // instance starts.
     void restorePreset (const juce::String& path);
 
-    // Restoring from the host's saved state: as restorePreset, but "NONE" makes the first
-    // favourite current without applying it, since the host has just restored the values.
+    // Restoring from the host's saved state: as restorePreset, except that "NONE" (a project
+    // saved without a preset file) makes no file current, so the values just restored stay,
+    // the name shows "NONE" and the next saved state says "NONE" again.
     void restoreSavedPreset (const juce::String& path);
-
-    // True for the name of a folder directly inside the preset root that exists. Safe from any
-    // thread: it reads only the root, which never changes after construction.
-    bool isPresetFolderName (const juce::String& name) const;
 
     //==============================================================================
     const juce::File& getRootFolder() const noexcept { return rootFolder; }
@@ -129,25 +120,42 @@ public:
     int getCurrentIndex() const noexcept { return currentIndex; }
 
 private:
-    void restoreCurrentFile (const juce::String& path, bool applyFirstFavourite);
+    // Construction.
+    void createCategories();
+    void writeCategoryPresets (int group);
+    void createFolderStructure();
+
+    // Loading and browsing.
+    void loadFirstPreset();
+    void scanCurrentFolder();
+    void updateCurrentIndex();
+    bool readPreset (const juce::File& file, PresetValues& values) const;
+    void setParameter (juce::RangedAudioParameter& parameter, double value);
+
+    // Favourites.
+    void selectFavourite (int slot);
+    void notifyFavouriteSlot();
+
+    // Dialogs.
+    void finishOpen (const juce::File& chosen, const TextCallback& onPresetChosen, const TextCallback& onFolderChosen);
+    bool finishSave (const juce::File& chosen, const TextCallback& onPresetChosen, const TextCallback& onFolderChosen);
+    void makeChosenFileCurrent (const juce::File& chosen, const TextCallback& onPresetChosen, const TextCallback& onFolderChosen);
+
+    // Restoring.
+    void restoreCurrentFile (const juce::File& file);
+
+    // Folders.
     juce::File getCategoryFolder (int group) const;
     bool isCategoryFolder (const juce::File& folder) const;
     bool isDirectChildName (const juce::String& name) const;
     juce::File getTargetFolderFile();
     juce::File getOpenSaveFolder();
     void ensureCurrentFolderExists();
-    void followChosenFile (const TextCallback& onFolderChosen);
-    void finishOpen (const juce::File& chosen, const TextCallback& onPresetChosen, const TextCallback& onFolderChosen);
-    bool finishSave (const juce::File& chosen, const TextCallback& onPresetChosen, const TextCallback& onFolderChosen);
+
     void reportPresetName (const juce::String& text) const;
-    void setParameter (juce::RangedAudioParameter& parameter, double value);
 
-    static juce::StringArray listFolder (const juce::File& folder);
-    static bool readPreset (const juce::File& file, PresetValues& values);
-    static juce::String toPresetText (const PresetValues& values);
-    static void writeInPlace (const juce::File& file, const juce::String& text);
-    static bool writeReplacing (const juce::File& file, const juce::String& text);
-
+    TextCallback onPresetNameChanged;
+    std::function<void (int)> onFavouriteSlotChanged;
     int currentIndex = 0;
     juce::File rootFolder;
     juce::File currentFolder;
@@ -156,7 +164,8 @@ private:
     juce::StringArray extraFiles;
     ParameterList* parameterList;
     const juce::Array<int> favouriteDefaults { 1, 2, 3, 4, 5 };
-    std::unique_ptr<QuickPresetGroup> shortGroup, midGroup, longGroup;
+    // "Short", "Mid" and "Long", in that order.
+    std::array<std::unique_ptr<QuickPresetGroup>, FactoryPresetTables::groupCount> groups;
     juce::String* targetFolder;
     juce::String* openSaveDir;
     std::unique_ptr<PresetFileChooser> chooser;

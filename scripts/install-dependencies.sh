@@ -23,6 +23,8 @@ packages=(
     libgl-dev libasound2-dev
     # Tests and benchmarks
     googletest libgtest-dev libbenchmark-dev xvfb xauth
+    # The editor's window tests: Mesa's software OpenGL under Xvfb, XTEST for synthesized clicks
+    libgl1-mesa-dri libglx-mesa0 libxtst-dev
     # Fonts and font tools the editor's resources are made from
     fonts-open-sans python3-fonttools
 )

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Fetches the editor's two fonts into .cache/fonts (kept across clean builds, ignored by git),
 # where the build embeds them from:
-#   Montserrat-SemiBold.ttf  Montserrat weight 600 from the npm package @fontsource/montserrat,
-#                            its latin and latin-ext WOFF subsets merged into one TrueType file
-#                            with fontTools (Debian's python3-fonttools)
+#   Montserrat-SemiBold.ttf  Montserrat weight 600 from the npm package @fontsource/montserrat:
+#                            every weight-600 WOFF subset it ships (latin, latin-ext, cyrillic,
+#                            cyrillic-ext, vietnamese) merged into one TrueType file with fontTools
+#                            (Debian's python3-fonttools), so names in any of them draw
 #   OpenSans-Bold.ttf        Open Sans Bold from Debian's fonts-open-sans (the successor of
 #                            Droid Sans by the same designer)
 # Runs as root on a Debian machine; does nothing when both files are already there.
@@ -13,7 +14,8 @@ set -euo pipefail
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 font_dir="${QUELLARY_FONT_DIR:-$repo_root/.cache/fonts}"
 montserrat_version="5.3.0"
-stamp="montserrat ${montserrat_version}"
+# A new stamp rebuilds the fonts on machines that hold an older build of them.
+stamp="montserrat ${montserrat_version} all 600 subsets"
 
 if [[ -f "$font_dir/Montserrat-SemiBold.ttf" && -f "$font_dir/OpenSans-Bold.ttf" \
       && "$(cat "$font_dir/.stamp" 2>/dev/null)" == "$stamp" ]]; then
@@ -42,9 +44,7 @@ trap 'rm -rf "$work"' EXIT
 
 (cd "$work" && npm pack --silent "@fontsource/montserrat@${montserrat_version}" >/dev/null)
 tar -xzf "$work"/fontsource-montserrat-"${montserrat_version}".tgz -C "$work" \
-    package/LICENSE \
-    package/files/montserrat-latin-600-normal.woff \
-    package/files/montserrat-latin-ext-600-normal.woff
+    --wildcards package/LICENSE 'package/files/montserrat-*-600-normal.woff'
 
 mkdir -p "$font_dir"
 # Debian's own interpreter: that is where python3-fonttools lives, whatever python3 is first in PATH.
@@ -54,9 +54,17 @@ from fontTools.ttLib import TTFont
 from fontTools.merge import Merger
 
 source, target = sys.argv[1], sys.argv[2]
+suffix = "-600-normal.woff"
+subsets = sorted(name[len("montserrat-"):-len(suffix)] for name in os.listdir(source)
+                 if name.startswith("montserrat-") and name.endswith(suffix))
+# Latin first: where subsets share a character, the first font's glyph is the one kept.
+subsets.sort(key=lambda subset: subset != "latin")
+if "latin" not in subsets or len(subsets) < 2:
+    sys.exit(f"fonts: unexpected Montserrat subsets {subsets}")
+
 parts = []
-for subset in ("latin", "latin-ext"):
-    font = TTFont(os.path.join(source, f"montserrat-{subset}-600-normal.woff"))
+for subset in subsets:
+    font = TTFont(os.path.join(source, f"montserrat-{subset}{suffix}"))
     font.flavor = None
     path = os.path.join(source, f"{subset}.ttf")
     font.save(path)
@@ -64,6 +72,7 @@ for subset in ("latin", "latin-ext"):
 
 merged = Merger().merge(parts)
 merged.save(target)
+print("fonts: Montserrat merged from " + ", ".join(subsets))
 PY
 
 cp "$open_sans" "$font_dir/OpenSans-Bold.ttf"

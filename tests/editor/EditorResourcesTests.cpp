@@ -22,6 +22,19 @@ namespace
         return lit;
     }
 
+    // The outline the typeface draws for one character, as text for comparison.
+    juce::String outlineOf (juce::Typeface& typeface, juce::juce_wchar character)
+    {
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        typeface.getGlyphPositions (juce::String::charToString (character), glyphs, offsets);
+
+        juce::Path outline;
+        if (glyphs.size() == 1)
+            typeface.getOutlineForGlyph (glyphs[0], outline);
+        return outline.toString();
+    }
+
     struct SharedSize
     {
         int entry, width, height;
@@ -54,6 +67,41 @@ TEST (EditorResources, BothFontsLoadFromMemoryAndRenderText)
     // Two different faces: the same text does not come out the same.
     EXPECT_NE (resources->droidSansBoldFont.getStringWidthFloat ("Dry/Wet 100%"),
                resources->montserratSemiBoldFont.getStringWidthFloat ("Dry/Wet 100%"));
+}
+
+TEST (EditorResources, CyrillicAndVietnameseNamesDrawWithTheWordFontsOwnGlyphs)
+{
+    juce::SharedResourcePointer<EditorResources> resources;
+    auto words = resources->montserratSemiBoldFont.getTypefacePtr();
+    // The face JUCE falls back to for characters a typeface lacks.
+    auto fallback = juce::Font (juce::Font::getFallbackFontName(), juce::Font::getFallbackFontStyle(), 10.0f).getTypefacePtr();
+    ASSERT_NE (words, nullptr);
+
+    // A character the font has no glyph for: whatever stands in for one (an empty or a box
+    // glyph, or another font's) is what a missing glyph would draw.
+    const auto missing = outlineOf (*words, 0x4e00);
+
+    for (const auto& name : { juce::String (juce::CharPointer_UTF8 ("\xd0\xa5\xd0\xbe\xd1\x80 \xd0\x9c\xd0\xb8\xd1\x80")),  // Cyrillic
+                              juce::String (juce::CharPointer_UTF8 ("H\xe1\xbb\xa3p x\xc6\xb0\xe1\xbb\x9bng")) })             // Vietnamese
+    {
+        SCOPED_TRACE (name);
+        EXPECT_GT (litPixels (resources->montserratSemiBoldFont, name), 200);
+
+        for (auto character : name)
+        {
+            if (character == ' ')
+                continue;
+
+            SCOPED_TRACE (juce::String::charToString (character));
+            const auto outline = outlineOf (*words, character);
+            EXPECT_TRUE (outline.isNotEmpty());
+            EXPECT_NE (outline, missing);
+            if (fallback != nullptr && fallback != words)
+            {
+                EXPECT_NE (outline, outlineOf (*fallback, character));
+            }
+        }
+    }
 }
 
 TEST (EditorResources, CopiesOfAFontKeepTheirFaceAtAnotherHeight)
@@ -100,4 +148,26 @@ TEST (EditorResources, AllHoldersShareOneSetWhileAnyIsAlive)
     juce::SharedResourcePointer<EditorResources> later;
     EXPECT_EQ (later.getReferenceCount(), 1);
     EXPECT_NE (later->getSharedDrawable (0), nullptr);
+}
+
+TEST (EditorResources, EveryStartingKnobImageIsANewDrawableOfItsSize)
+{
+    const struct
+    {
+        const char* name;
+        std::unique_ptr<juce::Drawable> (*create)();
+        float side;
+    } knobs[] = { { "knob", &EditorResources::createStartingKnobImage, 130.0f },
+                  { "dry/wet knob", &EditorResources::createStartingDryWetKnobImage, 51.0f } };
+
+    for (const auto& knob : knobs)
+    {
+        SCOPED_TRACE (knob.name);
+        const auto first = knob.create();
+        const auto second = knob.create();
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (second, nullptr);
+        EXPECT_NE (first.get(), second.get()) << "each knob turns its own image";
+        EXPECT_EQ (first->getDrawableBounds(), juce::Rectangle<float> (knob.side, knob.side));
+    }
 }

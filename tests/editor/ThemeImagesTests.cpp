@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "editor/ThemeColours.h"
 #include "editor/ThemeImages.h"
 
 namespace
@@ -272,4 +273,197 @@ TEST (ThemeImages, OpaqueLayersHaveNoTransparentPixels)
         for (int x = 0; x < front.getWidth(); x += 5, ++total)
             clear += front.getPixelAt (x, y).getAlpha() < 128 ? 1 : 0;
     EXPECT_GT (clear, total * 8 / 10);
+}
+
+namespace
+{
+    const char* const themeNames[] = { "blue", "aqua", "mint", "orange", "yellow", "violet" };
+
+    float hueDistance (float a, float b)
+    {
+        const auto d = std::abs (a - b);
+        return juce::jmin (d, 1.0f - d);
+    }
+
+    // The mean hue of a picture's clearly coloured pixels (opaque enough, saturated, not dark),
+    // with their count; hues are averaged on the colour circle.
+    struct ColouredPixels
+    {
+        int count = 0;
+        float meanHue = 0.0f;
+    };
+
+    ColouredPixels colouredPixelsOf (const juce::Image& picture)
+    {
+        double x = 0.0, y = 0.0;
+        ColouredPixels result;
+        for (int py = 0; py < picture.getHeight(); ++py)
+            for (int px = 0; px < picture.getWidth(); ++px)
+            {
+                const auto c = picture.getPixelAt (px, py);
+                if (c.getAlpha() < 160 || c.getSaturation() < 0.3f || c.getBrightness() < 0.4f)
+                    continue;
+                const auto angle = c.getHue() * juce::MathConstants<double>::twoPi;
+                x += std::cos (angle);
+                y += std::sin (angle);
+                ++result.count;
+            }
+        if (result.count > 0)
+        {
+            auto hue = std::atan2 (y, x) / juce::MathConstants<double>::twoPi;
+            result.meanHue = (float) (hue < 0.0 ? hue + 1.0 : hue);
+        }
+        return result;
+    }
+
+    juce::Colour accentOf (int theme)
+    {
+        ThemeColours colours;
+        colours.setTheme (theme);
+        return colours.getColour0();
+    }
+}
+
+TEST (ThemeImages, LitPartsOfKnobsTogglesAndButtonsCarryTheirThemesAccent)
+{
+    struct Picture
+    {
+        const char* what;
+        int slot;
+        int minimumColoured;
+    };
+    const Picture pictures[] = {
+        { "knob pointer", 28, 25 },          { "dry/wet knob pointer", 20, 25 }, { "bypass on", 22, 40 },
+        { "Midi on", 35, 60 },               { "high-pass on", 37, 60 },          { "randomise pressed", 40, 60 },
+        { "quick preset lit", 10, 60 },      { "text button pressed", 13, 60 },  { "arrow pressed", 6, 20 },
+        { "size button", 16, 40 },           { "gain thumb", 4, 15 },
+    };
+
+    for (int theme = 0; theme < 6; ++theme)
+    {
+        ThemeImages images;
+        images.load (theme);
+        std::unique_ptr<juce::Drawable> knob = std::move (images.createKnobImage());
+        const auto accentHue = accentOf (theme).getHue();
+
+        for (const auto& p : pictures)
+        {
+            SCOPED_TRACE (std::string (themeNames[theme]) + " " + p.what);
+            const auto* drawable = p.slot == 28 ? knob.get() : images.getSlot (p.slot);
+            const auto coloured = colouredPixelsOf (pictureOf (drawable));
+            EXPECT_GE (coloured.count, p.minimumColoured);
+            EXPECT_LT (hueDistance (coloured.meanHue, accentHue), 0.03f) << "mean hue " << coloured.meanHue << ", accent " << accentHue;
+        }
+    }
+}
+
+TEST (ThemeImages, TheSharedPressedSizeButtonIsADarkTileWithoutAnAccent)
+{
+    ThemeImages images;
+    images.load (3);
+    const auto picture = pictureOf (images.getSizeButtonPressed());
+    ASSERT_TRUE (picture.isValid());
+
+    // The tile itself is dark; its only light pixels are the neutral arrows.
+    double brightness = 0.0;
+    int opaque = 0, light = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+        {
+            const auto c = picture.getPixelAt (x, y);
+            if (c.getAlpha() < 250)
+                continue;
+            ++opaque;
+            brightness += c.getBrightness();
+            light += c.getBrightness() > 0.75f ? 1 : 0;
+        }
+    ASSERT_GT (opaque, 900);
+    EXPECT_LT (brightness / opaque, 0.3);
+    EXPECT_GT (light, 40);
+    EXPECT_EQ (colouredPixelsOf (picture).count, 0);
+}
+
+TEST (ThemeImages, SurfacesAreNeutralCharcoalInEveryTheme)
+{
+    // The preset strip, the lower deck and a side bay of the main background: the hue belongs to
+    // lines and lights, never to the large surfaces (a dark yellow reads as olive). Their mean
+    // tone stays within a few levels of grey.
+    const juce::Rectangle<int> surfaces[] = { { 300, 8, 40, 100 }, { 600, 700, 300, 15 }, { 10, 300, 25, 200 } };
+    for (int theme = 0; theme < 6; ++theme)
+    {
+        ThemeImages images;
+        images.load (theme);
+        const auto background = pictureOf (images.getMainBackground());
+        for (const auto& area : surfaces)
+        {
+            SCOPED_TRACE (std::string (themeNames[theme]) + " " + area.toString().toStdString());
+            // The mean tone, so that the grain's specks do not count.
+            double red = 0.0, green = 0.0, blue = 0.0;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                {
+                    const auto c = background.getPixelAt (x, y);
+                    red += c.getRed();
+                    green += c.getGreen();
+                    blue += c.getBlue();
+                }
+            const auto n = (double) (area.getWidth() * area.getHeight());
+            const auto chroma = juce::jmax (red, green, blue) / n - juce::jmin (red, green, blue) / n;
+            EXPECT_LT (chroma, 8.0) << "mean tone " << red / n << ", " << green / n << ", " << blue / n;
+        }
+    }
+}
+
+TEST (ThemeImages, TheStageMeltsIntoTheBackground)
+{
+    // Where the stage lies in the main panel at 1288 x 719, and where its two layers go in it.
+    const juce::Rectangle<float> stage { 115.0f, 115.0f, 1056.0f, 445.0f };
+    const juce::Rectangle<float> back { stage.getX() + 0.01f * stage.getWidth(), stage.getY() + 0.0225f * stage.getHeight(),
+                                        0.98f * stage.getWidth(), 0.955f * stage.getHeight() };
+
+    for (int theme = 0; theme < 6; ++theme)
+    {
+        SCOPED_TRACE (themeNames[theme]);
+        ThemeImages images;
+        images.load (theme);
+
+        // The front layer lies over the persons and the panel around them: nothing along its
+        // outer edge, and only a breath of colour a few pixels in.
+        const auto front = pictureOf (images.getStageFront());
+        ASSERT_TRUE (front.isValid());
+        int edgeAlpha = 0, nearEdgeAlpha = 0;
+        for (int y = 0; y < front.getHeight(); ++y)
+            for (int x = 0; x < front.getWidth(); ++x)
+            {
+                const auto inset = juce::jmin (juce::jmin (x, front.getWidth() - 1 - x), juce::jmin (y, front.getHeight() - 1 - y));
+                const auto alpha = (int) front.getPixelAt (x, y).getAlpha();
+                if (inset == 0)
+                    edgeAlpha = juce::jmax (edgeAlpha, alpha);
+                else if (inset < 4)
+                    nearEdgeAlpha = juce::jmax (nearEdgeAlpha, alpha);
+            }
+        EXPECT_EQ (edgeAlpha, 0);
+        EXPECT_LT (nearEdgeAlpha, 12);
+
+        // The back layer's border is the background it covers: no seam where they meet.
+        const auto backPicture = pictureOf (images.getStageBack());
+        const auto background = pictureOf (images.getMainBackground());
+        ASSERT_TRUE (backPicture.isValid() && background.isValid());
+        std::vector<juce::Point<int>> border;
+        for (int x = 2; x < backPicture.getWidth() - 2; x += 7)
+            border.insert (border.end(), { { x, 1 }, { x, backPicture.getHeight() - 2 } });
+        for (int y = 2; y < backPicture.getHeight() - 2; y += 7)
+            border.insert (border.end(), { { 1, y }, { backPicture.getWidth() - 2, y } });
+
+        double difference = 0.0;
+        for (const auto& p : border)
+        {
+            const auto inWindow = juce::Point<float> (back.getX() + ((float) p.x + 0.5f) * back.getWidth() / (float) backPicture.getWidth(),
+                                                      back.getY() + ((float) p.y + 0.5f) * back.getHeight() / (float) backPicture.getHeight());
+            const auto a = backPicture.getPixelAt (p.x, p.y), b = background.getPixelAt ((int) inWindow.x, (int) inWindow.y);
+            difference += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+        }
+        const auto samples = (double) border.size();
+        EXPECT_LT (difference / (3.0 * samples), 6.0);
+    }
 }

@@ -10,6 +10,7 @@
 #include "tests/support/ReverbSettling.h"
 #include "tests/support/Signals.h"
 
+#include <oneapi/tbb/task_arena.h>
 #include <oneapi/tbb/task_scheduler_observer.h>
 
 #include <atomic>
@@ -138,9 +139,14 @@ namespace
         ~PoolThreadsRunBlocks() override { observe (false); }
         void on_scheduler_entry (bool isWorker) override
         {
-            if (isWorker)
+            if (isWorker && ! runsBlocks)
+            {
                 runsBlocks = true;
+                ++threadsSeen;
+            }
         }
+
+        std::atomic<int> threadsSeen { 0 };
     };
 
     // A host's audio thread: it runs what it is given and nothing else, and lives as long as the
@@ -329,12 +335,16 @@ TEST_F (Allocations, NoBlockAllocates)
     };
 
     // The first block on a new audio thread brings it into the pool once, and the pool starts its
-    // threads as work comes; that is a host's first blocks, not these.
-    audioThread.call ([]
-    {
-        std::vector<int> work (4096);
-        std::for_each (std::execution::par, work.begin(), work.end(), [] (int& w) { w = (int) std::sqrt ((double) w + 1.0); });
-    });
+    // threads as work comes, each settling in with a few allocations of its own: that is a host's
+    // first blocks, not these. Work for every thread the pool has brings them all in first.
+    const auto poolSize = tbb::this_task_arena::max_concurrency() - 1;
+    const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
+    while (poolThreads.threadsSeen.load() < poolSize && juce::Time::getMillisecondCounter() < giveUp)
+        audioThread.call ([]
+        {
+            std::vector<double> work (1 << 16);
+            std::for_each (std::execution::par, work.begin(), work.end(), [] (double& w) { w = std::sqrt (w + 1.0); });
+        });
     block (maximumBlock, false);
 
     for (const auto& scenario : scenarios)

@@ -204,8 +204,8 @@ TEST_F (BlockProcessing, MetersFollowTheInputGain)
             for (int ch = 0; ch < 2; ++ch)
                 buffer.setSample (ch, i, i % 2 == 0 ? 0.2f : -0.2f);
         process (buffer);
-        EXPECT_NEAR (processor.inputPeakLevels[0], 0.2f * c.expectedGain, 1.0e-5f);
-        EXPECT_NEAR (processor.inputRmsLevels[1], 0.2f * c.expectedGain, 1.0e-5f);
+        EXPECT_NEAR (processor.inputPeakLevels[0].load(), 0.2f * c.expectedGain, 1.0e-5f);
+        EXPECT_NEAR (processor.inputRmsLevels[1].load(), 0.2f * c.expectedGain, 1.0e-5f);
     }
 }
 
@@ -323,7 +323,7 @@ TEST_F (BlockProcessing, MonoLayoutTouchesOnlyItsOwnChannel)
     auto buffer = input;
     process (buffer);
     EXPECT_TRUE (identical (buffer, input, 1));
-    EXPECT_GT (processor.inputRmsLevels[1], 0.0f); // both engine sides are fed
+    EXPECT_GT (processor.inputRmsLevels[1].load(), 0.0f); // both engine sides are fed
 }
 
 TEST_F (BlockProcessing, BlocksOfAnyLengthAreProcessedAtTheirLength)

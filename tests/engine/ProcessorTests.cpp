@@ -28,11 +28,13 @@ TEST (Processor, HostAnswers)
     EXPECT_TRUE (processor.hasEditor());
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getProgramName (0), "Default");
+    EXPECT_EQ (processor.getProgramName (1), "");
+    EXPECT_EQ (processor.getProgramName (-1), "");
     processor.setCurrentProgram (3);
     processor.changeProgramName (0, "renamed");
     EXPECT_EQ (processor.getCurrentProgram(), 0);
-    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_EQ (processor.getProgramName (0), "Default");
 }
 
 TEST (Processor, BusesAreInputOutputAndADisabledSidechain)

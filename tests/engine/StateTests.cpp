@@ -269,12 +269,26 @@ TEST_F (State, ANewInstanceStartsOnTheFirstFavouriteAndARestoredNoneKeepsTheRest
     const auto block = saveState (source);
     EXPECT_EQ (unwrap (block)->getStringAttribute ("Target_File_Full_Path_Name"), "NONE");
 
-    // ...and reopens with its own values, the first favourite current but not applied.
+    // ...and reopens with its own values and no preset file: the name shows "NONE" and the next
+    // state says "NONE" again. An instance that browsed a file elsewhere forgets it.
     Processor restored;
+    const auto elsewhere = writeUserPreset ("Elsewhere/other.sdnch");
+    restored.getPresetStore()->restorePreset (elsewhere.getFullPathName());
+    *restored.getOpenSaveDir() = elsewhere.getParentDirectory().getFullPathName();
     restoreState (restored, block);
+
+    auto* store = restored.getPresetStore();
     expectParameters (restored, parameterValues (source));
-    EXPECT_EQ (restored.getPresetStore()->getCurrentFile(), root().getChildFile ("Favorites_1.sdnch"));
+    EXPECT_EQ (store->getCurrentFile(), juce::File());
+    EXPECT_EQ (store->getCurrentPresetName(), "NONE");
+    EXPECT_EQ (unwrap (saveState (restored))->getStringAttribute ("Target_File_Full_Path_Name"), "NONE");
     EXPECT_EQ (*restored.getTargetFolder(), "Mid");
+
+    // The arrows step through the restored folder from its start.
+    ASSERT_EQ (store->getPresetFiles().size(), 23);
+    store->loadNextPreset();
+    EXPECT_EQ (store->getCurrentFile().getFullPathName(), store->getPresetFiles()[0]);
+    EXPECT_EQ (store->getCurrentFile().getParentDirectory(), root().getChildFile ("Mid"));
 }
 
 TEST_F (State, TheBrowsingListFollowsTheRestoredFolder)
@@ -384,30 +398,65 @@ TEST_F (State, AStateUnderAnotherNameRestoresAllTheSame)
 }
 
 //==============================================================================
-TEST_F (State, OutOfRangeNumbersAreBroughtIntoRange)
+TEST_F (State, RestoredNumbersOutsideTheirRangeReadAsTheEditorReadsAnyOtherValue)
 {
+    // No lit favourite, the largest window, the first person; never the nearest end.
     struct NumberCase
+    {
+        const char* text;
+        int presetActivationIndex, sizeState, focusId;
+    };
+
+    const NumberCase cases[] = {
+        { "-1", -1, 2, 0 },
+        { "0", 0, 0, 0 },
+        { "1", 1, 1, 1 },
+        { "2", 2, 2, 2 },
+        { "3", 3, 2, 3 },
+        { "4", 4, 2, 4 },
+        { "5", -1, 2, 5 },
+        { "6", -1, 2, 6 },
+        { "7", -1, 2, 0 },
+        { "9", -1, 2, 0 },
+        { "2147483648", -1, 2, 0 },
+        { "-2147483648", -1, 2, 0 },
+        { "99999999999999999999", -1, 2, 0 },
+        { "2.9", 2, 2, 2 },
+        { "abc", 0, 0, 0 },
+    };
+
+    Processor processor;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        auto xml = unwrap (saveState (processor));
+        for (const char* attribute : { "Preset_Activation_Index", "Size_State", "Focus_Id" })
+            xml->setAttribute (attribute, c.text);
+
+        restoreState (processor, wrap (*xml));
+
+        EXPECT_EQ (*processor.getPresetActivationIndex(), c.presetActivationIndex);
+        EXPECT_EQ (*processor.getSizeState(), c.sizeState);
+        EXPECT_EQ (*processor.getFocusId(), c.focusId);
+
+        // The next state carries the values as read.
+        const auto saved = unwrap (saveState (processor));
+        EXPECT_EQ (saved->getStringAttribute ("Preset_Activation_Index"), juce::String (c.presetActivationIndex));
+        EXPECT_EQ (saved->getStringAttribute ("Size_State"), juce::String (c.sizeState));
+        EXPECT_EQ (saved->getStringAttribute ("Focus_Id"), juce::String (c.focusId));
+    }
+}
+
+TEST_F (State, RestoredFlagsReadAsIntegersAndBooleans)
+{
+    struct FlagCase
     {
         const char* attribute;
         const char* text;
         int expected;
     };
 
-    const NumberCase cases[] = {
-        { "Focus_Id", "6", 6 },
-        { "Focus_Id", "7", 6 },
-        { "Focus_Id", "-1", 0 },
-        { "Focus_Id", "99999999999999999999", 6 },
-        { "Focus_Id", "-2147483648", 0 },
-        { "Focus_Id", "2.9", 2 },
-        { "Focus_Id", "abc", 0 },
-        { "Size_State", "3", 2 },
-        { "Size_State", "-5", 0 },
-        { "Size_State", "1", 1 },
-        { "Preset_Activation_Index", "-1", -1 },
-        { "Preset_Activation_Index", "-2", -1 },
-        { "Preset_Activation_Index", "5", 4 },
-        { "Preset_Activation_Index", "4294967296", 4 },
+    const FlagCase cases[] = {
         { "Is_Keep_Ratio", "0", 0 },
         { "Is_Keep_Ratio", "2", 1 },
         { "Is_Keep_Ratio", "-1", 1 },
@@ -425,12 +474,8 @@ TEST_F (State, OutOfRangeNumbersAreBroughtIntoRange)
         SCOPED_TRACE (juce::String (c.attribute) + " = " + c.text);
         restoreState (processor, stateWith (processor, c.attribute, c.text));
 
-        const auto name = juce::String (c.attribute);
-        const int actual = name == "Focus_Id" ? *processor.getFocusId()
-                         : name == "Size_State" ? *processor.getSizeState()
-                         : name == "Preset_Activation_Index" ? *processor.getPresetActivationIndex()
-                         : name == "Is_Keep_Ratio" ? (int) *processor.getIsKeepRatio()
-                                                   : (int) processor.getSavedBypass()[3];
+        const int actual = juce::String (c.attribute) == "Is_Keep_Ratio" ? (int) *processor.getIsKeepRatio()
+                                                                       : (int) processor.getSavedBypass()[3];
         EXPECT_EQ (actual, c.expected);
     }
 }
@@ -493,6 +538,11 @@ TEST_F (State, FolderTextsFromOutsideFallBackUnlessTheyNameAFolder)
         { "Open_Save_Dir", "/no/such/folder", defaultOpenSaveDir() },
         { "Open_Save_Dir", aFile.getFullPathName(), defaultOpenSaveDir() },
         { "Open_Save_Dir", "", defaultOpenSaveDir() },
+        { "Open_Save_Dir", "\\\\host\\share\\presets", defaultOpenSaveDir() },
+        { "Open_Save_Dir", "//host/share/presets", defaultOpenSaveDir() },
+        { "Open_Save_Dir", "\\\\?\\UNC\\host\\share", defaultOpenSaveDir() },
+        { "Open_Save_Dir", "\\\\.\\pipe\\presets", defaultOpenSaveDir() },
+        { "Open_Save_Dir", "/" + elsewhere, defaultOpenSaveDir() },
     };
 
     for (const auto& c : cases)
@@ -504,6 +554,39 @@ TEST_F (State, FolderTextsFromOutsideFallBackUnlessTheyNameAFolder)
         EXPECT_EQ (actual, c.expected);
         EXPECT_EQ (processor.getPresetStore()->getCurrentFolder(), root().getChildFile (*processor.getTargetFolder()));
     }
+}
+
+TEST_F (State, ANetworkOrDevicePresetPathRestoresNoFile)
+{
+    Processor source;
+    setParameters (source, 0.57);
+    const auto mine = writeUserPreset ("Elsewhere/mine.sdnch");
+
+    // The same file reached by a path that leaves this machine, or by none at all.
+    const juce::String paths[] = {
+        "\\\\host\\share\\mine.sdnch",
+        "//host/share/mine.sdnch",
+        "\\\\?\\UNC\\host\\share\\mine.sdnch",
+        "\\\\.\\pipe\\mine.sdnch",
+        "/" + mine.getFullPathName(),
+        "Elsewhere/mine.sdnch",
+    };
+
+    for (const auto& path : paths)
+    {
+        SCOPED_TRACE (path);
+        Processor restored;
+        restoreState (restored, stateWith (source, "Target_File_Full_Path_Name", path.toRawUTF8()));
+
+        expectParameters (restored, parameterValues (source));
+        EXPECT_EQ (restored.getPresetStore()->getCurrentPresetName(), "NONE");
+        EXPECT_EQ (unwrap (saveState (restored))->getStringAttribute ("Target_File_Full_Path_Name"), "NONE");
+    }
+
+    // The local spelling of the same file restores it.
+    Processor restored;
+    restoreState (restored, stateWith (source, "Target_File_Full_Path_Name", mine.getFullPathName().toRawUTF8()));
+    EXPECT_EQ (restored.getPresetStore()->getCurrentFile(), mine);
 }
 
 //==============================================================================

@@ -237,7 +237,7 @@ namespace
     {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, PluginArtefacts::vst3Bundle().getFullPathName());
+        format.findAllTypesForFile (types, PluginArtefacts::vst3ToScan().getFullPathName());
         if (types.size() != 1)
             return {};
 

@@ -140,14 +140,14 @@ TEST (Vst2Host, ParametersTakeHostValuesAndTextThroughTheirOwnConversions)
     EXPECT_NEAR (plugin->parameter (63), 0.25f, 1.0e-6f);
 }
 
-TEST (Vst2Host, HasOneUnnamedProgram)
+TEST (Vst2Host, HasOneProgramNamedDefault)
 {
     auto plugin = loadVst2();
     ASSERT_NE (plugin, nullptr);
 
     EXPECT_EQ (plugin->numPrograms(), 1);
     EXPECT_EQ (plugin->currentProgram(), 0);
-    EXPECT_EQ (plugin->programName (0), "");
+    EXPECT_EQ (plugin->programName (0), "Default");
 }
 
 TEST (Vst2Host, TakesMatchingMonoOrStereoMainBusesOnly)

@@ -1,21 +1,47 @@
 #include <gtest/gtest.h>
 
 #include "tests/host/PluginArtefacts.h"
+#include "tools/vst2host/SharedLibrary.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
-
-#include <dlfcn.h>
 
 // The VST3 deliverable's factory read directly, byte for byte, as a host's scanner reads it.
 namespace
 {
-    using ModuleEntryFunction = bool (*) (void*);
-    using ModuleExitFunction = bool (*)();
     using GetFactoryFunction = Steinberg::IPluginFactory* (*)();
 
+   #ifdef _WIN32
+    // A Windows host calls InitDll after loading the binary and ExitDll before unloading it.
+    using ModuleEntryFunction = bool (*)();
+    using ModuleExitFunction = bool (*)();
+    constexpr const char* moduleEntryName = "InitDll";
+    constexpr const char* moduleExitName = "ExitDll";
+    constexpr const char* binaryFolder = "Contents/x86_64-win";
+    constexpr const char* binaryExtension = ".vst3";
+    bool enter (ModuleEntryFunction entry, void*) { return entry(); }
+   #else
+    using ModuleEntryFunction = bool (*) (void*);
+    using ModuleExitFunction = bool (*)();
+    constexpr const char* moduleEntryName = "ModuleEntry";
+    constexpr const char* moduleExitName = "ModuleExit";
+    constexpr const char* binaryFolder = "Contents/x86_64-linux";
+    constexpr const char* binaryExtension = ".so";
+    bool enter (ModuleEntryFunction entry, void* handle) { return entry (handle); }
+   #endif
+
+    // A class id as its 32 hex digits. Where ids are COM-compatible (Windows), the first eight
+    // bytes hold a GUID's first three fields in little-endian order.
     juce::String hexOf (const Steinberg::TUID id)
     {
-        return juce::String::toHexString (id, sizeof (Steinberg::TUID), 0).toUpperCase();
+       #if COM_COMPATIBLE
+        constexpr int byteOrder[] = { 3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15 };
+       #else
+        constexpr int byteOrder[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 };
+       #endif
+        unsigned char bytes[sizeof (Steinberg::TUID)];
+        for (size_t i = 0; i < sizeof (Steinberg::TUID); ++i)
+            bytes[i] = (unsigned char) id[byteOrder[i]];
+        return juce::String::toHexString (bytes, (int) sizeof (bytes), 0).toUpperCase();
     }
 
     class LoadedModule
@@ -23,15 +49,15 @@ namespace
     public:
         LoadedModule()
         {
-            const auto binary = PluginArtefacts::vst3Bundle().getChildFile ("Contents/x86_64-linux")
-                                    .getChildFile (PluginArtefacts::vst3Bundle().getFileNameWithoutExtension() + ".so");
-            handle = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-            if (handle == nullptr)
+            const auto binary = PluginArtefacts::vst3Bundle().getChildFile (binaryFolder)
+                                    .getChildFile (PluginArtefacts::vst3Bundle().getFileNameWithoutExtension() + binaryExtension);
+            library = SharedLibrary::open (binary.getFullPathName().toStdString(), error);
+            if (library == nullptr)
                 return;
 
-            auto entry = reinterpret_cast<ModuleEntryFunction> (dlsym (handle, "ModuleEntry"));
-            auto getFactory = reinterpret_cast<GetFactoryFunction> (dlsym (handle, "GetPluginFactory"));
-            entered = entry != nullptr && entry (handle);
+            auto entry = reinterpret_cast<ModuleEntryFunction> (library->symbol (moduleEntryName));
+            auto getFactory = reinterpret_cast<GetFactoryFunction> (library->symbol ("GetPluginFactory"));
+            entered = entry != nullptr && enter (entry, library->nativeHandle());
 
             if (entered && getFactory != nullptr)
                 factory = getFactory();
@@ -43,14 +69,12 @@ namespace
                 factory->release();
 
             if (entered)
-                if (auto exit = reinterpret_cast<ModuleExitFunction> (dlsym (handle, "ModuleExit")))
+                if (auto exit = reinterpret_cast<ModuleExitFunction> (library->symbol (moduleExitName)))
                     exit();
-
-            if (handle != nullptr)
-                dlclose (handle);
         }
 
-        void* handle = nullptr;
+        std::unique_ptr<SharedLibrary> library;
+        std::string error;
         bool entered = false;
         Steinberg::IPluginFactory* factory = nullptr;
     };
@@ -59,7 +83,7 @@ namespace
 TEST (Vst3Factory, NamesTheVendorAndTwoClassesWithIdsFromTheManufacturerAndPluginCodes)
 {
     LoadedModule module;
-    ASSERT_NE (module.handle, nullptr) << dlerror();
+    ASSERT_NE (module.library, nullptr) << module.error;
     ASSERT_TRUE (module.entered);
     ASSERT_NE (module.factory, nullptr);
 

@@ -4,32 +4,22 @@
 #include "tests/host/ExpectedParameters.h"
 #include "tests/host/FirstFavourite.h"
 #include "tests/host/PluginArtefacts.h"
+#include "tests/host/Vst3Instance.h"
 #include "tests/support/BufferMeasures.h"
+
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 using BufferMeasures::allFinite;
 
 // The VST3 deliverable as a DAW sees it through JUCE's VST3 hosting.
 namespace
 {
-    std::unique_ptr<juce::PluginDescription> describeVst3()
-    {
-        juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, PluginArtefacts::vst3Bundle().getFullPathName());
-        return types.size() == 1 ? std::make_unique<juce::PluginDescription> (*types.getFirst()) : nullptr;
-    }
+    using Vst3Instance::describe;
 
     std::unique_ptr<juce::AudioPluginInstance> createVst3 (double sampleRate = 48000.0, int blockSize = 512)
     {
-        auto description = describeVst3();
-        if (description == nullptr)
-            return nullptr;
-
-        juce::VST3PluginFormat format;
-        juce::String error;
-        auto instance = format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
-        EXPECT_TRUE (error.isEmpty()) << error;
-        return instance;
+        return Vst3Instance::create (sampleRate, blockSize);
     }
 
     juce::AudioBuffer<float> makeNoise (int channels, int samples, juce::Random& random)
@@ -44,7 +34,7 @@ namespace
 
 TEST (Vst3Host, ScanFindsOneEffectWithTheProductsNameVendorAndVersion)
 {
-    const auto description = describeVst3();
+    const auto description = describe();
     ASSERT_NE (description, nullptr) << "no single plug-in in " << PluginArtefacts::vst3Bundle().getFullPathName();
 
     EXPECT_EQ (description->pluginFormatName, "VST3");
@@ -69,8 +59,46 @@ TEST (Vst3Host, InstanceAnswersLikeAnEffectThatTakesMidi)
     // The first favourite chooses a reverb, which rings on behind the longest start delay (0.12 s).
     EXPECT_GT (instance->getTailLengthSeconds(), 0.12);
     EXPECT_TRUE (instance->hasEditor());
-    // With its single program the VST3 client publishes no program list (the VST2 shows one).
+    // A single program has no program parameter, so JUCE's host counts none; the program list
+    // the component publishes is checked below.
     EXPECT_EQ (instance->getNumPrograms(), 0);
+}
+
+TEST (Vst3Host, PublishesOneProgramNamedDefault)
+{
+    auto instance = createVst3();
+    ASSERT_NE (instance, nullptr);
+
+    struct ComponentFinder : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } finder;
+
+    instance->getExtensions (finder);
+    ASSERT_NE (finder.component, nullptr);
+
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    const Steinberg::TUID unitInfoId = INLINE_UID (0x3D4BD6B5, 0x913A4FD2, 0xA886E768, 0xA5EB92C1);
+    ASSERT_EQ (finder.component->queryInterface (unitInfoId, reinterpret_cast<void**> (&units)), Steinberg::kResultOk);
+    ASSERT_NE (units, nullptr);
+
+    const auto text = [] (const Steinberg::Vst::String128 s)
+    {
+        return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (s)));
+    };
+
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultOk);
+    EXPECT_EQ (list.programCount, 1);
+
+    // What a validator reads for every entry of every list: a program without a name fails it.
+    Steinberg::Vst::String128 name {};
+    EXPECT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultOk);
+    EXPECT_EQ (text (name), "Default");
+
+    units->release();
 }
 
 TEST (Vst3Host, OwnParametersComeFirstInHostOrderWithTheirDefaults)

@@ -1,5 +1,7 @@
 #include "tests/presets/PresetStoreFixture.h"
 
+#include "presets/NativePresetFileChooser.h"
+
 namespace
 {
     struct Dialogs : PresetStoreFixture
@@ -239,4 +241,42 @@ TEST_F (Dialogs, ADialogFolderThatIsNoFolderFallsBackToTheDefault)
         EXPECT_EQ (chooser->lastStart, category ("Short"));
         EXPECT_EQ (openSaveDir, category ("Short").getFullPathName());
     }
+}
+
+TEST_F (Dialogs, TheSystemDialogsOpenWithTheirTitleFilterAndFlags)
+{
+    // The system's chooser with its launch step captured: no window opens.
+    std::vector<NativePresetFileChooser::Request> requests;
+    juce::File answer;
+    store->setFileChooser (std::make_unique<NativePresetFileChooser> (
+        [&] (const NativePresetFileChooser::Request& request, std::function<void (const juce::File&)> onChosen)
+        {
+            requests.push_back (request);
+            onChosen (answer);
+        }));
+
+    open();
+    answer = category ("Mid").getChildFile ("from the dialog.sdnch");
+    EXPECT_TRUE (save());
+
+    struct RequestCase { const char* what; int flags; juce::File start; };
+    const RequestCase expected[] = {
+        { "open: openMode | canSelectFiles", 5, category ("Short") },
+        { "save: saveMode | canSelectFiles | warnAboutOverwriting", 134, category ("Short") },
+    };
+
+    ASSERT_EQ (requests.size(), std::size (expected));
+    for (size_t i = 0; i < requests.size(); ++i)
+    {
+        SCOPED_TRACE (expected[i].what);
+        EXPECT_EQ (requests[i].title, "Choose a file to open...");
+        EXPECT_EQ (requests[i].filePatterns, "*.sdnch");
+        EXPECT_TRUE (requests[i].useNativeDialog);
+        EXPECT_EQ (requests[i].flags, expected[i].flags);
+        EXPECT_EQ (requests[i].startLocation, expected[i].start);
+    }
+
+    // The answer reaches the store as any chooser's does.
+    EXPECT_EQ (store->getCurrentFile(), answer);
+    EXPECT_EQ (chosenFolders, juce::StringArray ({ "Mid" }));
 }

@@ -1,5 +1,7 @@
 #include "tests/presets/PresetStoreFixture.h"
 
+#include <thread>
+
 namespace
 {
     using Folders = PresetStoreFixture;
@@ -122,19 +124,99 @@ TEST_F (Folders, WhatCannotBeWrittenIsSkippedAndTheStoreStillWorks)
     EXPECT_EQ (store->getPresetFiles().size(), 23);
 }
 
-TEST_F (Folders, AnyGroupNumberBeyondMidWritesTheLongGroup)
+TEST_F (Folders, AStartRewritesOnlyTheChordFilesThatDifferFromTheirTables)
 {
-    const auto longFile = category ("Long").getChildFile ("high_min.sdnch");
-    const auto shortFile = category ("Short").getChildFile ("high_min.sdnch");
-    const auto longBytes = bytesOf (longFile);
+    // Every file the tree holds, dated far back: a write shows as a new modification time.
+    const auto longAgo = juce::Time (2001, 0, 1, 12, 0);
+    const auto files = root().findChildFiles (juce::File::findFiles, true, "*.sdnch");
+    ASSERT_EQ (files.size(), 3 * 23 + 5);
+    for (const auto& file : files)
+        ASSERT_TRUE (file.setLastModificationTime (longAgo)) << file.getFullPathName();
 
-    for (int group : { 2, 7, -1 })
+    makeStore();
+
+    for (const auto& file : files)
+        EXPECT_EQ (file.getLastModificationTime(), longAgo) << file.getFullPathName();
+
+    // An edited file in any group gets its own group's table back; its neighbours stay untouched.
+    struct EditCase { int group; const char* folder; const char* name; juce::String edit; };
+    const EditCase cases[] = {
+        { 0, "Short", "low_cluster", "" },
+        { 1, "Mid", "mid_major", "[0.5]" },
+        { 2, "Long", "high_min", juce::JSON::toString (juce::var (chord (0, "high_min"))) },
+    };
+
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (group);
-        ASSERT_TRUE (longFile.replaceWithText ("edited"));
-        ASSERT_TRUE (shortFile.replaceWithText ("edited"));
-        store->writeCategoryPresets (group);
-        EXPECT_EQ (bytesOf (longFile), longBytes);
-        EXPECT_EQ (shortFile.loadFileAsString(), "edited");
+        SCOPED_TRACE (c.folder);
+        const auto edited = category (c.folder).getChildFile (juce::String (c.name) + ".sdnch");
+        ASSERT_TRUE (edited.replaceWithText (c.edit));
+
+        makeStore();
+
+        EXPECT_EQ (*juce::JSON::parse (edited).getArray(), chord (c.group, c.name));
+        for (const auto& file : files)
+        {
+            if (file != edited)
+            {
+                EXPECT_EQ (file.getLastModificationTime(), longAgo) << file.getFullPathName();
+            }
+        }
+        ASSERT_TRUE (edited.setLastModificationTime (longAgo));
     }
+
+    EXPECT_EQ (root().findChildFiles (juce::File::findFiles, true, ".*").size(), 0);
+}
+
+TEST_F (Folders, AnotherInstanceBrowsingWhileOneStartsNeverReadsAPartFile)
+{
+    // A second instance on the same tree steps through the "Long" folder on its own thread
+    // while this one starts again and again over edited chord files.
+    ParameterHost browsingHost;
+    juce::String browsingFolder { "Long" }, browsingOpenSaveDir { category ("Long").getFullPathName() };
+    PresetFileStore browsing ("SaldenoStudio_Quellary", &browsingHost.parameterList, &browsingFolder, &browsingOpenSaveDir);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> loads { 0 };
+    juce::StringArray failures;
+
+    std::thread browser ([&]
+    {
+        browsing.setPresetNameCallback ([&] (juce::String text)
+        {
+            if (text == "INVALID FILE!" || text == "INVALID FILE FORMAT!")
+                failures.add (text);
+        });
+
+        for (int i = 0; ! done.load(); ++i)
+        {
+            // A fresh listing now and then: it never shows a half-written temporary file.
+            if (i % 50 == 0)
+            {
+                browsing.setTargetFolder ("Long");
+                if (browsing.getPresetFiles().size() != 23)
+                    failures.add ("listed " + juce::String (browsing.getPresetFiles().size()) + " files");
+            }
+
+            browsing.loadNextPreset();
+            ++loads;
+        }
+    });
+
+    const auto& chordNames = FactoryPresetTables::chordPresetNames();
+    for (int round = 0; round < 30; ++round)
+    {
+        // Whole files with other values (the "Short" tables), so that the start has to write.
+        for (const auto& name : chordNames)
+            ASSERT_TRUE (PresetFileIO::writeReplacing (category ("Long").getChildFile (name + ".sdnch"),
+                                                       PresetFileIO::toPresetText (chord (0, name.toRawUTF8()))));
+        makeStore();
+    }
+
+    done = true;
+    browser.join();
+
+    EXPECT_EQ (failures.size(), 0) << "first: " << failures[0];
+    EXPECT_GT (loads.load(), 100);
+    EXPECT_EQ (*juce::JSON::parse (category ("Long").getChildFile ("high_min.sdnch")).getArray(), chord (2, "high_min"));
 }

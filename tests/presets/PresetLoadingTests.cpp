@@ -2,6 +2,12 @@
 
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 
+#include <filesystem>
+
+#if JUCE_LINUX
+ #include <sys/resource.h>
+#endif
+
 namespace
 {
     using Loading = PresetStoreFixture;
@@ -21,6 +27,17 @@ namespace
             items.add ("0.25");
         items.insert (40, odd);
         return "[" + items.joinIntoString (",") + "]";
+    }
+
+    // The largest the process has been in memory, or 0 where the system does not say.
+    juce::int64 peakResidentBytes()
+    {
+       #if JUCE_LINUX
+        rusage usage {};
+        return getrusage (RUSAGE_SELF, &usage) == 0 ? (juce::int64) usage.ru_maxrss * 1024 : 0;
+       #else
+        return 0;
+       #endif
     }
 
     // Records what the host is told about one parameter.
@@ -66,13 +83,99 @@ TEST_F (Loading, ValidationAndItsMessages)
         if (c.valid)
         {
             EXPECT_EQ (names[0], "case");
-            EXPECT_NE (currentValues(), held);
+            expectApplied (*juce::JSON::parse (c.text).getArray());
         }
         else
         {
             EXPECT_EQ (names[0], "INVALID FILE FORMAT!");
             EXPECT_EQ (currentValues(), held);
         }
+    }
+}
+
+TEST_F (Loading, AFileLargerThanAnyPresetIsRefusedByItsSizeAlone)
+{
+    // A real preset padded with blanks: only its size can tell it from one that loads.
+    const auto padded = [] (juce::int64 size)
+    {
+        const auto text = juce::JSON::toString (juce::var (distinctValues (0.6)));
+        return text + juce::String::repeatedString (" ", (int) (size - (juce::int64) text.getNumBytesAsUTF8()));
+    };
+
+    struct SizeCase { const char* what; juce::int64 size; bool loads; };
+    const SizeCase cases[] = {
+        { "64 KiB", 64 * 1024, true },
+        { "one byte more", 64 * 1024 + 1, false },
+        { "65 KiB", 65 * 1024, false },
+    };
+
+    const auto file = documents().getChildFile ("big.sdnch");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setAll (0.75f);
+        names.clear();
+        ASSERT_TRUE (file.replaceWithText (padded (c.size)));
+        ASSERT_EQ (file.getSize(), c.size);
+
+        store->restorePreset (file.getFullPathName());
+        store->loadCurrentPreset();
+
+        EXPECT_EQ (names, juce::StringArray (c.loads ? "big" : "INVALID FILE FORMAT!"));
+        if (c.loads)
+            expectApplied (distinctValues (0.6));
+        else
+            EXPECT_EQ (currentValues(), held);
+    }
+}
+
+TEST_F (Loading, AHundredMegabyteFileIsRefusedWithoutBeingRead)
+{
+    // A valid preset at the front and 100 MB of zero bytes behind it, stored sparse.
+    const auto makeHuge = [] (const juce::File& file)
+    {
+        writePreset (file, distinctValues (0.6));
+        std::filesystem::resize_file (file.getFullPathName().toStdString(), 100u * 1024u * 1024u);
+    };
+
+    const auto file = documents().getChildFile ("huge.sdnch");
+    makeHuge (file);
+    const auto peakBefore = peakResidentBytes();
+
+    for (const auto& attempt : { "arrows", "open", "favourite" })
+    {
+        SCOPED_TRACE (attempt);
+        setAll (0.75f);
+        names.clear();
+
+        if (juce::String (attempt) == "arrows")
+        {
+            store->restorePreset (file.getFullPathName());
+            store->loadCurrentPreset();
+            EXPECT_EQ (names, juce::StringArray ("INVALID FILE FORMAT!"));
+            EXPECT_EQ (currentValues(), held);
+        }
+        else if (juce::String (attempt) == "open")
+        {
+            bool opened = false;
+            chooser->answer = file;
+            store->openPreset ([&opened] (juce::String) { opened = true; }, {});
+            EXPECT_FALSE (opened);
+            EXPECT_EQ (currentValues(), held);
+        }
+        else
+        {
+            // A favourite that size falls back to its factory preset.
+            makeHuge (root().getChildFile ("Favorites_2.sdnch"));
+            store->loadFavourite (2);
+            expectApplied (chord (1, "high_dim"));
+        }
+    }
+
+    // Reading the file whole would have taken at least its size.
+    if (peakBefore > 0)
+    {
+        EXPECT_LT (peakResidentBytes() - peakBefore, 20 * 1024 * 1024);
     }
 }
 
@@ -322,8 +425,8 @@ TEST_F (Loading, TheFavouriteSlotOfAFileInAnyFolder)
         SCOPED_TRACE (c.file.getFullPathName());
         slots.clear();
         writePreset (c.file, distinctValues (0.1));
-        store->restorePreset (c.file.getFullPathName());
-        store->notifyFavouriteSlot();
+        chooser->answer = c.file;
+        store->openPreset ({}, {});
         EXPECT_EQ (slots, std::vector<int> { c.slot });
     }
 }
@@ -340,7 +443,6 @@ TEST_F (Loading, UnsetCallbacksAreNeverCalled)
     store->loadFavourite (1);
     store->saveFavourite (5);
     store->openPreset ({}, {});
-    store->notifyFavouriteSlot();
     chooser->answer = documents().getChildFile ("saved.sdnch");
     EXPECT_TRUE (store->savePresetAs ({}, {}));
     EXPECT_TRUE (documents().getChildFile ("saved.sdnch").existsAsFile());

@@ -7,6 +7,8 @@
 
 // Points HOME and XDG_DOCUMENTS_DIR at a new temporary folder for its lifetime and removes the
 // folder afterwards. Plain standard library so that it can run before JUCE starts.
+// Windows takes the Documents folder from the shell, not from HOME: tests built for Windows run
+// in a Wine prefix of their own instead.
 class TemporaryHome
 {
 public:
@@ -19,8 +21,8 @@ public:
         std::random_device random;
         folder = std::filesystem::temp_directory_path() / ("quellary-home-" + std::to_string (random()));
         std::filesystem::create_directories (folder / "Documents");
-        setenv ("HOME", folder.c_str(), 1);
-        setenv ("XDG_DOCUMENTS_DIR", (folder / "Documents").c_str(), 1);
+        setVariable ("HOME", folder.string());
+        setVariable ("XDG_DOCUMENTS_DIR", (folder / "Documents").string());
     }
 
     ~TemporaryHome()
@@ -28,7 +30,7 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all (folder, ignored);
         if (! previousHome.empty())
-            setenv ("HOME", previousHome.c_str(), 1);
+            setVariable ("HOME", previousHome);
     }
 
     const std::filesystem::path& path() const { return folder; }
@@ -38,6 +40,15 @@ public:
     TemporaryHome& operator= (const TemporaryHome&) = delete;
 
 private:
+    static void setVariable (const char* name, const std::string& value)
+    {
+       #ifdef _WIN32
+        _putenv_s (name, value.c_str());
+       #else
+        setenv (name, value.c_str(), 1);
+       #endif
+    }
+
     std::filesystem::path folder;
     std::string previousHome;
 };

@@ -11,7 +11,7 @@ std::unique_ptr<HostedPlugin> Vst3HostedPlugin::load (const juce::File& bundle, 
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, bundle.getFullPathName());
+    format.findAllTypesForFile (types, moduleToScan (bundle).getFullPathName());
 
     if (types.isEmpty())
     {
@@ -28,6 +28,15 @@ std::unique_ptr<HostedPlugin> Vst3HostedPlugin::load (const juce::File& bundle, 
     }
 
     return std::unique_ptr<HostedPlugin> (new Vst3HostedPlugin (std::move (instance)));
+}
+
+juce::File Vst3HostedPlugin::moduleToScan (const juce::File& bundle)
+{
+   #if JUCE_WINDOWS
+    if (bundle.isDirectory())
+        return bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName());
+   #endif
+    return bundle;
 }
 
 Vst3HostedPlugin::Vst3HostedPlugin (std::unique_ptr<juce::AudioPluginInstance> i)

@@ -10,6 +10,10 @@ class Vst3HostedPlugin : public HostedPlugin
 public:
     static std::unique_ptr<HostedPlugin> load (const juce::File& bundle, double sampleRate, int blockSize, juce::String& error);
 
+    // What JUCE's VST3 hosting is given for a bundle: the bundle itself, except on Windows, where
+    // it opens only the module file inside (Contents/x86_64-win).
+    static juce::File moduleToScan (const juce::File& bundle);
+
     ~Vst3HostedPlugin() override;
 
     juce::String getName() const override;

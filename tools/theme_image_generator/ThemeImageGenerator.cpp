@@ -6,6 +6,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ContactSheet.h"
+#include "HueRing.h"
+#include "MainWindowMock.h"
+#include "PngWriter.h"
+#include "StartingKnobs.h"
 #include "ThemeArt.h"
 #include "ThemeArtist.h"
 #include "ThemeImageSizes.h"
@@ -26,17 +30,6 @@ namespace
         return {};
     }
 
-    bool writePng (const juce::Image& image, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        if (! stream.openedOk())
-            return false;
-
-        juce::PNGImageFormat png;
-        return png.writeImageToStream (image, stream);
-    }
-
     juce::Image draw (PixelSize size, bool opaque, const std::function<void (juce::Graphics&, juce::Rectangle<float>)>& painter)
     {
         juce::Image image (opaque ? juce::Image::RGB : juce::Image::ARGB, size.width, size.height, true);
@@ -45,58 +38,49 @@ namespace
         return image;
     }
 
-    // The stage as the editor composes it at its middle size, with a few persons standing at the
-    // back line and the front edge, to check the pictures against the stage's perspective.
-    juce::Image stagePreview (const juce::Image& back, const juce::Image& front, const ThemeArt& art, juce::Colour personFill)
+    // The knob image turned to its two end stops and the middle, over the knob block, at the
+    // size of the person panels' knobs and twice that.
+    juce::Image knobPreview (const juce::Image& block, const juce::Image& knob)
     {
-        const float W = 1056.0f, H = 445.0f;
-        juce::Image image (juce::Image::RGB, (int) W, (int) H, true);
+        const float angles[] = { -140.25f, 0.0f, 140.25f };
+        const float sides[] = { 45.0f, 90.0f };
+        juce::Image image (juce::Image::ARGB, 3 * (45 + 10) + 3 * (90 + 10), 90, true);
         juce::Graphics g (image);
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImage (back, { (W - 0.98f * W) / 2.0f, (H - 0.955f * H) / 2.0f, 0.98f * W, 0.955f * H });
-
-        const auto yB = std::round (0.6391f * H), D = std::round (0.976f * H - yB);
-        const auto xL = std::round (0.1575f * W), w0 = std::round (0.04f * W), h0 = std::round (1.9f * w0);
-        const auto s0 = W - 2.0f * xL - w0, xV = 0.5f * W, yV = 0.465f * H;
-        const std::pair<float, float> places[] = { { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 0.5f, 0.0f }, { 0.25f, 0.5f },
-                                                   { 0.75f, 0.5f }, { 0.38f, 1.0f }, { 0.62f, 1.0f } };
-        for (const auto& [pan, distance] : places)
-        {
-            const auto a = std::round (s0 * pan + xL);
-            const auto bottom = yB + distance * D;
-            const auto k = (bottom - yV) / (yB - yV);
-            const juce::Rectangle<float> box { xV + (a - xV) * k, yV + (yB - h0 - yV) * k, w0 * k, h0 * k };
-            g.setColour (personFill);
-            g.fillRect (box);
-            g.setColour (art.accent.darker (0.5f).withAlpha ((juce::uint8) 0xd4));
-            g.drawRect (box, 2.0f);
-        }
-
-        g.drawImage (front, { 0.0f, 0.0f, 1.001f * W, 1.003f * H });
+        float x = 0.0f;
+        for (const auto side : sides)
+            for (const auto angle : angles)
+            {
+                g.drawImage (block, { x, 0.0f, side, side });
+                const auto k = side * 0.78f;
+                const juce::Rectangle<float> area { x + (side - k) * 0.5f, (side - k) * 0.5f, k, k };
+                g.saveState();
+                g.addTransform (juce::AffineTransform::rotation (angle / 180.0f * juce::MathConstants<float>::pi, area.getCentreX(), area.getCentreY()));
+                g.drawImage (knob, area);
+                g.restoreState();
+                x += side + 10.0f;
+            }
         return image;
     }
 
-    // The knob image turned to its two end stops and the middle, over the knob block.
-    juce::Image knobPreview (const juce::Image& block, const juce::Image& knob)
+    // Several review pictures side by side on one strip.
+    juce::Image sideBySide (std::initializer_list<juce::Image> images)
     {
-        const float side = 90.0f;
-        juce::Image image (juce::Image::ARGB, (int) side * 3 + 20, (int) side, true);
-        juce::Graphics g (image);
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        const float angles[] = { -140.25f, 0.0f, 140.25f };
-        for (int i = 0; i < 3; ++i)
+        int width = 0, height = 0;
+        for (const auto& image : images)
         {
-            const auto x = (float) i * (side + 10.0f);
-            g.drawImage (block, { x, 0.0f, side, side });
-            const auto k = side * 0.78f;
-            const juce::Rectangle<float> area { x + (side - k) * 0.5f, (side - k) * 0.5f, k, k };
-            g.saveState();
-            g.addTransform (juce::AffineTransform::rotation (angles[i] / 180.0f * juce::MathConstants<float>::pi,
-                                                             area.getCentreX(), area.getCentreY()));
-            g.drawImage (knob, area);
-            g.restoreState();
+            width += image.getWidth() + 12;
+            height = juce::jmax (height, image.getHeight());
         }
-        return image;
+        juce::Image strip (juce::Image::ARGB, juce::jmax (1, width - 12), juce::jmax (1, height), true);
+        juce::Graphics g (strip);
+        int x = 0;
+        for (const auto& image : images)
+        {
+            g.drawImageAt (image, x, 0);
+            x += image.getWidth() + 12;
+        }
+        return strip;
     }
 
     juce::String sizeText (const juce::Image& image)
@@ -121,15 +105,8 @@ namespace
             return 1;
         }
 
-        bool ok = true;
-        auto write = [&] (const juce::Image& image, const juce::File& file)
-        {
-            if (! writePng (image, file))
-            {
-                std::cerr << "theme_image_generator: cannot write " << file.getFullPathName() << "\n";
-                ok = false;
-            }
-        };
+        PngWriter writer;
+        auto write = [&] (const juce::Image& image, const juce::File& file, bool forReview = false) { writer.write (image, file, forReview); };
 
         const auto neutralPressed = draw (themeSlotSize (2, ThemeImageNames::sizeButtonPressedSlot), false,
                                           [] (auto& g, auto r) { ThemeArtist::paintNeutralSizeButtonPressed (g, r); });
@@ -162,10 +139,16 @@ namespace
 
             ThemeColours colours;
             colours.setTheme (theme);
-            sheet.add ("stage as the editor draws it, persons at back and front",
-                       stagePreview (images[25], images[24], art, colours.getColour6()));
-            sheet.add ("knob image on the knob block: 0, 0.5, 1", knobPreview (images[18], images[28]));
-            write (sheet.render(), sheetDir.getChildFile (prefix + "_contact_sheet.png"));
+            MainWindowMock::Slots slots;
+            std::copy (std::begin (images), std::end (images), slots.begin());
+            const auto window = MainWindowMock::render (slots, art, colours);
+            write (window, sheetDir.getChildFile (prefix + "_main_window.png"), true);
+            sheet.add ("the main window composed from these images, 1288 x 719 (full size: " + prefix + "_main_window.png)", window);
+            sheet.add ("knob image on the knob block: 0, 0.5, 1; at the panel's size and twice it", knobPreview (images[18], images[28]));
+            sheet.add ("dry/wet block at the small, middle and large editor sizes",
+                       sideBySide ({ MainWindowMock::dryWetBlock (slots, art, colours, 0.8f), MainWindowMock::dryWetBlock (slots, art, colours, 1.0f),
+                                     MainWindowMock::dryWetBlock (slots, art, colours, 1.3f) }));
+            write (sheet.render(), sheetDir.getChildFile (prefix + "_contact_sheet.png"), true);
         }
 
         const auto startingArt = ThemeArt::forTheme (0, words, numbers);
@@ -179,9 +162,17 @@ namespace
             const bool used = ThemeArtist::isUsedSharedDrawable (entry);
             sharedSheet.add ("entry " + juce::String (entry) + "  " + sizeText (image) + (used ? "" : "  (unused)"), image);
         }
-        write (sharedSheet.render(), sheetDir.getChildFile ("shared_drawables_contact_sheet.png"));
+        const auto hueRing = HueRing::draw();
+        write (hueRing, imageDir.getChildFile (HueRing::fileName));
+        sharedSheet.add ("colour button  " + sizeText (hueRing), hueRing);
+        for (const auto& knob : StartingKnobs::drawAll (startingArt))
+        {
+            write (knob.image, imageDir.getChildFile (knob.fileName));
+            sharedSheet.add (knob.fileName + "  " + sizeText (knob.image), knob.image);
+        }
+        write (sharedSheet.render(), sheetDir.getChildFile ("shared_drawables_contact_sheet.png"), true);
 
-        return ok ? 0 : 1;
+        return writer.finish() ? 0 : 1;
     }
 }
 

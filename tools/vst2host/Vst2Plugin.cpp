@@ -1,11 +1,11 @@
 #include "tools/vst2host/Vst2Plugin.h"
+#include "tools/vst2host/SharedLibrary.h"
 
 #include <pluginterfaces/fst/aeffectx.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <dlfcn.h>
 
 namespace
 {
@@ -44,7 +44,7 @@ namespace
 
 struct Vst2Plugin::State
 {
-    void* library = nullptr;
+    std::unique_ptr<SharedLibrary> library;
     AEffect* effect = nullptr;
     VstTimeInfo timeInfo {};
     std::atomic<int> automations { 0 };
@@ -128,23 +128,18 @@ thread_local Vst2Plugin::State* Vst2Plugin::State::opening = nullptr;
 std::unique_ptr<Vst2Plugin> Vst2Plugin::load (const std::string& libraryPath, std::string& error)
 {
     auto state = std::make_unique<State>();
-    state->library = dlopen (libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    state->library = SharedLibrary::open (libraryPath, error);
 
     if (state->library == nullptr)
-    {
-        const auto* reason = dlerror();
-        error = "Cannot load " + libraryPath + ": " + (reason != nullptr ? reason : "unknown error");
         return nullptr;
-    }
 
-    auto entry = reinterpret_cast<EntryPoint> (dlsym (state->library, "VSTPluginMain"));
+    auto entry = reinterpret_cast<EntryPoint> (state->library->symbol ("VSTPluginMain"));
     if (entry == nullptr)
-        entry = reinterpret_cast<EntryPoint> (dlsym (state->library, "main"));
+        entry = reinterpret_cast<EntryPoint> (state->library->symbol ("main"));
 
     if (entry == nullptr)
     {
         error = libraryPath + " is not a VST2 plug-in (no VSTPluginMain)";
-        dlclose (state->library);
         return nullptr;
     }
 
@@ -156,7 +151,6 @@ std::unique_ptr<Vst2Plugin> Vst2Plugin::load (const std::string& libraryPath, st
     if (effect == nullptr || effect->magic != kEffectMagic)
     {
         error = libraryPath + " gave no valid effect";
-        dlclose (state->library);
         return nullptr;
     }
 
@@ -174,7 +168,7 @@ Vst2Plugin::~Vst2Plugin()
 {
     release();
     dispatch (effClose);
-    dlclose (state->library);
+    state->library.reset();
 }
 
 std::intptr_t Vst2Plugin::dispatch (int opcode, int index, std::intptr_t value, void* ptr, float opt) const
@@ -290,4 +284,31 @@ void Vst2Plugin::setChunk (const std::vector<char>& chunk)
 int Vst2Plugin::automationCount() const noexcept
 {
     return state->automations.load (std::memory_order_relaxed);
+}
+
+bool Vst2Plugin::editorSize (int& width, int& height)
+{
+    ERect* rect = nullptr;
+    dispatch (effEditGetRect, 0, 0, &rect);
+    if (rect == nullptr)
+        return false;
+
+    width = rect->right - rect->left;
+    height = rect->bottom - rect->top;
+    return true;
+}
+
+bool Vst2Plugin::openEditor (void* parentWindow)
+{
+    return dispatch (effEditOpen, 0, 0, parentWindow) != 0;
+}
+
+void Vst2Plugin::idleEditor()
+{
+    dispatch (effEditIdle);
+}
+
+void Vst2Plugin::closeEditor()
+{
+    dispatch (effEditClose);
 }

@@ -69,6 +69,14 @@ public:
     // Parameter changes the plug-in reported to the host since it was opened.
     int automationCount() const noexcept;
 
+    // The editor: its size as the plug-in reports it before opening (false when it has none),
+    // opening it into a host window (an X window id on Linux), the idle calls that let it handle
+    // its events, and closing it.
+    bool editorSize (int& width, int& height);
+    bool openEditor (void* parentWindow);
+    void idleEditor();
+    void closeEditor();
+
     Vst2Plugin (const Vst2Plugin&) = delete;
     Vst2Plugin& operator= (const Vst2Plugin&) = delete;
 

@@ -1,0 +1,158 @@
+#include "presets/PresetFileIO.h"
+
+namespace
+{
+    constexpr int fileBufferSize = 16384;
+
+    // JSON's parser descends once per bracket, so a file of many thousand "[" would exhaust the
+    // stack. A preset is one flat array; anything nested this deep is no preset.
+    bool nestsTooDeep (const juce::String& text)
+    {
+        constexpr int maximumDepth = 64;
+        int depth = 0;
+
+        for (auto c : text)
+        {
+            if (c == '[' || c == '{')
+            {
+                if (++depth > maximumDepth)
+                    return true;
+            }
+            else if (c == ']' || c == '}')
+            {
+                --depth;
+            }
+        }
+
+        return false;
+    }
+
+    bool isSeparator (juce::juce_wchar c)
+    {
+        return c == '/' || c == '\\';
+    }
+
+    // A hidden name beside the target that no listing of preset files picks up, and that two
+    // instances writing the same file at once never share.
+    juce::File temporarySiblingOf (const juce::File& file)
+    {
+        return file.getSiblingFile ("." + file.getFileName() + "." + juce::Uuid().toString() + ".tmp");
+    }
+}
+
+juce::var PresetFileIO::readJson (const juce::File& file)
+{
+    juce::FileInputStream stream (file);
+
+    if (stream.failedToOpen() || stream.getTotalLength() > maximumFileSize)
+        return {};
+
+    // Read to the end of what was opened: the stream's length is looked up by name, and another
+    // instance may have replaced the file meanwhile. One byte past the limit tells a file that
+    // grew since its size was read.
+    juce::MemoryBlock bytes;
+    char buffer[4096];
+
+    for (;;)
+    {
+        const auto numRead = stream.read (buffer, (int) sizeof (buffer));
+
+        if (numRead <= 0)
+            break;
+
+        bytes.append (buffer, (size_t) numRead);
+
+        if ((juce::int64) bytes.getSize() > maximumFileSize)
+            return {};
+    }
+
+    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+
+    if (nestsTooDeep (text))
+        return {};
+
+    return juce::JSON::parse (text);
+}
+
+juce::String PresetFileIO::toPresetText (const PresetValues& values)
+{
+    return juce::JSON::toString (juce::var (values));
+}
+
+bool PresetFileIO::writeReplacing (const juce::File& file, const juce::String& text)
+{
+    // A folder in the file's place is never replaced.
+    if (file.isDirectory())
+        return false;
+
+    juce::TemporaryFile temporary (file, temporarySiblingOf (file));
+
+    {
+        juce::FileOutputStream stream (temporary.getFile(), fileBufferSize);
+
+        if (! stream.openedOk() || ! stream.writeText (text, false, false, nullptr))
+            return false;
+
+        stream.flush();
+
+        if (stream.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+
+bool PresetFileIO::writeIfChanged (const juce::File& file, const juce::String& text)
+{
+    const auto size = text.getNumBytesAsUTF8();
+
+    if (file.existsAsFile() && file.getSize() == (juce::int64) size)
+    {
+        juce::MemoryBlock existing;
+
+        if (file.loadFileAsData (existing) && existing.matches (text.toRawUTF8(), size))
+            return true;
+    }
+
+    return writeReplacing (file, text);
+}
+
+juce::StringArray PresetFileIO::listPresetFiles (const juce::File& folder)
+{
+    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + extension);
+
+    // The file system's own order differs between systems; browsing follows the names.
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
+    {
+        const auto byName = a.getFileName().compareIgnoreCase (b.getFileName());
+        return byName != 0 ? byName < 0 : a.getFileName().compare (b.getFileName()) < 0;
+    });
+
+    juce::StringArray paths;
+    for (const auto& file : files)
+        paths.add (file.getFullPathName());
+
+    return paths;
+}
+
+juce::File PresetFileIO::fileFromSavedPath (const juce::String& path)
+{
+    // A relative text would name a file in the host's working folder: it names none instead.
+    return isLocalAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+bool PresetFileIO::isLocalAbsolutePath (const juce::String& path)
+{
+    const auto text = path.getCharPointer();
+
+    // Two separators in front, in either direction, name a network share or the device
+    // namespace (\\host\share, //host/share, \\?\C:\..., \\.\device).
+    if (isSeparator (text[0]) && isSeparator (text[1]))
+        return false;
+
+    // \??\ reaches the object manager's namespace directly, network redirectors included.
+    if (isSeparator (text[0]) && text[1] == '?' && text[2] == '?' && isSeparator (text[3]))
+        return false;
+
+    return juce::File::isAbsolutePath (path);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "editor/ThemeManager.h"
+#include "engine/SaldenoStudioTarnholmAudioProcessor.h"
+#include "tests/support/GestureRecorder.h"
+#include "tests/support/SyntheticMouse.h"
+
+namespace juce
+{
+    // JUCE's own step of its message loop (defined in juce_events).
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+// Runs what was posted to the message thread until nothing is left: a text field's Return and
+// Escape, attachment updates from other threads, timers that have come due.
+inline void deliverPostedMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
+// What every editor control is built against: the real processor's parameters, a theme manager
+// that outlives the control, and a recorder that sees values and gestures as the host does.
+class ControlFixture : public ::testing::Test
+{
+protected:
+    using Offset = ParameterIndex::PersonOffset;
+
+    juce::RangedAudioParameter* parameter (int index) { return processor.getParameterList()->at ((size_t) index); }
+    juce::RangedAudioParameter* parameter (int person, Offset offset) { return parameter (ParameterIndex::forPerson (person, offset)); }
+
+    // A change from the host: the value and every listener, the controls' attachments among them.
+    static void setNormalised (juce::RangedAudioParameter* p, float normalised) { p->setValueNotifyingHost (normalised); }
+    static void setReal (juce::RangedAudioParameter* p, float real) { p->setValueNotifyingHost (p->convertTo0to1 (real)); }
+    static float realValue (const juce::RangedAudioParameter* p) { return p->convertFrom0to1 (p->getValue()); }
+
+    void setTheme (int theme) { setReal (parameter (ParameterIndex::changeColour), (float) theme); }
+
+    // What the host heard: gestures begun and ended on a parameter, and events of a kind in all.
+    using Kind = GestureRecorder::Kind;
+    int begins (const juce::AudioProcessorParameter* p) const { return recorder.count (Kind::begin, p); }
+    int ends (const juce::AudioProcessorParameter* p) const { return recorder.count (Kind::end, p); }
+    int total (Kind kind) const
+    {
+        const auto events = recorder.events();
+        return (int) std::count_if (events.begin(), events.end(), [kind] (const auto& e) { return e.kind == kind; });
+    }
+
+    SaldenoStudioTarnholmAudioProcessor processor;
+    juce::Component editor;
+    ThemeManager themes { &editor, parameter (ParameterIndex::changeColour) };
+    GestureRecorder recorder { processor };
+};

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include "tests/editor/StageFixture.h"
+#include "tests/support/GestureRecorder.h"
+#include "tests/support/MouseEvents.h"
+
+using Kind = GestureRecorder::Kind;
+
+// A person's box: dragging it, clicking it, and how it shows its parameters.
+class PersonFigure : public StageFixture
+{
+protected:
+    static constexpr int person = 3;
+
+    PersonFigure()
+    {
+        spreadAtTheBack();
+        place (person, 0.5f, 0.5f);
+        stage = makeStage();
+        stage->setBounds (0, 0, 1056, 445);
+        selected.clear();
+        recorder.clear();
+    }
+
+    PersonComponent& figure() { return stage->getPerson (person); }
+    const juce::AudioProcessorParameter* pan() { return personParameter (person, ParameterIndex::pan); }
+    const juce::AudioProcessorParameter* distance() { return personParameter (person, ParameterIndex::distance); }
+
+    // The stage is the top-level component at (0, 0), so stage pixels are screen pixels.
+    juce::Point<int> centre() { return figure().getBounds().getCentre(); }
+
+    void expectGesturesClosedAround (const char* what)
+    {
+        SCOPED_TRACE (what);
+        for (const auto* parameter : { pan(), distance() })
+        {
+            EXPECT_EQ (recorder.count (Kind::begin, parameter), 1);
+            EXPECT_EQ (recorder.count (Kind::end, parameter), 1);
+            EXPECT_TRUE (recorder.gesturesPairedAroundValues (parameter));
+            for (const auto value : recorder.values (parameter))
+            {
+                EXPECT_GE (value, 0.0f);
+                EXPECT_LE (value, 1.0f);
+            }
+        }
+    }
+
+    std::unique_ptr<StageComponent> stage;
+    GestureRecorder recorder { processor };
+};
+
+TEST_F (PersonFigure, DragsChangePanOrDistanceByAxisAndButton)
+{
+    struct Step
+    {
+        int dx, dy;
+        juce::ModifierKeys buttons;
+        bool moves; // the box follows the mouse on this event
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::ModifierKeys pressed;
+        std::vector<Step> steps;
+        bool writesPan, writesDistance;
+    };
+
+    using namespace MouseEvents;
+    const Case cases[] = {
+        { "within 5 pixels nothing happens", left, { { 2, 1, left, false }, { 2, 2, left, false }, { 1, 2, left, false } }, false, false },
+        { "the 6th pixel locks the axis, horizontal first", left, { { 3, 3, left, false }, { 3, 3, left, false }, { 20, 0, left, true } }, true, false },
+        { "left button up and down", left, { { 0, 6, left, false }, { 0, -30, left, true }, { 0, -10, left, true } }, false, true },
+        { "right button sideways changes the distance", right, { { -6, 0, right, false }, { 0, 25, right, true } }, false, true },
+        { "right button up and down changes the pan", right, { { 0, -6, right, false }, { -40, 0, right, true } }, true, false },
+        { "a second button takes over without a jump", left,
+          { { 6, 0, left, false }, { 20, 0, left, true }, { 15, 15, both, false }, { 0, 12, both, true }, { 0, 8, right, false }, { 0, 6, right, true } },
+          true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        place (person, 0.5f, 0.5f);
+        recorder.clear();
+
+        auto position = centre();
+        const auto startPan = pan()->getValue();
+        const auto startDistance = distance()->getValue();
+        press (figure(), position, c.pressed);
+
+        for (const auto& step : c.steps)
+        {
+            const auto before = figure().getBounds();
+            position += juce::Point<int> (step.dx, step.dy);
+            drag (figure(), position, step.buttons);
+            // Placing the box again from its own corner paths may shift an edge by a pixel;
+            // following the mouse moves it further.
+            const auto after = figure().getBounds();
+            const auto change = juce::jmax (std::abs (after.getX() - before.getX()), std::abs (after.getY() - before.getY()),
+                                            std::abs (after.getWidth() - before.getWidth()), std::abs (after.getHeight() - before.getHeight()));
+            EXPECT_EQ (change > 1, step.moves) << "step " << step.dx << ", " << step.dy << ": " << before.toString() << " to " << after.toString();
+        }
+
+        release (figure(), position, c.pressed);
+
+        EXPECT_EQ (! recorder.values (pan()).empty(), c.writesPan);
+        EXPECT_EQ (! recorder.values (distance()).empty(), c.writesDistance);
+        EXPECT_EQ (pan()->getValue() != startPan, c.writesPan);
+        EXPECT_EQ (distance()->getValue() != startDistance, c.writesDistance);
+        expectGesturesClosedAround (c.name);
+        EXPECT_FALSE (figure().isDragging());
+    }
+}
+
+TEST_F (PersonFigure, DraggedValuesPlaceTheBoxWhereTheDragLeftIt)
+{
+    using namespace MouseEvents;
+    auto position = centre();
+    press (figure(), position);
+    for (const auto dx : { 4, 4, 30, 30, 30 })
+        drag (figure(), position += { dx, 0 });
+    release (figure(), position);
+
+    const auto dragged = figure().getBounds();
+    stage->updatePersonPositions();
+    EXPECT_NEAR (figure().getX(), dragged.getX(), 1);
+    EXPECT_EQ (figure().getY(), dragged.getY());
+
+    // Far past the ends the values stop at the ends of their ranges.
+    const auto dragFar = [&] (juce::Point<int> step)
+    {
+        press (figure(), position = centre());
+        drag (figure(), position += step / 100);
+        for (int i = 0; i < 10; ++i)
+            drag (figure(), position += step);
+        release (figure(), position);
+    };
+
+    place (person, 0.5f, 0.0f);
+    dragFar ({ 800, 0 });
+    EXPECT_EQ (pan()->getValue(), 1.0f);
+    EXPECT_EQ (figure().getBounds(), juce::Rectangle<int> (848, 204, 42, 80));
+    dragFar ({ -800, 0 });
+    EXPECT_EQ (pan()->getValue(), 0.0f);
+    EXPECT_EQ (figure().getBounds(), juce::Rectangle<int> (166, 204, 42, 80));
+
+    place (person, 0.5f, 0.5f);
+    dragFar ({ 0, 700 });
+    EXPECT_EQ (figure().getPlacement().bottom, stage->getGeometry().backLine + stage->getGeometry().depthSpan);
+    EXPECT_EQ (distance()->getValue(), 1.0f);
+    // A drag to the front line gives the drag's corner size, not the one a Distance change gives.
+    EXPECT_EQ (figure().getCornerSize(), 10);
+    dragFar ({ 0, -700 });
+    EXPECT_EQ (distance()->getValue(), 0.0f);
+    EXPECT_EQ (figure().getCornerSize(), 7);
+
+    for (const auto* parameter : { pan(), distance() })
+        for (const auto value : recorder.values (parameter))
+            EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << value;
+}
+
+TEST_F (PersonFigure, AClickSelectsThePersonAndWritesNothing)
+{
+    focusId = 0;
+    MouseEvents::click (figure(), centre());
+
+    EXPECT_EQ (selected, std::vector<int> { person });
+    EXPECT_TRUE (recorder.values (pan()).empty());
+    EXPECT_TRUE (recorder.values (distance()).empty());
+    expectGesturesClosedAround ("click");
+}
+
+TEST_F (PersonFigure, GesturesEndWhenTheFigureGoesMidDrag)
+{
+    using namespace MouseEvents;
+    auto position = centre();
+    press (figure(), position);
+    drag (figure(), position += { 10, 0 });
+    drag (figure(), position += { 10, 0 });
+    ASSERT_EQ (recorder.count (Kind::end, pan()), 0);
+
+    stage.reset();
+    EXPECT_EQ (recorder.count (Kind::begin, pan()), 1);
+    EXPECT_EQ (recorder.count (Kind::end, pan()), 1);
+    EXPECT_EQ (recorder.count (Kind::begin, distance()), 1);
+    EXPECT_EQ (recorder.count (Kind::end, distance()), 1);
+}
+
+TEST_F (PersonFigure, APressWithoutTheLastReleaseEndsTheOpenGestureFirst)
+{
+    using namespace MouseEvents;
+    press (figure(), centre());
+    press (figure(), centre());
+    EXPECT_EQ (recorder.count (Kind::begin, pan()), 2);
+    EXPECT_EQ (recorder.count (Kind::end, pan()), 1);
+
+    release (figure(), centre());
+    release (figure(), centre());
+    for (const auto* parameter : { pan(), distance() })
+    {
+        EXPECT_EQ (recorder.count (Kind::end, parameter), 2);
+        EXPECT_TRUE (recorder.gesturesPairedAroundValues (parameter));
+    }
+}
+
+TEST_F (PersonFigure, AutomationDuringADragLeavesTheBoxAlone)
+{
+    using namespace MouseEvents;
+    auto position = centre();
+    press (figure(), position);
+    drag (figure(), position += { 8, 0 });
+    drag (figure(), position += { 8, 0 });
+    const auto held = figure().getBounds();
+
+    setNormalised (personParameter (person, ParameterIndex::pan), 0.1f);
+    setNormalised (personParameter (person, ParameterIndex::distance), 0.9f);
+    EXPECT_EQ (figure().getBounds(), held);
+
+    release (figure(), position);
+    EXPECT_EQ (figure().getBounds(), held);
+
+    // The next change after the release places the box again.
+    setNormalised (personParameter (person, ParameterIndex::pan), 0.2f);
+    EXPECT_NE (figure().getBounds(), held);
+}
+
+TEST_F (PersonFigure, TheLookFollowsBypassLoudnessAndDistance)
+{
+    auto* bypass = personParameter (person, ParameterIndex::bypass);
+
+    // The fill's alpha in a rendering, away from the number and the outline.
+    const auto fillAlpha = [this]
+    {
+        const auto image = figure().createComponentSnapshot (figure().getLocalBounds());
+        return image.getPixelAt (image.getWidth() / 2, image.getHeight() * 3 / 4).getAlpha();
+    };
+
+    struct Case
+    {
+        float bypass;
+        int alpha;
+        bool markShown;
+    };
+
+    for (const auto& c : { Case { 1.0f, 51, true }, Case { 0.0f, 212, false } })
+    {
+        SCOPED_TRACE (c.bypass);
+        setNormalised (bypass, c.bypass);
+        EXPECT_EQ (fillAlpha(), c.alpha);
+        EXPECT_EQ (figure().isBypassMarkShown(), c.markShown);
+    }
+
+    // Every channel rises with loudness by the distance between the theme's two fill colours,
+    // also where the second colour is the darker one.
+    auto* theme = parameter (ParameterIndex::changeColour);
+    setNormalised (theme, theme->convertTo0to1 (5.0f));
+    const auto low = themeManager.getColours().getColour7();
+    const auto high = themeManager.getColours().getColour6();
+    ASSERT_LT (high.getRed(), low.getRed());
+
+    auto* loudness = personParameter (person, ParameterIndex::loudness);
+    setNormalised (loudness, 0.0f);
+    EXPECT_EQ (figure().getFillColour(), low.withAlpha ((juce::uint8) 212));
+    setNormalised (loudness, 1.0f);
+    const auto rise = [] (juce::uint8 a, juce::uint8 b) { return (juce::uint8) (a + std::abs ((int) b - (int) a)); };
+    EXPECT_EQ (figure().getFillColour(),
+               juce::Colour (rise (low.getRed(), high.getRed()), rise (low.getGreen(), high.getGreen()),
+                             rise (low.getBlue(), high.getBlue()), (juce::uint8) 212));
+
+    // Distance sets the corners: 7 at the back, 11 at the front.
+    auto* distanceParameter = personParameter (person, ParameterIndex::distance);
+    for (const auto& [value, corner] : { std::pair { 0.0f, 7 }, std::pair { 1.0f, 11 }, std::pair { 0.5f, 9 } })
+    {
+        setNormalised (distanceParameter, value);
+        EXPECT_EQ (figure().getCornerSize(), corner) << value;
+    }
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "editor/StageComponent.h"
+#include "editor/ThemeManager.h"
+#include "engine/ParameterLayout.h"
+#include "engine/SaldenoStudioTarnholmAudioProcessor.h"
+
+// A stage on its own over a real processor's parameters, with the calls it makes to its owner
+// recorded. Parameters set here reach the persons at once, as on the message thread.
+class StageFixture : public ::testing::Test
+{
+protected:
+    StageFixture()
+        : themeManager (nullptr, parameter (ParameterIndex::changeColour))
+    {
+        themeManager.updateTheme();
+    }
+
+    juce::RangedAudioParameter* parameter (int index) { return (*processor.getParameterList())[(size_t) index]; }
+    juce::RangedAudioParameter* personParameter (int person, ParameterIndex::PersonOffset offset)
+    {
+        return parameter (ParameterIndex::forPerson (person, offset));
+    }
+
+    void setNormalised (juce::RangedAudioParameter* p, float value) { p->setValueNotifyingHost (value); }
+
+    void place (int person, float pan, float distance)
+    {
+        setNormalised (personParameter (person, ParameterIndex::pan), pan);
+        setNormalised (personParameter (person, ParameterIndex::distance), distance);
+    }
+
+    // Spreads all seven persons along the back line, person k at pan k / 6.
+    void spreadAtTheBack()
+    {
+        for (int k = 0; k < StageComponent::personCount; ++k)
+            place (k, (float) k / 6.0f, 0.0f);
+    }
+
+    std::unique_ptr<StageComponent> makeStage()
+    {
+        return std::make_unique<StageComponent> (processor.getParameterList(),
+                                                 [this] (int person) { selected.push_back (person); },
+                                                 [this] (int a, int b) { reorders.emplace_back (a, b); },
+                                                 &focusId,
+                                                 &themeManager);
+    }
+
+    SaldenoStudioTarnholmAudioProcessor processor;
+    ThemeManager themeManager;
+    int focusId = 0;
+    std::vector<int> selected;
+    std::vector<std::pair<int, int>> reorders;
+};

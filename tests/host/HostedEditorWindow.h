@@ -1,0 +1,166 @@
+#pragma once
+
+#include <functional>
+#include <set>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "tests/support/XServer.h"
+
+// A hosted plug-in's editor shown the way a DAW shows it: in its own top-level window on the
+// desktop, with the message loop pumped while a test waits. What a test checks is what a user
+// would see and do: pixels are read back from the X server and the pointer moves through XTEST.
+class HostedEditorWindow
+{
+public:
+    explicit HostedEditorWindow (juce::AudioPluginInstance& instance, juce::Point<int> position = { 40, 30 })
+    {
+        editor.reset (instance.createEditorIfNeeded());
+        if (editor == nullptr)
+            return;
+
+        editor->setTopLeftPosition (position);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pump (100);
+    }
+
+    ~HostedEditorWindow()
+    {
+        editor.reset();
+        pump (50);
+    }
+
+    juce::AudioProcessorEditor* get() const { return editor.get(); }
+
+    static void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+    // Pumps the message loop until the condition holds; false when the time ran out first.
+    static bool waitFor (const std::function<bool()>& condition, int timeoutMilliseconds = 15000)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > deadline)
+                return false;
+            pump (20);
+        }
+        return true;
+    }
+
+    bool waitForSize (int width, int height)
+    {
+        return waitFor ([&] { return editor->getWidth() == width && editor->getHeight() == height; });
+    }
+
+    // The editor's area of the screen as the X server shows it.
+    juce::Image capture() const
+    {
+        const auto area = editor->getScreenBounds();
+        const auto pixels = XServer::captureScreen (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        juce::Image image (juce::Image::ARGB, juce::jmax (1, pixels.width), juce::jmax (1, pixels.height), true);
+
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                image.setPixelAt (x, y, juce::Colour (pixels.at (x, y)));
+
+        return image;
+    }
+
+    // Something has been drawn: many colours, and not black almost everywhere.
+    static bool looksDrawn (const juce::Image& image)
+    {
+        std::set<juce::uint32> colours;
+        int dark = 0, total = 0;
+
+        for (int y = 0; y < image.getHeight(); y += 4)
+        {
+            for (int x = 0; x < image.getWidth(); x += 4)
+            {
+                const auto c = image.getPixelAt (x, y);
+                colours.insert (c.getARGB());
+                dark += (c.getRed() < 6 && c.getGreen() < 6 && c.getBlue() < 6) ? 1 : 0;
+                ++total;
+            }
+        }
+
+        return colours.size() > 100 && dark < total * 9 / 10;
+    }
+
+    bool waitUntilDrawn()
+    {
+        return waitFor ([this] { return looksDrawn (capture()); });
+    }
+
+    // The mean difference of two pictures of the same size, channel by channel, over blocks of
+    // 16 × 16 pixels: small for the same picture drawn by two renderers.
+    static double blockDifference (const juce::Image& a, const juce::Image& b)
+    {
+        constexpr int block = 16;
+        double sum = 0.0;
+        int count = 0;
+
+        for (int by = 0; by + block <= a.getHeight(); by += block)
+        {
+            for (int bx = 0; bx + block <= a.getWidth(); bx += block)
+            {
+                double channels[2][3] {};
+                for (int y = by; y < by + block; ++y)
+                {
+                    for (int x = bx; x < bx + block; ++x)
+                    {
+                        const juce::Colour pixels[2] { a.getPixelAt (x, y), b.getPixelAt (x, y) };
+                        for (int i = 0; i < 2; ++i)
+                        {
+                            channels[i][0] += pixels[i].getRed();
+                            channels[i][1] += pixels[i].getGreen();
+                            channels[i][2] += pixels[i].getBlue();
+                        }
+                    }
+                }
+
+                for (int c = 0; c < 3; ++c)
+                    sum += std::abs (channels[0][c] - channels[1][c]) / (block * block);
+                count += 3;
+            }
+        }
+
+        return count > 0 ? sum / count : 255.0;
+    }
+
+    // The pointer, at positions in the editor, as a user moves it.
+    juce::Point<int> onScreen (juce::Point<int> inEditor) const { return editor->getScreenPosition() + inEditor; }
+
+    void click (juce::Point<int> inEditor)
+    {
+        const auto at = onScreen (inEditor);
+        XServer::movePointer (at.x, at.y);
+        pump (50);
+        XServer::pressButton (1);
+        pump (50);
+        XServer::releaseButton (1);
+        pump (50);
+    }
+
+    void drag (juce::Point<int> from, juce::Point<int> to, int steps)
+    {
+        const auto start = onScreen (from);
+        XServer::movePointer (start.x, start.y);
+        pump (50);
+        XServer::pressButton (1);
+        pump (50);
+
+        for (int i = 1; i <= steps; ++i)
+        {
+            const auto at = start + (to - from) * i / steps;
+            XServer::movePointer (at.x, at.y);
+            pump (20);
+        }
+
+        XServer::releaseButton (1);
+        pump (100);
+    }
+
+private:
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};

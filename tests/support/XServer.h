@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The X server the window tests run on (Xvfb under CTest), reached directly through Xlib and
+// XTEST: plain C++ so that unit tests and host tests, built against different JUCE
+// configurations, share it.
+namespace XServer
+{
+    // True when a display can be opened.
+    bool available();
+
+    // A bare server without a window manager lacks atoms that JUCE's windows set properties
+    // with (WM_PROTOCOLS and its relatives); creating them first is what a window manager
+    // would have done. Call before the first window opens.
+    void internWindowManagerAtoms();
+
+    // Pixels of the screen as the server shows them, ARGB, row by row.
+    struct Capture
+    {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint32_t> pixels;
+
+        std::uint32_t at (int x, int y) const { return pixels[(std::size_t) (y * width + x)]; }
+    };
+
+    // The area of the root window, so every window over it is included; empty when the area
+    // lies outside the screen.
+    Capture captureScreen (int x, int y, int width, int height);
+
+    // A plain top-level window, mapped, for a plug-in to open its editor in (0 on failure), and
+    // destroying it again.
+    unsigned long createWindow (int x, int y, int width, int height);
+    void destroyWindow (unsigned long window);
+
+    // Synthesised input, as a user's pointer would give it (button 1 left, 3 right).
+    void movePointer (int x, int y);
+    void pressButton (int button);
+    void releaseButton (int button);
+}
