@@ -2,6 +2,10 @@
 
 #include "tests/engine/EngineTestSupport.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace
 {
     using namespace ParameterIndex;
@@ -735,4 +739,49 @@ TEST (PersonVoice, ABypassAskedForWhileABlockRunsWaitsForTheNextBlocksFade)
         afterBlock (voice);
         EXPECT_TRUE (voice.isBypassed()) << "the switch was lost";
     }
+}
+
+TEST (PersonVoice, SparesSetOnAnotherThreadWhileTheVoicePlaysChangeNothingHeard)
+{
+    // A thread sets the spare shifter over and over, as the processor's preparer does, while the
+    // voice runs through one transposition change after another: it must play exactly what a
+    // voice without spares plays.
+    Voices v;
+    for (int person : { 0, 1 })
+    {
+        v.host.set (person, transpos, 0.0f);
+        v.host.set (person, distance, 1.0f);
+        v.make (person);
+    }
+    v.prepare (kRate, 256);
+
+    std::atomic<bool> done { false };
+    std::thread preparer ([&]
+    {
+        while (! done.load())
+        {
+            v.voices[0]->prepareSpareShifter();
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+    });
+
+    // Blocks a little apart, so that the spare is ready for some changes and late for others.
+    signals::Sine sine { 440.0, kRate };
+    std::vector<std::vector<float>> played[2];
+    for (const auto semitones : { 7.0f, -5.0f, 12.0f, 0.0f, -12.0f, 3.0f, 5.0f, -7.0f })
+    {
+        for (int person : { 0, 1 })
+            v.host.set (person, transpos, semitones);
+        for (int b = 0; b < 40; ++b)
+        {
+            const auto out = v.run (sine, 256, 256 / kRate);
+            for (size_t person = 0; person < 2; ++person)
+                played[person].push_back (out[person][0]);
+            std::this_thread::sleep_for (std::chrono::microseconds (b % 7 == 0 ? 2000 : 100));
+        }
+    }
+
+    done = true;
+    preparer.join();
+    EXPECT_EQ (played[0], played[1]);
 }
