@@ -65,13 +65,6 @@ namespace
         juce::int64 blocks = 0;
     };
 
-    void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random)
-    {
-        for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
-    }
-
     // One instance with every stage at work, prepared at 48 kHz for blocks of blockSize.
     struct BusyProcessor
     {
@@ -96,9 +89,6 @@ namespace
 
             processor.setRateAndBufferSizeDetails (kRate, blockSize);
             processor.prepareToPlay (kRate, blockSize);
-
-            juce::Random random (1);
-            fillNoise (input, random);
         }
 
         ~BusyProcessor() { MidiInputDevices::setQuery ({}); }
@@ -138,7 +128,7 @@ namespace
         const int blockSize;
         SaldenoStudioTarnholmAudioProcessor processor;
         std::vector<juce::RangedAudioParameter*>& list = *processor.getParameterList();
-        juce::AudioBuffer<float> input { 2, blockSize }, block { 2, blockSize };
+        juce::AudioBuffer<float> input = signals::noise (2, blockSize), block { 2, blockSize };
         juce::MidiBuffer midi;
     };
 

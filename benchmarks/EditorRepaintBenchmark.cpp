@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "editor/SaldenoStudioTarnholmAudioProcessorEditor.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/XServer.h"
 
 // One full repaint of the editor at its largest size (1674 × 934) with JUCE's software renderer,
@@ -12,12 +13,6 @@
 // Then the same full repaint as the plug-in shows it: through its OpenGL context, in a window on
 // the display (Mesa's software OpenGL under Xvfb), one frame after another.
 // 60 frames per second leave 16.7 ms per frame.
-namespace juce
-{
-    // JUCE's own step of its message loop (defined in juce_events).
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
     using namespace ParameterIndex;
@@ -26,9 +21,7 @@ namespace
     // message lock among it), then gives the other threads a millisecond.
     void pumpMessages()
     {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {
-        }
+        MessagePump::deliverPending();
         juce::Thread::sleep (1);
     }
 

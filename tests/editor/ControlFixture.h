@@ -5,21 +5,14 @@
 #include "editor/ThemeManager.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "tests/support/GestureRecorder.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/SyntheticMouse.h"
-
-namespace juce
-{
-    // JUCE's own step of its message loop (defined in juce_events).
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 // Runs what was posted to the message thread until nothing is left: a text field's Return and
 // Escape, attachment updates from other threads, timers that have come due.
 inline void deliverPostedMessages()
 {
-    while (juce::dispatchNextMessageOnSystemQueue (true))
-    {
-    }
+    MessagePump::deliverPending();
 }
 
 // What every editor control is built against: the real processor's parameters, a theme manager

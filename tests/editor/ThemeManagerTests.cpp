@@ -8,7 +8,7 @@ namespace
 {
     void deliverPostedMessages()
     {
-        MessagePump::run (20);
+        MessagePump::deliverPending();
     }
 
     using Log = std::vector<std::string>;

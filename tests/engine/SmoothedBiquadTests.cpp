@@ -1,23 +1,20 @@
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <random>
 
 #include "engine/SmoothedBiquad.h"
+#include "tests/support/Signals.h"
 
 namespace
 {
     constexpr double kRate = 48000.0;
     constexpr int kBlock = 256;
 
-    std::vector<float> noise (int n, unsigned seed = 7)
+    // The shared test noise as one channel of samples.
+    std::vector<float> noise (int n, int seed = 7)
     {
-        std::mt19937 generator (seed);
-        std::uniform_real_distribution<float> distribution (-1.0f, 1.0f);
-        std::vector<float> x ((size_t) n);
-        for (auto& v : x)
-            v = distribution (generator);
-        return x;
+        const auto buffer = signals::noise (1, n, seed);
+        return { buffer.getReadPointer (0), buffer.getReadPointer (0) + n };
     }
 
     void update (SmoothedBiquad& filter, const juce::IIRCoefficients& c)

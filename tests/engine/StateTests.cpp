@@ -14,9 +14,9 @@ namespace
     using Processor = SaldenoStudioTarnholmAudioProcessor;
 
     // Delivers what other threads posted to the message thread.
-    void runPendingMessages (int milliseconds = 20)
+    void runPendingMessages()
     {
-        MessagePump::run (milliseconds);
+        MessagePump::deliverPending();
     }
 
     juce::MemoryBlock saveState (Processor& processor)
@@ -881,7 +881,7 @@ TEST_F (State, SavesFromAnotherThreadWhileTheMessageThreadBrowsesAndRestores)
         store->loadNextPreset();
         if (i % 10 == 0)
             restoreState (processor, block);
-        runPendingMessages (1);
+        runPendingMessages();
     }
 
     done = true;
