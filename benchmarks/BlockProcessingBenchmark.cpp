@@ -105,6 +105,16 @@ namespace
             benchmark::DoNotOptimize (block.getReadPointer (0));
         }
 
+        // Settles, or tells the benchmark why it cannot run.
+        bool settleFor (benchmark::State& state)
+        {
+            if (settle())
+                return true;
+
+            state.SkipWithError ("the response did not load");
+            return false;
+        }
+
         // Noise until the reverb plays its response and has crossfaded to it, and the shifters
         // have filled; false if the response never arrived.
         bool settle()
@@ -137,11 +147,8 @@ namespace
     void steadyState (benchmark::State& state)
     {
         BusyProcessor busy ((int) state.range (0));
-        if (! busy.settle())
-        {
-            state.SkipWithError ("the response did not load");
+        if (! busy.settleFor (state))
             return;
-        }
 
         WallClock clock;
         for (auto _ : state)
@@ -164,11 +171,8 @@ namespace
     void allPersonsIntoBypass (benchmark::State& state)
     {
         BusyProcessor busy ((int) state.range (0));
-        if (! busy.settle())
-        {
-            state.SkipWithError ("the response did not load");
+        if (! busy.settleFor (state))
             return;
-        }
 
         WallClock clock;
         for (auto _ : state)
@@ -192,11 +196,8 @@ namespace
     {
         BusyProcessor busy ((int) state.range (0));
         busy.setUnits (reverbType, (float) kShortType);
-        if (! busy.settle())
-        {
-            state.SkipWithError ("the response did not load");
+        if (! busy.settleFor (state))
             return;
-        }
 
         WallClock clock;
         for (auto _ : state)

@@ -1,5 +1,7 @@
 #include "engine/ModulatedDelay.h"
 
+#include "engine/DelayRing.h"
+
 #include <cmath>
 
 namespace
@@ -62,14 +64,7 @@ void ModulatedDelay::process (juce::AudioBuffer<float>& block, int n)
 
     for (int i = 0; i < n; ++i)
     {
-        const auto v = delayMs.getNextValue();
-        readIndex = (int) ((double) writeIndex - ((double) v / 1000.0) * sampleRate);
-
-        if (readIndex < 0)
-            readIndex += length;
-
-        if (readIndex < 0 || readIndex >= length)
-            readIndex = ((readIndex % length) + length) % length;
+        readIndex = DelayRing::readPosition (writeIndex, delayMs.getNextValue(), sampleRate, length);
 
         ringLeft[writeIndex] = left[i] + previousLeft;
         ringRight[writeIndex] = right[i] + previousRight;

@@ -1,5 +1,7 @@
 #include "engine/StartDelayLine.h"
 
+#include "engine/DelayRing.h"
+
 #include <algorithm>
 
 namespace
@@ -9,8 +11,6 @@ namespace
     constexpr float kOutputGain = 0.512f;
 
     int rampSteps (double sampleRate) { return (int) std::floor (kRampSeconds * sampleRate); }
-
-    int wrapIntoRing (int position, int ringSize) { return ((position % ringSize) + ringSize) % ringSize; }
 
     bool allFinite (const float* samples, int n)
     {
@@ -122,14 +122,7 @@ void StartDelayLine::process (juce::AudioBuffer<float>& block)
 
     for (int i = 0; i < n; ++i)
     {
-        const auto v = delayMs.getNextValue();
-        readIndex = (int) ((double) writeIndex - ((double) v / 1000.0) * sampleRate);
-
-        if (readIndex < 0)
-            readIndex += length;
-
-        if (readIndex < 0 || readIndex >= length)
-            readIndex = wrapIntoRing (readIndex, length);
+        readIndex = DelayRing::readPosition (writeIndex, delayMs.getNextValue(), sampleRate, length);
 
         ringLeft[writeIndex] = left[i] + feedbackLeft;
         ringRight[writeIndex] = right[i] + feedbackRight;

@@ -24,6 +24,16 @@ namespace
             return *voices.back();
         }
 
+        // One untransposed voice, prepared and singing a sine for half a second.
+        PersonVoice& singing (signals::Sine& sine, int blockSize)
+        {
+            host.set (0, transpos, 0.0f);
+            auto& voice = make (0);
+            prepare (kRate, blockSize);
+            run (sine, blockSize, 0.5);
+            return voice;
+        }
+
         void prepare (double rate, int blockSize)
         {
             for (auto& v : voices)
@@ -309,12 +319,8 @@ TEST (PersonVoice, BypassFadesOutThenInAcrossBlocks)
         const auto blockSize = c.blockSize;
         SCOPED_TRACE (testing::Message() << "blocks of " << blockSize << ", bypassed for " << c.bypassedSeconds << " s");
         Voices v;
-        v.host.set (0, transpos, 0.0f);
-        auto& voice = v.make (0);
-        v.prepare (kRate, blockSize);
-
         signals::Sine before { 300.0, kRate };
-        v.run (before, blockSize, 0.5);
+        auto& voice = v.singing (before, blockSize);
         juce::AudioBuffer<float> block (2, blockSize);
 
         // Fading out: the voice still sounds, its last min(256, n) samples ramp to silence.
@@ -699,12 +705,8 @@ TEST (PersonVoice, ABypassAskedForWhileABlockRunsWaitsForTheNextBlocksFade)
     {
         SCOPED_TRACE (c.what);
         Voices v;
-        v.host.set (0, transpos, 0.0f);
-        auto& voice = v.make (0);
-        v.prepare (kRate, kBlock);
-
         signals::Sine sine { 300.0, kRate };
-        v.run (sine, kBlock, 0.5);
+        auto& voice = v.singing (sine, kBlock);
         juce::AudioBuffer<float> block (2, kBlock);
 
         if (c.fromFadeIn)
