@@ -117,8 +117,9 @@ private:
     enum SpareState : int { spareUnset, spareBeingSet, spareSet, spareTaken };
     std::unique_ptr<soundtouch::SoundTouch> spareShifter = std::make_unique<soundtouch::SoundTouch>();
     std::atomic<int> spareState { spareUnset };
-    float spareSemitones = 0.0f;
-    double spareRate = 0.0;
+    // Written while the spare is being set, read by whoever looks at a set spare.
+    std::atomic<float> spareSemitones { 0.0f };
+    std::atomic<double> spareRate { 0.0 };
     // What a spare is set up for, published for prepareSpareShifter.
     std::atomic<double> preparedRate { 0.0 };
     std::atomic<int> preparedLargestBlock { 0 };
