@@ -16,11 +16,19 @@ if command -v ccache > /dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
+# The asset generators of the normal build in build/, when it has them, rather than a second,
+# sanitized build of the generators and the JUCE they link.
+tools=()
+if [ -x "$build_dir/tools/impulse_response_generator/impulse_response_generator" ] \
+   && [ -x "$build_dir/tools/theme_image_generator/theme_image_generator" ]; then
+    tools=(-DQUELLARY_BUILD_MACHINE_TOOLS="$build_dir/build-machine-tools.cmake")
+fi
+
 # Optimised lightly, as sanitizers like it: at -O3 the instrumented JUCE modules take many times
 # longer to compile, and line tables keep the reports readable.
 cmake -S "$repository" -B "$sanitized_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
-    -DQUELLARY_SANITIZER="$sanitizer" -DQUELLARY_BUILD_BENCHMARKS=OFF "${launcher[@]}"
+    -DQUELLARY_SANITIZER="$sanitizer" -DQUELLARY_BUILD_BENCHMARKS=OFF "${launcher[@]}" "${tools[@]}"
 cmake --build "$sanitized_build" -j"$jobs" --target quellary_engine_unit_tests quellary_presets_unit_tests
 
 # Any report fails the test that caused it, but for what scripts/sanitizers/ lists of JUCE's and
