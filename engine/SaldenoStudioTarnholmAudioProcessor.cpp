@@ -4,11 +4,32 @@
 
 #include <execution>
 
+#if defined(__SANITIZE_THREAD__)
+ #include <sanitizer/tsan_interface.h>
+#endif
+
 #include "platform/DocumentsFolder.h"
 #include "platform/MidiInputDevices.h"
 
 namespace
 {
+    // The thread pool's own hand-overs (a task started, every task joined) happen inside TBB,
+    // which ThreadSanitizer cannot see into; these tell it, so that a voice's state passed between
+    // the pool's threads and this one is not taken for a race. Nothing in other builds.
+    void handOverToOtherThreads ([[maybe_unused]] const void* state) noexcept
+    {
+       #if defined(__SANITIZE_THREAD__)
+        __tsan_release (const_cast<void*> (state));
+       #endif
+    }
+
+    void takeOverFromOtherThreads ([[maybe_unused]] const void* state) noexcept
+    {
+       #if defined(__SANITIZE_THREAD__)
+        __tsan_acquire (const_cast<void*> (state));
+       #endif
+    }
+
     constexpr float kSmoothingSeconds = 0.1f;
     constexpr float kSidechainThreshold = 0.0001f;
     // The dry path runs straight from the input to the output: the plug-in delays nothing.
@@ -530,8 +551,13 @@ void SaldenoStudioTarnholmAudioProcessor::processPersonsInParallel()
     // An exception must not leave the parallel loop, which would end the host: it is passed on
     // to processBlock's own handling once every voice is done.
     std::atomic<bool> failed { false };
+
+    for (auto& voice : voices)
+        handOverToOtherThreads (voice.get());
+
     std::for_each (std::execution::par, voices.begin(), voices.end(), [this, &failed] (const std::unique_ptr<PersonVoice>& voice)
     {
+        takeOverFromOtherThreads (voice.get());
         const juce::ScopedNoDenormals noDenormals;
         try
         {
@@ -541,7 +567,11 @@ void SaldenoStudioTarnholmAudioProcessor::processPersonsInParallel()
         {
             failed = true;
         }
+        handOverToOtherThreads (voice.get());
     });
+
+    for (auto& voice : voices)
+        takeOverFromOtherThreads (voice.get());
 
     if (failed.load())
         throw std::runtime_error ("a person voice failed");

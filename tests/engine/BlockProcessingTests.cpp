@@ -535,7 +535,9 @@ TEST_F (BlockProcessing, AReverbRequestMadeUnderTheGlobalBypassWaitsForItsEnd)
 namespace
 {
     // Notes every worker thread that joins the parallel work of this process: the standard
-    // library's parallel algorithms run on TBB's arena here.
+    // library's parallel algorithms run on TBB's arena here. What it notes is static, made before
+    // any worker thread starts: TBB hands the observer to its threads in ways a thread checker
+    // cannot follow.
     struct ArenaWorkers : tbb::task_scheduler_observer
     {
         ArenaWorkers() { observe (true); }
@@ -550,14 +552,14 @@ namespace
             workers.insert (std::this_thread::get_id());
         }
 
-        size_t count()
+        static size_t count()
         {
             const std::lock_guard<std::mutex> hold (lock);
             return workers.size();
         }
 
-        std::mutex lock;
-        std::set<std::thread::id> workers;
+        static inline std::mutex lock;
+        static inline std::set<std::thread::id> workers;
     };
 }
 
