@@ -1,13 +1,21 @@
 #include "engine/ImpulseResponseReader.h"
 
+namespace
+{
+    std::unique_ptr<juce::AudioFormatReader> openFlacFromMemory (const void* data, size_t numBytes)
+    {
+        juce::FlacAudioFormat flac;
+        return std::unique_ptr<juce::AudioFormatReader> (
+            flac.createReaderFor (new juce::MemoryInputStream (data, numBytes, false), true));
+    }
+}
+
 float readFlacFromMemory (std::unique_ptr<juce::AudioFormatReader>& readerHolder,
                           const void* data,
                           size_t numBytes,
                           juce::AudioBuffer<float>& destination)
 {
-    juce::FlacAudioFormat flac;
-    std::unique_ptr<juce::AudioFormatReader> reader (
-        flac.createReaderFor (new juce::MemoryInputStream (data, numBytes, false), true));
+    auto reader = openFlacFromMemory (data, numBytes);
 
     if (reader == nullptr || ! (reader->sampleRate > 0.0))
     {
@@ -35,7 +43,7 @@ bool readAllSamples (juce::AudioBuffer<float>& destination, juce::AudioFormatRea
     const auto numChannels = (int) reader->numChannels;
     const auto numSamples = (int) reader->lengthInSamples;
 
-    // Keeping the allocation when the size only shrinks spares the audio thread a free.
+    // A response no longer than the last one reuses its storage.
     if (destination.getNumChannels() != numChannels || destination.getNumSamples() != numSamples)
         destination.setSize (numChannels, numSamples, false, false, true);
 
@@ -44,9 +52,7 @@ bool readAllSamples (juce::AudioBuffer<float>& destination, juce::AudioFormatRea
 
 std::pair<juce::int64, double> readFlacStreamInfo (const void* data, size_t numBytes)
 {
-    juce::FlacAudioFormat flac;
-    std::unique_ptr<juce::AudioFormatReader> reader (
-        flac.createReaderFor (new juce::MemoryInputStream (data, numBytes, false), true));
+    const auto reader = openFlacFromMemory (data, numBytes);
 
     if (reader == nullptr)
         return { 0, 0.0 };
