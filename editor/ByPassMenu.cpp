@@ -24,8 +24,7 @@ void ByPassMenu::mouseUp (const juce::MouseEvent&)
     // Wherever the release happens; the attachment repaints the cell.
     pressed = false;
     const auto newValue = bypass->getValue() == 0.0f ? 1.0f : 0.0f;
-    bypass->setValue (newValue);
-    bypass->sendValueChangedMessageToListeners (newValue);
+    bypass->setValueNotifyingHost (newValue);
 }
 
 void ByPassMenu::paint (juce::Graphics& g)

@@ -48,8 +48,7 @@ void BypassButton::mouseDown (const juce::MouseEvent&)
 void BypassButton::mouseUp (const juce::MouseEvent&)
 {
     const auto newValue = parameter->getValue() == 0.0f ? 1.0f : 0.0f;
-    parameter->setValue (newValue);
-    parameter->sendValueChangedMessageToListeners (newValue);
+    parameter->setValueNotifyingHost (newValue);
 }
 
 void BypassButton::paint (juce::Graphics& g)

@@ -63,3 +63,8 @@ std::unique_ptr<juce::Drawable> EditorResources::createStartingDryWetKnobImage()
 {
     return drawableFromResource ("starting_dry_wet_knob_png");
 }
+
+std::unique_ptr<juce::Drawable> EditorResources::createHueRingImage()
+{
+    return drawableFromResource ("hue_ring_png");
+}

@@ -33,6 +33,9 @@ public:
     static std::unique_ptr<juce::Drawable> createStartingKnobImage();
     static std::unique_ptr<juce::Drawable> createStartingDryWetKnobImage();
 
+    // The colour theme button's hue ring: a new drawable the caller owns.
+    static std::unique_ptr<juce::Drawable> createHueRingImage();
+
 private:
     std::array<std::unique_ptr<juce::Drawable>, sharedDrawableCount> sharedDrawables;
 

@@ -27,8 +27,7 @@ void MidiButton::setImages (const juce::Drawable* onImageToUse, const juce::Draw
 void MidiButton::mouseUp (const juce::MouseEvent&)
 {
     const auto newValue = parameter->getValue() == 0.0f ? 1.0f : 0.0f;
-    parameter->setValue (newValue);
-    parameter->sendValueChangedMessageToListeners (newValue);
+    parameter->setValueNotifyingHost (newValue);
     repaint();
 
     if (clickCallback != nullptr)

@@ -29,12 +29,6 @@ PitchMenu::~PitchMenu()
     stopTimer();
 }
 
-void PitchMenu::writeTransposition (float normalisedValue)
-{
-    transpos->setValue (normalisedValue);
-    transpos->sendValueChangedMessageToListeners (normalisedValue);
-}
-
 void PitchMenu::mouseDown (const juce::MouseEvent& event)
 {
     // A press while the last release is still counting: late enough, that release was a single click.
@@ -70,7 +64,7 @@ void PitchMenu::mouseDrag (const juce::MouseEvent& event)
         const auto newValue = semitones.convertTo0to1 (semitones.snapToLegalValue ((float) (current - wholeSteps)));
 
         if (newValue >= 0.0f && newValue <= 1.0f)
-            writeTransposition (newValue);
+            transpos->setValueNotifyingHost (newValue);
     }
 
     lastScreenY = event.getScreenY();
@@ -86,7 +80,7 @@ void PitchMenu::mouseUp (const juce::MouseEvent&)
 
 void PitchMenu::mouseDoubleClick (const juce::MouseEvent&)
 {
-    writeTransposition (0.5f);
+    transpos->setValueNotifyingHost (0.5f);
     stopTimer();
 }
 

@@ -32,8 +32,6 @@ public:
     int getPersonIndex() const { return personIndex; }
 
 private:
-    void writeTransposition (float normalisedValue);
-
     ThemeManager* themeManager = nullptr;
     bool pressed = false;
     bool dragged = false;

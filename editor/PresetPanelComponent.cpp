@@ -2,15 +2,12 @@
 
 #include <random>
 
-#include "EditorImageData.h"
 #include "editor/EditorResources.h"
 #include "editor/SharedDrawableEntries.h"
 #include "engine/ParameterLayout.h"
 
 namespace
 {
-    constexpr const char* hueRingResource = "hue_ring_png";
-
     // Person levels stay within -3 to +3 dB of the -12 to +12 dB range.
     constexpr float quietestLoudness = 0.375f;
     constexpr float loudestLoudness = 0.625f;
@@ -37,23 +34,13 @@ namespace
         static std::mt19937 generator (std::random_device {}());
         return std::generate_canonical<double, 53> (generator) < 0.5;
     }
-
-    std::unique_ptr<juce::Drawable> decodeHueRing()
-    {
-        const auto* resource = EditorImageData::findResource (hueRingResource);
-        jassert (resource != nullptr);
-        if (resource == nullptr)
-            return {};
-
-        return juce::Drawable::createFromImageData (resource->data, (size_t) resource->size);
-    }
 }
 
 PresetPanelComponent::PresetPanelComponent (std::vector<juce::RangedAudioParameter*>* parameterList, PresetFileStore* store,
                                             int* presetActivationIndex, bool* isKeepRatio,
                                             const std::atomic<float>* impulseResponseSeconds, ThemeManager* themeManager)
 {
-    colourImage = decodeHueRing();
+    colourImage = EditorResources::createHueRingImage();
 
     reverbPanel = std::make_unique<ConvReverbPanel> (parameterList, isKeepRatio, impulseResponseSeconds, themeManager);
     addAndMakeVisible (*reverbPanel);
@@ -137,8 +124,7 @@ void PresetPanelComponent::paint (juce::Graphics& g)
 void PresetPanelComponent::write (int index, float normalisedValue)
 {
     auto* parameter = parameters[(size_t) index];
-    parameter->setValue (normalisedValue);
-    parameter->sendValueChangedMessageToListeners (normalisedValue);
+    parameter->setValueNotifyingHost (normalisedValue);
 }
 
 void PresetPanelComponent::stepColourTheme()
@@ -149,14 +135,12 @@ void PresetPanelComponent::stepColourTheme()
 
     if (range.end < (float) next)
     {
-        colourParameter->setValue (0.0f);
-        colourParameter->sendValueChangedMessageToListeners (0.0f);
+        colourParameter->setValueNotifyingHost (0.0f);
         return;
     }
 
     const auto normalised = range.convertTo0to1 ((float) next);
-    colourParameter->setValue (normalised);
-    colourParameter->sendValueChangedMessageToListeners (normalised);
+    colourParameter->setValueNotifyingHost (normalised);
 }
 
 void PresetPanelComponent::randomiseParameters()

@@ -140,12 +140,6 @@ void SaldenoClickableLabelComponent::styleTextEditor()
     editor->setBounds (0, 0, getWidth(), getHeight());
 }
 
-void SaldenoClickableLabelComponent::writeParameter (float normalisedValue)
-{
-    parameter->setValue (normalisedValue);
-    parameter->sendValueChangedMessageToListeners (normalisedValue);
-}
-
 void SaldenoClickableLabelComponent::labelTextChanged (juce::Label*)
 {
     const auto entry = valueLabel.getText().toStdString().substr (0, typedCharacters);
@@ -169,7 +163,7 @@ void SaldenoClickableLabelComponent::labelTextChanged (juce::Label*)
                 if (inverted)
                     normalised = 1.0f - normalised;
 
-                writeParameter (normalised);
+                parameter->setValueNotifyingHost (normalised);
             }
         }
     }

@@ -54,7 +54,6 @@ protected:
 
 private:
     void styleTextEditor();
-    void writeParameter (float normalisedValue);
 
     const juce::Drawable* background = nullptr;
     int decimals = 0;

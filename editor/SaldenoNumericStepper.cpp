@@ -43,8 +43,7 @@ void SaldenoNumericStepper::writeIndex (int newIndex)
 {
     // Snapping clamps to the range: the first and last values do not wrap.
     const auto normalised = range.convertTo0to1 (range.snapToLegalValue ((float) newIndex));
-    parameter->setValue (normalised);
-    parameter->sendValueChangedMessageToListeners (normalised);
+    parameter->setValueNotifyingHost (normalised);
 }
 
 void SaldenoNumericStepper::stepNext()

@@ -91,8 +91,7 @@ void SaldenoSimpleVerticalSlider::mouseDown (const juce::MouseEvent& event)
 
     // A click beside the travel sets its end; the host hears the value the parameter keeps.
     newValue = juce::jlimit (0.0f, 1.0f, newValue);
-    parameter->setValue (newValue);
-    parameter->sendValueChangedMessageToListeners (newValue);
+    parameter->setValueNotifyingHost (newValue);
 }
 
 void SaldenoSimpleVerticalSlider::setLimit (float newLimit)

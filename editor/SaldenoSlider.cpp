@@ -125,6 +125,5 @@ void SaldenoSlider::mouseUp (const juce::MouseEvent& event)
     const auto thumbHeight = (float) thumb->getHeight();
     const auto p = juce::jmax (0.0f, (float) event.y - thumbHeight * 0.5f);
     const auto v = juce::jmin (available, p) / available;
-    parameter->setValue (v);
-    parameter->sendValueChangedMessageToListeners (v);
+    parameter->setValueNotifyingHost (v);
 }

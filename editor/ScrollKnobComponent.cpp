@@ -65,12 +65,6 @@ void ScrollKnobComponent::paint (juce::Graphics& g)
     knobDrawable->draw (g, 1.0f, placement);
 }
 
-void ScrollKnobComponent::writeParameter (float normalisedValue)
-{
-    parameter->setValue (normalisedValue);
-    parameter->sendValueChangedMessageToListeners (normalisedValue);
-}
-
 void ScrollKnobComponent::mouseDown (const juce::MouseEvent& event)
 {
     if (! isEnabled())
@@ -95,7 +89,7 @@ void ScrollKnobComponent::mouseDown (const juce::MouseEvent& event)
     if (event.getNumberOfClicks() == 2)
     {
         angle = sweep * defaultValue;
-        writeParameter (angle / sweep);
+        parameter->setValueNotifyingHost (angle / sweep);
         updateTransform();
     }
 }
@@ -149,7 +143,7 @@ void ScrollKnobComponent::rotateBy (float angleDelta)
     else if (angle > sweep)
         angle = sweep;
 
-    writeParameter (angle / sweep);
+    parameter->setValueNotifyingHost (angle / sweep);
     updateTransform();
 }
 

@@ -39,7 +39,6 @@ public:
     const juce::Drawable* getKnobDrawable() const { return knobDrawable; }
 
 private:
-    void writeParameter (float normalisedValue);
     void readAngleFromParameter();
 
     // True from a press on an enabled knob until its release: a gesture is open meanwhile and

@@ -42,12 +42,6 @@ float SliderValueSetterComponent::travel() const
     return parentHeight() - (float) getHeight();
 }
 
-void SliderValueSetterComponent::writeParameter (float normalisedValue)
-{
-    parameter->setValue (normalisedValue);
-    parameter->sendValueChangedMessageToListeners (normalisedValue);
-}
-
 // Without travel the thumb rests at the top.
 void SliderValueSetterComponent::moveTo (float y)
 {
@@ -70,7 +64,7 @@ void SliderValueSetterComponent::mouseDown (const juce::MouseEvent& event)
 
     lastScreenY = event.getScreenPosition().y;
     if (travel() > 0.0f)
-        writeParameter (parameter->getValue());
+        parameter->setValueNotifyingHost (parameter->getValue());
 }
 
 void SliderValueSetterComponent::mouseDrag (const juce::MouseEvent& event)
@@ -87,7 +81,7 @@ void SliderValueSetterComponent::mouseDrag (const juce::MouseEvent& event)
     if ((float) getHeight() + y > parentHeight())
         y = available;
 
-    writeParameter (y / available);
+    parameter->setValueNotifyingHost (y / available);
     moveTo (y);
 
     if (auto* parent = getParentComponent())
@@ -109,7 +103,7 @@ void SliderValueSetterComponent::mouseDoubleClick (const juce::MouseEvent&)
         return;
 
     skipNextUpdate = true;
-    writeParameter (defaultValue);
+    parameter->setValueNotifyingHost (defaultValue);
     moveTo (travel() * defaultValue);
 }
 

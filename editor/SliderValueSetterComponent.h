@@ -26,7 +26,6 @@ public:
 private:
     float parentHeight() const;
     float travel() const;
-    void writeParameter (float normalisedValue);
     void moveTo (float y);
 
     const juce::Drawable* thumbImage = nullptr;

@@ -100,8 +100,7 @@ void ValueChangerComponent::finishDrag()
     if (colourCallback != nullptr)
         colourCallback (normalColour);
 
-    parameter->setValue (value);
-    parameter->sendValueChangedMessageToListeners (value);
+    parameter->setValueNotifyingHost (value);
     parameter->endChangeGesture();
     dragging = false;
     repaint();
