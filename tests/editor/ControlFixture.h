@@ -8,10 +8,13 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/SyntheticMouse.h"
 
-// Runs what was posted to the message thread until nothing is left: a text field's Return and
-// Escape, attachment updates from other threads, timers that have come due.
-inline void deliverPostedMessages()
+// Types text into an open text field key by key and presses Return, as a user would, then lets
+// the field's posted messages arrive.
+inline void typeAndReturn (juce::TextEditor& field, const juce::String& text)
 {
+    for (const auto character : text)
+        field.keyPressed (juce::KeyPress ((int) character, {}, character));
+    field.keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     MessagePump::deliverPending();
 }
 

@@ -266,10 +266,7 @@ TEST_F (CornerMenuTest, ANumberTypedIntoAPitchCellSetsTheTransposition)
     EXPECT_EQ (field->findColour (juce::TextEditor::textColourId), themes.getColours().getColour0());
     EXPECT_EQ (field->findColour (juce::TextEditor::highlightColourId), themes.getColours().getColour1());
 
-    for (const auto character : juce::String ("-7"))
-        field->keyPressed (juce::KeyPress ((int) character, {}, character));
-    field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    deliverPostedMessages();
+    typeAndReturn (*field, "-7");
 
     EXPECT_EQ (realValue (parameter (0, Offset::transpos)), -7.0f);
     EXPECT_EQ (pitchLabel (0).getText(), "-7");

@@ -108,10 +108,7 @@ TEST_F (KnobBlockTest, TypingIntoPrecisionStoresTheMirroredValue)
     mouse.click (label.getValueLabel(), { 5, 5 });
     auto* field = label.getValueLabel().getCurrentTextEditor();
     ASSERT_NE (field, nullptr);
-    for (const auto character : juce::String ("25"))
-        field->keyPressed (juce::KeyPress ((int) character, {}, character));
-    field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    deliverPostedMessages();
+    typeAndReturn (*field, "25");
 
     EXPECT_FLOAT_EQ (realValue (parameter (0, Offset::precision)), 75.0f);
     EXPECT_EQ (shown (panel->getKnob (Knob::precisionKnob)), "25%");

@@ -20,7 +20,7 @@ namespace
 
         ReverbTypeStepper()
         {
-            themes = std::make_unique<ThemeManager> (&window, &type());
+            themes = std::make_unique<ThemeManager> (&window, processor.getParameterList()->at (ParameterIndex::changeColour));
             window.setSize (400, 200);
             window.addAndMakeVisible (panel);
             panel.setBounds (0, 0, 268, 101);

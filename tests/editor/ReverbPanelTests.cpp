@@ -56,7 +56,7 @@ namespace
                              }).join();
             };
             ASSERT_TRUE (waitForReverb (processor.getReverb(), audioBlock));
-            deliverPostedMessages();
+            MessagePump::deliverPending();
         }
 
         static void typeInto (SyntheticMouse& mouse, SaldenoVerticalSliderComponent& slider, const juce::String& text)
@@ -65,10 +65,7 @@ namespace
             mouse.click (label);
             auto* field = label.getCurrentTextEditor();
             ASSERT_NE (field, nullptr);
-            for (const auto character : text)
-                field->keyPressed (juce::KeyPress ((int) character, {}, character));
-            field->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-            deliverPostedMessages();
+            typeAndReturn (*field, text);
         }
     };
 }

@@ -38,10 +38,7 @@ namespace
             mouse.click (label.getValueLabel(), middle);
             auto* textField = field (label);
             ASSERT_NE (textField, nullptr) << "a click opens the field";
-            for (const auto character : text)
-                textField->keyPressed (juce::KeyPress ((int) character, {}, character));
-            textField->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-            deliverPostedMessages();
+            typeAndReturn (*textField, text);
         }
 
         static juce::String shown (SaldenoClickableLabelComponent& label) { return label.getValueLabel().getText(); }
@@ -179,7 +176,7 @@ TEST_F (ClickableLabelTest, CommittingTheShownTextOrEscapingWritesNothing)
     mouse.click (label->getValueLabel(), middle);
     ASSERT_NE (field (*label), nullptr);
     field (*label)->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    deliverPostedMessages();
+    MessagePump::deliverPending();
     EXPECT_EQ (field (*label), nullptr);
 
     // Escape after typing: the field closes and the typed text is dropped.
@@ -187,7 +184,7 @@ TEST_F (ClickableLabelTest, CommittingTheShownTextOrEscapingWritesNothing)
     ASSERT_NE (field (*label), nullptr);
     field (*label)->keyPressed (juce::KeyPress ('9', {}, '9'));
     field (*label)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    deliverPostedMessages();
+    MessagePump::deliverPending();
     EXPECT_EQ (field (*label), nullptr);
 
     EXPECT_EQ (total (Kind::value), 0);
@@ -251,7 +248,7 @@ TEST_F (ClickableLabelTest, AParameterChangeWhileTypingClosesTheFieldAndDropsThe
 
     EXPECT_EQ (field (*label), nullptr);
     EXPECT_EQ (shown (*label), "60%");
-    deliverPostedMessages();
+    MessagePump::deliverPending();
     EXPECT_FLOAT_EQ (realValue (detune), 60.0f) << "the typed 8 is not written";
     EXPECT_EQ (total (Kind::value), 1);
 }

@@ -6,11 +6,6 @@
 
 namespace
 {
-    void deliverPostedMessages()
-    {
-        MessagePump::deliverPending();
-    }
-
     using Log = std::vector<std::string>;
 
     // Notes every repaint of the component it is attached to: a component without a window is
@@ -159,7 +154,7 @@ TEST_F (ThemeManagerTest, ChangesFromAnotherThreadArriveOnTheMessageThread)
     automation.join();
     EXPECT_TRUE (log.empty()) << "nothing runs on the changing thread";
 
-    deliverPostedMessages();
+    MessagePump::deliverPending();
     EXPECT_EQ (log, (Log { "component", "repaint" }));
     EXPECT_EQ (component.accent.getARGB(), accents[5]);
 }

@@ -613,11 +613,7 @@ TEST (BlockProcessingMix, DryWetOneGivesThePersonsSumPlusTheReverbScaledByItsLev
     const auto silentBlock = [&all]
     {
         for (auto* plugin : all)
-        {
-            juce::AudioBuffer<float> silence (2, blockSize);
-            silence.clear();
-            plugin->process (silence);
-        }
+            plugin->processSilence();
     };
     for (auto [plugin, level] : reverbLevels)
         ASSERT_TRUE (waitForReverb (plugin->processor.getReverb(), silentBlock));

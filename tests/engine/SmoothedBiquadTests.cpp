@@ -10,10 +10,12 @@ namespace
     constexpr double kRate = 48000.0;
     constexpr int kBlock = 256;
 
-    // The shared test noise as one channel of samples.
+    // The shared test noise as one channel of samples, at full scale (-1 to 1): the tolerances
+    // below are set for it.
     std::vector<float> noise (int n, int seed = 7)
     {
-        const auto buffer = signals::noise (1, n, seed);
+        auto buffer = signals::noise (1, n, seed);
+        buffer.applyGain (4.0f);
         return { buffer.getReadPointer (0), buffer.getReadPointer (0) + n };
     }
 

@@ -13,12 +13,6 @@ namespace
 {
     using Processor = SaldenoStudioTarnholmAudioProcessor;
 
-    // Delivers what other threads posted to the message thread.
-    void runPendingMessages()
-    {
-        MessagePump::deliverPending();
-    }
-
     juce::MemoryBlock saveState (Processor& processor)
     {
         juce::MemoryBlock block;
@@ -792,7 +786,7 @@ TEST_F (State, ARestoreFromAnotherThreadHandsTheSharedFieldsToTheMessageThread)
     std::thread ([&] { processor.getStateInformation (savedElsewhere); }).join();
     expectSameState (savedElsewhere, block);
 
-    runPendingMessages();
+    MessagePump::deliverPending();
     EXPECT_EQ (settingsOf (processor), saved);
     expectSameState (saveState (processor), block);
 }
@@ -816,7 +810,7 @@ TEST_F (State, ASaveFromAnotherThreadSeesTheEditorsChangesOnceTheMessageThreadHa
     bool seen = false;
     while (! seen && juce::Time::getMillisecondCounter() < deadline)
     {
-        runPendingMessages();
+        MessagePump::deliverPending();
         juce::Thread::sleep (10);
         seen = focusSavedElsewhere();
     }
@@ -849,7 +843,7 @@ TEST_F (State, ARestoreHandedOverToAProcessorDeletedMeanwhileDoesNothing)
     std::thread ([&] { restoreState (*processor, block); }).join();
     processor.reset();
 
-    runPendingMessages();
+    MessagePump::deliverPending();
     SUCCEED();
 }
 
@@ -881,7 +875,7 @@ TEST_F (State, SavesFromAnotherThreadWhileTheMessageThreadBrowsesAndRestores)
         store->loadNextPreset();
         if (i % 10 == 0)
             restoreState (processor, block);
-        runPendingMessages();
+        MessagePump::deliverPending();
     }
 
     done = true;
