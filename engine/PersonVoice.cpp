@@ -25,9 +25,9 @@ namespace
     // Measured: with these settings the shifter's output lags its input by at most 45 ms of
     // frames at any rate, block length and transposition, fresh or after a change.
     constexpr double kShifterHeadStartSeconds = 0.046;
-    // Silence a spare shifter is given at its new pitch before it is needed, so that its buffers
-    // have their working size.
-    constexpr double kSpareWarmUpSeconds = 0.25;
+    // Silence a shifter is given at its pitch before it is needed, so that its buffers have their
+    // working size.
+    constexpr double kShifterWarmUpSeconds = 0.25;
 
     constexpr int kBypassFadeSamples = 256;
     constexpr double kDistanceFilterQ = 0.3;
@@ -178,19 +178,35 @@ void PersonVoice::prepareSpareShifter()
     configureShifter (*spareShifter, rate);
     spareShifter->setPitchSemiTones (wanted == 0.0f ? kSemitonesAfterChange : (double) wanted);
 
-    // Its buffers grow to what this pitch needs now, not in the voice's blocks.
-    std::vector<float> silence ((size_t) frames * 2, 0.0f);
-    for (auto fed = 0.0; fed < kSpareWarmUpSeconds * rate; fed += frames)
-    {
-        spareShifter->putSamples (silence.data(), (unsigned int) frames);
-        while (spareShifter->receiveSamples (silence.data(), (unsigned int) frames) > 0)
-            std::fill (silence.begin(), silence.end(), 0.0f);
-    }
-    spareShifter->clear();
+    growShifterBuffers (*spareShifter, rate, frames);
 
     spareSemitones = wanted;
     spareRate = rate;
     spareState = spareSet;
+}
+
+void PersonVoice::growShifterBuffers (soundtouch::SoundTouch& shifter, double rate, int blockFrames)
+{
+    // How full the shifter's stores get varies with where a block falls in its processing
+    // sequences, so block-sized pieces alone may leave a rare fuller moment for a block to meet
+    // much later. One long stretch at once makes every store larger than any block will need.
+    const auto warmUpFrames = (int) std::ceil (kShifterWarmUpSeconds * rate);
+    const auto longest = juce::jmax (warmUpFrames, blockFrames);
+    std::vector<float> silence ((size_t) longest * 2, 0.0f);
+
+    const auto feed = [&shifter, &silence, longest] (int frames)
+    {
+        shifter.putSamples (silence.data(), (unsigned int) frames);
+        while (shifter.receiveSamples (silence.data(), (unsigned int) longest) > 0)
+            std::fill (silence.begin(), silence.end(), 0.0f);
+    };
+
+    feed (longest);
+    if (blockFrames > 0)
+        for (auto fed = 0; fed < warmUpFrames; fed += blockFrames)
+            feed (blockFrames);
+
+    shifter.clear();
 }
 
 void PersonVoice::startNewPitch()
@@ -255,6 +271,7 @@ void PersonVoice::prepareSampleRate (double newSampleRate)
     pitchShifter->clear();
     const auto semitones = (double) pitchSemitones.getNextValue();
     pitchShifter->setPitchSemiTones (semitones == 0.0 ? kSemitonesAfterPreparation : semitones);
+    growShifterBuffers (*pitchShifter, sampleRate, largestBlockSize);
     preparedRate = sampleRate;
 
     shifterHeadStart = shifterPrimeFrames (sampleRate);

@@ -90,6 +90,9 @@ private:
     // head start of silence; neither allocates.
     void discardShiftedFrames();
     static void configureShifter (soundtouch::SoundTouch& shifter, double rate);
+    // Off the audio threads: feeds silence at the shifter's pitch until its buffers are larger
+    // than any block of up to blockFrames needs, then clears it. Allocates.
+    static void growShifterBuffers (soundtouch::SoundTouch& shifter, double rate, int blockFrames);
     // Starts the new transposition on an empty shifter: the spare when it is ready, else the
     // voice's own, set in place.
     void startNewPitch();
