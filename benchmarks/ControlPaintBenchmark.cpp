@@ -4,6 +4,7 @@
 #include "editor/CornerMenuComponent.h"
 #include "editor/LevelMeter.h"
 #include "editor/LoudnessComponent.h"
+#include "editor/MainChorusComponent.h"
 #include "editor/MainSaldenoSlider.h"
 #include "editor/MidiButton.h"
 #include "editor/NumberPaintComponent.h"
@@ -56,18 +57,20 @@ namespace
             hightpassButton.setImages (images.getHightpassOn(), images.getHightpassOff());
             corner.highlightSelectCell (0);
 
+            // Where the main panel places them at the largest size.
             board.setSize (1674, 934);
-            panel.setBounds (451, 719, 1004, 196);
-            inScale.setBounds (3, 200, 55, 479);
-            outScale.setBounds (1511, 200, 55, 479);
-            inSlider.setBounds (51, 172, 52, 537);
-            outSlider.setBounds (1560, 172, 52, 537);
-            inMeter.setBounds (100, 198, 58, 485);
-            outMeter.setBounds (1610, 198, 58, 485);
-            corner.setBounds (47, 765, 378, 116);
-            dryWet.setBounds (1499, 742, 184, 184);
-            midiButton.setBounds (1185, 854, 29, 29);
-            hightpassButton.setBounds (57, 723, 38, 38);
+            const auto layout = MainChorusComponent::layoutFor (board.getWidth(), board.getHeight());
+            panel.setBounds (layout.personPanels);
+            inScale.setBounds (layout.inScale);
+            outScale.setBounds (layout.outScale);
+            inSlider.setBounds (layout.inSlider);
+            outSlider.setBounds (layout.outSlider);
+            inMeter.setBounds (layout.inputMeter);
+            outMeter.setBounds (layout.outputMeter);
+            corner.setBounds (layout.cornerMenu);
+            dryWet.setBounds (layout.dryWet);
+            midiButton.setBounds (layout.midiButton);
+            hightpassButton.setBounds (layout.hightpassButton);
             ambient.setBounds (1300, 500, 150, 180); // the reverb panel decides; about its share
         }
 

@@ -2,6 +2,7 @@
 
 #include "editor/PopuppWindowComponent.h"
 #include "editor/PresetPanelComponent.h"
+#include "editor/SaldenoStudioTarnholmAudioProcessorEditor.h"
 #include "editor/ThemeManager.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 
@@ -39,10 +40,9 @@ public:
 
     void resized() override
     {
-        const auto width = (float) getWidth();
-        const auto height = (float) getHeight();
-        strip->setBounds (0, 0, getWidth(), (int) (height * 0.17f));
-        popup->setBounds ((int) (width * 0.028f), (int) (height * 0.055f), (int) (width * 0.19f), (int) (height * 0.071f));
+        const auto layout = SaldenoStudioTarnholmAudioProcessorEditor::layoutFor (getWidth(), getHeight());
+        strip->setBounds (layout.presetPanel);
+        popup->setBounds (layout.popupWindow);
     }
 
     void changeResource() override

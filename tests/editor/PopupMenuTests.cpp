@@ -4,6 +4,7 @@
 #include "editor/FakeWindowComponent.h"
 #include "editor/MenuComponent.h"
 #include "editor/PopuppWindowComponent.h"
+#include "editor/SaldenoStudioTarnholmAudioProcessorEditor.h"
 #include "editor/ThemeManager.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "tests/support/SyntheticMouse.h"
@@ -48,8 +49,7 @@ namespace
         {
             editor.setSize (width, height);
             mainPanel.setBounds (editor.getLocalBounds());
-            const auto w = (float) width, h = (float) height;
-            popup->setBounds ((int) (w * 0.028f), (int) (h * 0.055f), (int) (w * 0.19f), (int) (h * 0.071f));
+            popup->setBounds (SaldenoStudioTarnholmAudioProcessorEditor::layoutFor (width, height).popupWindow);
         }
 
         juce::Point<int> inPopup (float fx, float fy)
