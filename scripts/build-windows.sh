@@ -165,10 +165,8 @@ build_generators() {
 
 cross_configure() {
     echo "==> Windows build"
-    local launcher=()
-    if command -v ccache > /dev/null; then
-        launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    fi
+    local launcher
+    read -r -a launcher <<< "$(compiler_launcher)"
     local juce_config
     juce_config="$(dirname "$(dpkg -L juce-modules-source | grep '/JUCEConfig.cmake$' | head -n 1)")"
 

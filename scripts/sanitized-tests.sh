@@ -11,10 +11,7 @@ sanitizer="${1:-address}"
 sanitized_build="$repository/build-$sanitizer"
 jobs="${QUELLARY_JOBS:-$(nproc)}"
 
-launcher=()
-if command -v ccache > /dev/null; then
-    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+read -r -a launcher <<< "$(compiler_launcher)"
 
 # The asset generators of the normal build in build/, when it has them, rather than a second,
 # sanitized build of the generators and the JUCE they link.
@@ -40,8 +37,4 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressi
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan-suppressions.txt"
 
 cd "$sanitized_build"
-run=()
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
-    run=(xvfb-run -a -s "-screen 0 1920x1080x24 -noreset")
-fi
-"${run[@]}" ctest --output-on-failure -j"$jobs" -L '^unit-(engine|presets)$'
+with_display ctest --output-on-failure -j"$jobs" -L '^unit-(engine|presets)$'

@@ -11,10 +11,4 @@ configure
 build
 
 cd "$build_dir"
-run=()
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
-    # Without -noreset the server resets whenever its last client leaves, and a test that connects
-    # at that moment loses its connection (SIGPIPE); every plug-in load opens one.
-    run=(xvfb-run -a -s "-screen 0 1920x1080x24 -noreset")
-fi
-"${run[@]}" ctest --output-on-failure -j"$(nproc)"
+with_display ctest --output-on-failure -j"$(nproc)"
