@@ -11,6 +11,7 @@ int main (int argc, char** argv)
 {
     TemporaryHome home;
     XServer::internWindowManagerAtoms();
+    XServer::tolerateVanishedWindows();
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))

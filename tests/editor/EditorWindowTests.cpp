@@ -6,6 +6,7 @@
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/MouseEvents.h"
+#include "tests/support/XServer.h"
 
 using EditorTestSupport::open;
 
@@ -354,4 +355,17 @@ TEST_F (SizeButton, PersonsStandWhereAFreshLayoutPutsThem)
         for (int k = 0; k < 7; ++k)
             EXPECT_EQ (editor->getMainChorus().getStage().getPerson (k).getBounds(), stepped[(size_t) k]) << k;
     }
+}
+
+// Test programs share one display: a window JUCE asks about (the one with the keyboard focus) may
+// belong to another program that has just closed it. The answer is "no such window", not the end
+// of the program asking.
+TEST (SharedDisplay, AQuestionAboutAWindowClosedElsewhereIsAnswered)
+{
+    const auto window = XServer::createWindow (0, 0, 20, 20);
+    ASSERT_NE (window, 0u);
+    EXPECT_TRUE (XServer::windowExists (window));
+
+    XServer::destroyWindow (window);
+    EXPECT_FALSE (XServer::windowExists (window));
 }

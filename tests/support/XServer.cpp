@@ -29,6 +29,15 @@ namespace
         return display.get();
     }
 
+    XErrorHandler handlerBefore = nullptr;
+
+    int ignoreVanishedWindows (Display* display, XErrorEvent* error)
+    {
+        if (error->error_code == BadWindow || handlerBefore == nullptr)
+            return 0;
+        return handlerBefore (display, error);
+    }
+
     // Every request has reached the server and taken effect before the call returns.
     void flush (Display* display) { XSync (display, False); }
 }
@@ -50,6 +59,13 @@ void XServer::internWindowManagerAtoms()
         XInternAtom (display.get(), name, False);
 
     flush (display.get());
+}
+
+void XServer::tolerateVanishedWindows()
+{
+    const auto previous = XSetErrorHandler (ignoreVanishedWindows);
+    if (previous != ignoreVanishedWindows)
+        handlerBefore = previous;
 }
 
 XServer::Capture XServer::captureScreen (int x, int y, int width, int height)
@@ -124,4 +140,19 @@ void XServer::destroyWindow (unsigned long window)
         XDestroyWindow (display, window);
         flush (display);
     }
+}
+
+bool XServer::windowExists (unsigned long window)
+{
+    auto display = openDisplay();
+    if (display == nullptr)
+        return false;
+
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    const auto known = XQueryTree (display.get(), window, &root, &parent, &children, &count) != 0;
+    if (children != nullptr)
+        XFree (children);
+    return known;
 }

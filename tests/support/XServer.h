@@ -17,6 +17,13 @@ namespace XServer
     // would have done. Call before the first window opens.
     void internWindowManagerAtoms();
 
+    // Every window on the shared server is anyone's to close: JUCE asks about the window that
+    // holds the keyboard focus, which may be another test program's and gone by the time the
+    // question arrives. Xlib's default handler ends the process on the BadWindow that answers;
+    // a host keeps its own handler for that. Ignores BadWindow and leaves every other error to
+    // the handler that was there before. Call before JUCE starts.
+    void tolerateVanishedWindows();
+
     // Pixels of the screen as the server shows them, ARGB, row by row.
     struct Capture
     {
@@ -35,6 +42,10 @@ namespace XServer
     // destroying it again.
     unsigned long createWindow (int x, int y, int width, int height);
     void destroyWindow (unsigned long window);
+
+    // Whether the server still knows the window, asked as JUCE asks about the focused window:
+    // of a window that may be gone.
+    bool windowExists (unsigned long window);
 
     // Synthesised input, as a user's pointer would give it (button 1 left, 3 right).
     void movePointer (int x, int y);
