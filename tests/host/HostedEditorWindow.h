@@ -1,10 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <set>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "tests/support/MessagePump.h"
 #include "tests/support/XServer.h"
 
 // A hosted plug-in's editor shown the way a DAW shows it: in its own top-level window on the
@@ -22,35 +22,23 @@ public:
         editor->setTopLeftPosition (position);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        pump (100);
+        MessagePump::run (100);
     }
 
     ~HostedEditorWindow()
     {
         editor.reset();
-        pump (50);
+        MessagePump::run (50);
     }
 
     juce::AudioProcessorEditor* get() const { return editor.get(); }
 
-    static void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
-
-    // Pumps the message loop until the condition holds; false when the time ran out first.
-    static bool waitFor (const std::function<bool()>& condition, int timeoutMilliseconds = 15000)
-    {
-        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > deadline)
-                return false;
-            pump (20);
-        }
-        return true;
-    }
+    // How long a test waits for a window to answer: windows open slowly on a loaded machine.
+    static constexpr int patienceMilliseconds = 15000;
 
     bool waitForSize (int width, int height)
     {
-        return waitFor ([&] { return editor->getWidth() == width && editor->getHeight() == height; });
+        return MessagePump::runUntil ([&] { return editor->getWidth() == width && editor->getHeight() == height; }, patienceMilliseconds);
     }
 
     // The editor's area of the screen as the X server shows it.
@@ -89,7 +77,7 @@ public:
 
     bool waitUntilDrawn()
     {
-        return waitFor ([this] { return looksDrawn (capture()); });
+        return MessagePump::runUntil ([this] { return looksDrawn (capture()); }, patienceMilliseconds);
     }
 
     // The mean difference of two pictures of the same size, channel by channel, over blocks of
@@ -135,30 +123,30 @@ public:
     {
         const auto at = onScreen (inEditor);
         XServer::movePointer (at.x, at.y);
-        pump (50);
+        MessagePump::run (50);
         XServer::pressButton (1);
-        pump (50);
+        MessagePump::run (50);
         XServer::releaseButton (1);
-        pump (50);
+        MessagePump::run (50);
     }
 
     void drag (juce::Point<int> from, juce::Point<int> to, int steps)
     {
         const auto start = onScreen (from);
         XServer::movePointer (start.x, start.y);
-        pump (50);
+        MessagePump::run (50);
         XServer::pressButton (1);
-        pump (50);
+        MessagePump::run (50);
 
         for (int i = 1; i <= steps; ++i)
         {
             const auto at = start + (to - from) * i / steps;
             XServer::movePointer (at.x, at.y);
-            pump (20);
+            MessagePump::run (20);
         }
 
         XServer::releaseButton (1);
-        pump (100);
+        MessagePump::run (100);
     }
 
 private:

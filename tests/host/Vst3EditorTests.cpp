@@ -63,7 +63,7 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
     ASSERT_NE (editor, nullptr);
     ASSERT_TRUE (window->waitForSize (1030, 575)) << editor->getWidth() << " x " << editor->getHeight();
     ASSERT_TRUE (window->waitUntilDrawn());
-    HostedEditorWindow::pump (500);
+    MessagePump::run (500);
 
     const auto drawn = window->capture();
     save (drawn, "vst3_window_1030.png");
@@ -96,13 +96,13 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
         distance->setValueNotifyingHost (0.0f);
     }
 
-    HostedEditorWindow::pump (500);
+    MessagePump::run (500);
     recorder.clear();
 
     // On the middle size's stage at (115, 115), pan 0.5 on the back line is the box (507, 204, 42, 80).
     const juce::Point<int> person4 { 115 + 507 + 21, 115 + 204 + 40 };
     window->drag (person4, person4 + juce::Point<int> { 90, 0 }, 30);
-    ASSERT_TRUE (HostedEditorWindow::waitFor ([&] { return recorder.count (Kind::end, parameterNamed (*instance, "Pan 4")) > 0; }));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return recorder.count (Kind::end, parameterNamed (*instance, "Pan 4")) > 0; }, HostedEditorWindow::patienceMilliseconds));
 
     const auto* pan4 = parameterNamed (*instance, "Pan 4");
     const auto* distance4 = parameterNamed (*instance, "Distance 4");
@@ -126,11 +126,11 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
     auto* dryWet = parameterNamed (*instance, "DryWet");
     ASSERT_NE (dryWet, nullptr);
     dryWet->setValueNotifyingHost (0.2f);
-    HostedEditorWindow::pump (100);
+    MessagePump::run (100);
     recorder.clear();
     const juce::Point<int> dryWetKnob { 1153 + 70, 571 + 63 };
     window->drag (dryWetKnob, dryWetKnob - juce::Point<int> { 0, 30 }, 15);
-    ASSERT_TRUE (HostedEditorWindow::waitFor ([&] { return recorder.count (Kind::end, dryWet) > 0; }));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return recorder.count (Kind::end, dryWet) > 0; }, HostedEditorWindow::patienceMilliseconds));
     EXPECT_EQ (recorder.count (Kind::begin, dryWet), 1);
     EXPECT_TRUE (recorder.gesturesPairedAroundValues (dryWet));
     EXPECT_GT (dryWet->getValue(), 0.4f);
@@ -143,7 +143,7 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
     const auto bypassBefore = bypass1->getValue();
     recorder.clear();
     window->click ({ 126, 664 });
-    ASSERT_TRUE (HostedEditorWindow::waitFor ([&] { return ! recorder.values (bypass1).empty(); }));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return ! recorder.values (bypass1).empty(); }, HostedEditorWindow::patienceMilliseconds));
     EXPECT_EQ (bypass1->getValue(), bypassBefore == 0.0f ? 1.0f : 0.0f);
     EXPECT_EQ (recorder.count (Kind::begin, bypass1), 0);
     save (window->capture(), "vst3_window_1288_controls.png");
@@ -162,8 +162,8 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
     const auto themeBefore = colour->getValue();
     recorder.clear();
     window->click ({ 1263, 81 });
-    ASSERT_TRUE (HostedEditorWindow::waitFor ([&] { return ! recorder.values (colour).empty(); }));
-    HostedEditorWindow::pump (100);
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return ! recorder.values (colour).empty(); }, HostedEditorWindow::patienceMilliseconds));
+    MessagePump::run (100);
     EXPECT_EQ (recorder.values (colour).size(), 1u);
     EXPECT_NE (colour->getValue(), themeBefore);
     EXPECT_EQ (recorder.count (Kind::begin, colour), 0);
