@@ -1,0 +1,83 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+
+#include "platform/CountingSemaphore.h"
+
+// The engine's background thread: one per process, shared by every instance (reach it through
+// juce::SharedResourcePointer<BackgroundWorker>, or simply hold a BackgroundJob). It sleeps until
+// a job is posted and wakes for nothing else. Posting only marks the job and posts a semaphore, so
+// the audio thread may post. Jobs run one after another on the worker's thread; a job must never
+// wait for the message thread or the audio thread, nor add or remove jobs.
+class BackgroundWorker
+{
+public:
+    class Job
+    {
+    public:
+        virtual ~Job() = default;
+
+    protected:
+        virtual void run() = 0;
+
+    private:
+        friend class BackgroundWorker;
+        std::atomic<bool> posted { false };
+    };
+
+    BackgroundWorker();
+    ~BackgroundWorker();
+
+    // Not on the audio thread. A job posted before it was added runs once it is added.
+    void add (Job& job);
+
+    // Not on the audio thread. Waits for a run of the job that is under way; after it returns the
+    // worker never calls the job again.
+    void remove (Job& job);
+
+    // Any thread, the audio thread too: never blocks, allocates or locks. Posts that arrive before
+    // the job runs are served by one run; a post while it runs makes it run again.
+    void post (Job& job) noexcept;
+
+private:
+    struct Thread : juce::Thread
+    {
+        explicit Thread (BackgroundWorker& w) : juce::Thread ("Quellary background worker"), worker (w) {}
+        void run() override;
+        BackgroundWorker& worker;
+    };
+
+    void runPostedJobs();
+
+    CountingSemaphore wakeUp;
+    // Held while jobs run, so that remove waits for a run under way.
+    juce::CriticalSection jobsLock;
+    juce::Array<Job*> jobs;
+    Thread thread { *this };
+
+    JUCE_DECLARE_NON_COPYABLE (BackgroundWorker)
+};
+
+// A function registered with the process's worker for the lifetime of this object. Declare it
+// after everything the function touches, so that it is removed (and a run under way finished)
+// before they go.
+class BackgroundJob : private BackgroundWorker::Job
+{
+public:
+    explicit BackgroundJob (std::function<void()> workToRun);
+    ~BackgroundJob() override;
+
+    // Any thread, the audio thread too.
+    void post() noexcept { worker->post (*this); }
+
+private:
+    void run() override { work(); }
+
+    std::function<void()> work;
+    juce::SharedResourcePointer<BackgroundWorker> worker;
+
+    JUCE_DECLARE_NON_COPYABLE (BackgroundJob)
+};

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "engine/BackgroundWorker.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace
+{
+    using namespace std::chrono_literals;
+
+    // Waits, a bounded time, for a condition another thread makes true.
+    template <typename Condition>
+    bool eventually (Condition condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+
+        while (! condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+
+            std::this_thread::sleep_for (1ms);
+        }
+
+        return true;
+    }
+
+    TEST (BackgroundWorker, APostedJobRunsOnTheWorkersThreadAndAgainForAPostDuringItsRun)
+    {
+        std::atomic<int> runs { 0 };
+        std::atomic<bool> release { false };
+        std::atomic<std::thread::id> ranOn {};
+
+        BackgroundJob job ([&] {
+            ranOn = std::this_thread::get_id();
+            ++runs;
+            while (runs == 1 && ! release)
+                std::this_thread::sleep_for (1ms);
+        });
+
+        job.post();
+        ASSERT_TRUE (eventually ([&] { return runs == 1; }));
+        EXPECT_NE (ranOn.load(), std::this_thread::get_id());
+
+        // Posted while running: one more run, however many posts.
+        job.post();
+        job.post();
+        release = true;
+        ASSERT_TRUE (eventually ([&] { return runs == 2; }));
+        std::this_thread::sleep_for (50ms);
+        EXPECT_EQ (runs.load(), 2);
+    }
+
+    TEST (BackgroundWorker, ARemovedJobIsNeverCalledAgainAndRemovalWaitsForItsRun)
+    {
+        std::atomic<bool> started { false };
+        std::atomic<bool> finished { false };
+        auto job = std::make_unique<BackgroundJob> ([&] {
+            started = true;
+            std::this_thread::sleep_for (100ms);
+            finished = true;
+        });
+
+        job->post();
+        ASSERT_TRUE (eventually ([&] { return started.load(); }));
+        job.reset();
+        EXPECT_TRUE (finished.load());
+    }
+
+    TEST (BackgroundWorker, JobsOfSeveralOwnersShareOneThread)
+    {
+        std::atomic<std::thread::id> first {}, second {};
+        BackgroundJob a ([&] { first = std::this_thread::get_id(); });
+        BackgroundJob b ([&] { second = std::this_thread::get_id(); });
+
+        a.post();
+        b.post();
+        ASSERT_TRUE (eventually ([&] { return first.load() != std::thread::id() && second.load() != std::thread::id(); }));
+        EXPECT_EQ (first.load(), second.load());
+    }
+
+    TEST (BackgroundWorker, AJobThatThrowsLeavesTheWorkerRunning)
+    {
+        std::atomic<int> runs { 0 };
+        BackgroundJob thrower ([&] {
+            ++runs;
+            throw std::runtime_error ("job failed");
+        });
+
+        thrower.post();
+        ASSERT_TRUE (eventually ([&] { return runs == 1; }));
+        thrower.post();
+        EXPECT_TRUE (eventually ([&] { return runs == 2; }));
+    }
+}
