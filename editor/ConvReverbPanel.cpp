@@ -1,8 +1,8 @@
 #include "editor/ConvReverbPanel.h"
 
 #include "editor/EditorResources.h"
-#include "engine/ParameterLayout.h"
-#include "engine/ReverbTypeNames.h"
+#include "parameters/ParameterLayout.h"
+#include "parameters/ReverbTypeNames.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "editor/CornerMenuComponent.h"
 
-#include "engine/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 
 CornerMenuComponent::CornerMenuComponent (std::function<void (int)> onSelect, std::vector<juce::RangedAudioParameter*>* parameterList,
                                           ThemeManager* themeManagerToFollow)

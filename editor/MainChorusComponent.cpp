@@ -1,6 +1,6 @@
 #include "editor/MainChorusComponent.h"
 
-#include "engine/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 
 namespace
 {

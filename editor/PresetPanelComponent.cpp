@@ -4,7 +4,7 @@
 
 #include "editor/EditorResources.h"
 #include "editor/SharedDrawableEntries.h"
-#include "engine/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 
 namespace
 {

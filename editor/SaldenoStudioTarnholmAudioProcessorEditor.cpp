@@ -1,6 +1,6 @@
 #include "editor/SaldenoStudioTarnholmAudioProcessorEditor.h"
 
-#include "engine/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "engine/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 
 // The state the host keeps for one instance: every parameter's normalised value and the settings
 // the editor and the preset store share with the processor, as one "DORODA" element in JUCE's

@@ -5,7 +5,7 @@
 
 #include "engine/ConvolutionReverb.h"
 #include "engine/HostPosition.h"
-#include "engine/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 #include "engine/PersonVoice.h"
 #include "engine/PluginState.h"
 #include "engine/SmoothedBiquad.h"

@@ -1,6 +1,6 @@
 #include "presets/FactoryPresetTables.h"
 
-#include "engine/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "presets/PresetFileStore.h"
 
-#include "engine/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 #include "platform/DocumentsFolder.h"
 #include "presets/NativePresetFileChooser.h"
 

@@ -2,7 +2,7 @@
 
 #include "editor/SaldenoNumericStepper.h"
 #include "editor/ThemeManager.h"
-#include "engine/ReverbTypeNames.h"
+#include "parameters/ReverbTypeNames.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/SyntheticMouse.h"

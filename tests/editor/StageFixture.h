@@ -7,7 +7,7 @@
 
 #include "editor/StageComponent.h"
 #include "editor/ThemeManager.h"
-#include "engine/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 
 // A stage on its own over a real processor's parameters, with the calls it makes to its owner

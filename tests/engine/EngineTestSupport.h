@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 #include "engine/PersonVoice.h"
 #include "tests/support/ParameterHost.h"
 #include "tests/support/Signals.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 
 // The 74 parameters of the layout on a bare processor: no engine, no preset store. For tests that
 // drive engine parts with real parameters, or need a parameter list to hand to a store.

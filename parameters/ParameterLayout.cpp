@@ -1,4 +1,4 @@
-#include "engine/ParameterLayout.h"
+#include "parameters/ParameterLayout.h"
 
 namespace
 {
