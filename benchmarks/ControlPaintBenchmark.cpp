@@ -1,14 +1,14 @@
 #include <benchmark/benchmark.h>
 
-#include "editor/AmbientKnob.h"
-#include "editor/CornerMenuComponent.h"
-#include "editor/LevelMeter.h"
-#include "editor/LoudnessComponent.h"
-#include "editor/MainChorusComponent.h"
-#include "editor/MainSaldenoSlider.h"
-#include "editor/MidiButton.h"
-#include "editor/NumberPaintComponent.h"
-#include "editor/PersonKnobsComponent.h"
+#include "editor/preset_strip/AmbientKnob.h"
+#include "editor/corner_menu/CornerMenuComponent.h"
+#include "editor/widgets/LevelMeter.h"
+#include "editor/main_panel/LoudnessComponent.h"
+#include "editor/main_panel/MainChorusComponent.h"
+#include "editor/widgets/MainSaldenoSlider.h"
+#include "editor/widgets/MidiButton.h"
+#include "editor/widgets/NumberPaintComponent.h"
+#include "editor/main_panel/PersonKnobsComponent.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 
 // The controls painted with JUCE's software renderer at the largest editor size (1674 x 934),

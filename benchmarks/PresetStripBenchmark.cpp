@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "editor/AboutProgramComponent.h"
+#include "editor/popups/AboutProgramComponent.h"
 #include "tests/editor/EditorStandIn.h"
 
 // The preset strip at the largest size (1674 x 158) and the about panel at the largest size

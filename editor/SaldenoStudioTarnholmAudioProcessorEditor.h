@@ -5,12 +5,12 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_opengl/juce_opengl.h>
 
-#include "editor/MainChorusComponent.h"
-#include "editor/PopuppWindowComponent.h"
-#include "editor/PresetPanelComponent.h"
-#include "editor/ResourceChanger.h"
-#include "editor/SaldenoSizeChanger.h"
-#include "editor/ThemeManager.h"
+#include "editor/main_panel/MainChorusComponent.h"
+#include "editor/popups/PopuppWindowComponent.h"
+#include "editor/preset_strip/PresetPanelComponent.h"
+#include "editor/theme/ResourceChanger.h"
+#include "editor/window/SaldenoSizeChanger.h"
+#include "editor/theme/ThemeManager.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 
 // The plug-in's editor window. It owns the colour theme, renders its whole component tree

@@ -1,6 +1,6 @@
 #include "ControlFixture.h"
 
-#include "editor/CornerMenuComponent.h"
+#include "editor/corner_menu/CornerMenuComponent.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "ControlFixture.h"
 
-#include "editor/LoudnessComponent.h"
-#include "editor/MidiButton.h"
+#include "editor/main_panel/LoudnessComponent.h"
+#include "editor/widgets/MidiButton.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "editor/EditorResources.h"
-#include "editor/ThemeImageNames.h"
+#include "editor/theme/EditorResources.h"
+#include "editor/theme/ThemeImageNames.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/ScreenshotFiles.h"
 #include "tools/theme_image_generator/ContactSheet.h"

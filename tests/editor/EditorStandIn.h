@@ -1,9 +1,9 @@
 #pragma once
 
-#include "editor/PopuppWindowComponent.h"
-#include "editor/PresetPanelComponent.h"
+#include "editor/popups/PopuppWindowComponent.h"
+#include "editor/preset_strip/PresetPanelComponent.h"
 #include "editor/SaldenoStudioTarnholmAudioProcessorEditor.h"
-#include "editor/ThemeManager.h"
+#include "editor/theme/ThemeManager.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 
 // Stands in for the editor window around the preset strip and the popup area: it owns the theme

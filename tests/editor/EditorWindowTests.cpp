@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "editor/AboutProgramComponent.h"
-#include "editor/FakeWindowComponent.h"
-#include "editor/MenuComponent.h"
+#include "editor/popups/AboutProgramComponent.h"
+#include "editor/popups/FakeWindowComponent.h"
+#include "editor/popups/MenuComponent.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/MouseEvents.h"

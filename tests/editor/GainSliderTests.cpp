@@ -1,7 +1,7 @@
 #include "ControlFixture.h"
 
-#include "editor/MainSaldenoSlider.h"
-#include "editor/NumberPaintComponent.h"
+#include "editor/widgets/MainSaldenoSlider.h"
+#include "editor/widgets/NumberPaintComponent.h"
 #include "tests/support/RepaintCounter.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "ControlFixture.h"
 
-#include "editor/AmbientKnob.h"
-#include "editor/PersonKnobsComponent.h"
+#include "editor/preset_strip/AmbientKnob.h"
+#include "editor/main_panel/PersonKnobsComponent.h"
 
 namespace
 {

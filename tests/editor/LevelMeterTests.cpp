@@ -1,6 +1,6 @@
 #include "ControlFixture.h"
 
-#include "editor/LevelMeter.h"
+#include "editor/widgets/LevelMeter.h"
 
 namespace
 {

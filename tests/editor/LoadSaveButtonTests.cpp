@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/LoadSaveButtonComponent.h"
+#include "editor/widgets/LoadSaveButtonComponent.h"
 #include "tests/editor/SolidImage.h"
 #include "tests/support/SyntheticMouse.h"
 

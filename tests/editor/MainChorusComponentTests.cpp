@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/MainChorusComponent.h"
+#include "editor/main_panel/MainChorusComponent.h"
 #include "tests/editor/StageFixture.h"
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/MouseEvents.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/SaldenoPopupWindow.h"
+#include "editor/popups/SaldenoPopupWindow.h"
 #include "tests/editor/SolidImage.h"
 #include "tests/support/SyntheticMouse.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "editor/SaldenoNumericStepper.h"
-#include "editor/ThemeManager.h"
+#include "editor/preset_strip/SaldenoNumericStepper.h"
+#include "editor/theme/ThemeManager.h"
 #include "parameters/ReverbTypeNames.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "tests/support/GestureRecorder.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "editor/AboutProgramComponent.h"
-#include "editor/FakeWindowComponent.h"
-#include "editor/MenuComponent.h"
-#include "editor/PopuppWindowComponent.h"
+#include "editor/popups/AboutProgramComponent.h"
+#include "editor/popups/FakeWindowComponent.h"
+#include "editor/popups/MenuComponent.h"
+#include "editor/popups/PopuppWindowComponent.h"
 #include "editor/SaldenoStudioTarnholmAudioProcessorEditor.h"
-#include "editor/ThemeManager.h"
+#include "editor/theme/ThemeManager.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "tests/support/SyntheticMouse.h"
 

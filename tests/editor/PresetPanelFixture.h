@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/ThemeManager.h"
+#include "editor/theme/ThemeManager.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/ScriptedChooser.h"

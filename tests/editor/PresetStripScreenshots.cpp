@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "editor/AboutProgramComponent.h"
-#include "editor/MenuComponent.h"
-#include "editor/EditorResources.h"
-#include "editor/ThemeImageNames.h"
+#include "editor/popups/AboutProgramComponent.h"
+#include "editor/popups/MenuComponent.h"
+#include "editor/theme/EditorResources.h"
+#include "editor/theme/ThemeImageNames.h"
 #include "tests/editor/EditorStandIn.h"
 #include "tests/editor/ScreenshotFiles.h"
 #include "tests/support/ScriptedChooser.h"

@@ -1,4 +1,4 @@
-#include "editor/QuickPresetPanelComponent.h"
+#include "editor/preset_strip/QuickPresetPanelComponent.h"
 #include "tests/editor/PresetPanelFixture.h"
 #include "tests/support/SyntheticMouse.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "editor/SaldenoSimpleVerticalSlider.h"
-#include "editor/ThemeManager.h"
+#include "editor/preset_strip/SaldenoSimpleVerticalSlider.h"
+#include "editor/theme/ThemeManager.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/SyntheticMouse.h"

@@ -1,6 +1,6 @@
 #include "ControlFixture.h"
 
-#include "editor/RoundedPathPaint.h"
+#include "editor/widgets/RoundedPathPaint.h"
 #include "tests/support/RepaintCounter.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "ControlFixture.h"
 
-#include "editor/SaldenoClickableLabelComponent.h"
+#include "editor/widgets/SaldenoClickableLabelComponent.h"
 
 namespace
 {

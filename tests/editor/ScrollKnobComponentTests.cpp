@@ -1,7 +1,7 @@
 #include "ControlFixture.h"
 
-#include "editor/EditorResources.h"
-#include "editor/ScrollKnobComponent.h"
+#include "editor/theme/EditorResources.h"
+#include "editor/widgets/ScrollKnobComponent.h"
 
 namespace
 {

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "editor/StageComponent.h"
-#include "editor/ThemeManager.h"
+#include "editor/stage/StageComponent.h"
+#include "editor/theme/ThemeManager.h"
 #include "parameters/ParameterLayout.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 

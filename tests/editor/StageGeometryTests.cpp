@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/StageGeometry.h"
+#include "editor/stage/StageGeometry.h"
 #include "tests/editor/StageFixture.h"
 
 // The stage's perspective: the geometry at the three editor sizes and the boxes it gives.

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/ThemeColours.h"
+#include "editor/theme/ThemeColours.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "editor/ThemeColours.h"
-#include "editor/ThemeImages.h"
+#include "editor/theme/ThemeColours.h"
+#include "editor/theme/ThemeImages.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "editor/ThemeManager.h"
+#include "editor/theme/ThemeManager.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "tests/support/MessagePump.h"
 

@@ -1,4 +1,4 @@
-#include "editor/UserPresetPanelComponent.h"
+#include "editor/preset_strip/UserPresetPanelComponent.h"
 #include "tests/editor/PresetPanelFixture.h"
 #include "tests/support/SyntheticMouse.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "ThemeArt.h"
-#include "editor/ThemeColours.h"
+#include "editor/theme/ThemeColours.h"
 
 // A review picture of the whole editor at its middle size (1288 x 719), composed from one theme's
 // images at the places the main panel, the stage and the preset strip give them, with stand-ins

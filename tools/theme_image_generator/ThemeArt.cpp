@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "editor/ThemeColours.h"
+#include "editor/theme/ThemeColours.h"
 
 namespace
 {

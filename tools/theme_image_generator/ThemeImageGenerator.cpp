@@ -13,8 +13,8 @@
 #include "ThemeArt.h"
 #include "ThemeArtist.h"
 #include "ThemeImageSizes.h"
-#include "editor/ThemeColours.h"
-#include "editor/ThemeImageNames.h"
+#include "editor/theme/ThemeColours.h"
+#include "editor/theme/ThemeImageNames.h"
 
 namespace
 {

@@ -1,0 +1,392 @@
+#include "editor/stage/PersonComponent.h"
+
+#include <cmath>
+
+namespace
+{
+    // The smallest movement, in screen pixels along one axis, that decides what a drag changes.
+    constexpr int kAxisLockPixels = 5;
+
+    juce::uint8 alphaByte (float alpha)
+    {
+        if (alpha <= 0.0f)
+            return 0;
+        if (alpha >= 1.0f)
+            return 255;
+        return (juce::uint8) std::round (alpha * 255.0f);
+    }
+
+    // Each channel moved towards white: 255 − (255 − c) × 5/7.
+    juce::Colour brightenedOutline (juce::Colour c)
+    {
+        const auto lift = [] (juce::uint8 channel) { return (juce::uint8) (255.0f - (255.0f - (float) channel) * 5.0f / 7.0f); };
+        return juce::Colour (lift (c.getRed()), lift (c.getGreen()), lift (c.getBlue()), c.getAlpha());
+    }
+}
+
+PersonComponent::PersonComponent (int index,
+                                  MovedCallback moved,
+                                  SelectCallback select,
+                                  juce::RangedAudioParameter* pan,
+                                  juce::RangedAudioParameter* distance,
+                                  juce::RangedAudioParameter* transpos,
+                                  juce::RangedAudioParameter* loudness,
+                                  juce::RangedAudioParameter* bypass)
+    : selectCallback (std::move (select)),
+      movedCallback (std::move (moved)),
+      panParameter (pan),
+      distanceParameter (distance),
+      transposParameter (transpos),
+      loudnessParameter (loudness),
+      bypassParameter (bypass)
+{
+    panAttachment = std::make_unique<juce::ParameterAttachment> (*panParameter, [this] (float) { panChanged(); });
+    distanceAttachment = std::make_unique<juce::ParameterAttachment> (*distanceParameter, [this] (float value) { distanceChanged (value); });
+    transposAttachment = std::make_unique<juce::ParameterAttachment> (*transposParameter, [] (float) {});
+    loudnessAttachment = std::make_unique<juce::ParameterAttachment> (*loudnessParameter, [this] (float) { loudnessChanged(); });
+    bypassAttachment = std::make_unique<juce::ParameterAttachment> (*bypassParameter, [this] (float value) { bypassChanged (value); });
+
+    labelFont = resources->droidSansBoldFont;
+
+    setComponentID (juce::String (index));
+    setBufferedToImage (true);
+    orderPosition = index;
+
+    numberLabel.setText (juce::String (getComponentID().getIntValue() + 1), juce::dontSendNotification);
+    numberLabel.setJustificationType (juce::Justification::centred);
+    numberLabel.addMouseListener (this, true);
+    addAndMakeVisible (numberLabel);
+
+    // Shown or hidden by the first Bypass delivery.
+    bypassLabel.setText ("B", juce::dontSendNotification);
+    bypassLabel.setJustificationType (juce::Justification::centred);
+    bypassLabel.addMouseListener (this, true);
+    addAndMakeVisible (bypassLabel);
+
+    updateFillColour();
+    currentOutlineColour = normalOutlineColour;
+}
+
+PersonComponent::~PersonComponent()
+{
+    // The host's window can close in the middle of a drag; its gestures still end.
+    endOpenGestures();
+}
+
+//==============================================================================
+void PersonComponent::panChanged()
+{
+    if (dragging)
+        return;
+
+    const auto v = panParameter->getValue();
+    placeHorizontally (v * span + leftLimit, v);
+    movedCallback (this);
+}
+
+void PersonComponent::distanceChanged (float distance)
+{
+    if (dragging)
+        return;
+
+    cornerSize = (int) std::round (4.0f * distanceParameter->getValue()) + 7;
+    placeInDepth (std::round (distance * geometry.depthSpan + geometry.backLine));
+    movedCallback (this);
+}
+
+void PersonComponent::loudnessChanged()
+{
+    updateFillColour();
+    currentOutlineColour = normalOutlineColour;
+    repaint();
+}
+
+void PersonComponent::bypassChanged (float bypassValue)
+{
+    const auto bypassed = bypassValue != 0.0f;
+    currentAlpha = bypassed ? bypassedAlpha : normalAlpha;
+    bypassLabel.setVisible (bypassed);
+    repaint();
+}
+
+void PersonComponent::updateFillColour()
+{
+    // Every channel rises with loudness, by the distance between the two ends.
+    const auto v = loudnessParameter->getValue();
+    const auto blend = [v] (juce::uint8 low, juce::uint8 high)
+    {
+        return (juce::uint8) ((float) low + std::abs ((float) high - (float) low) * v);
+    };
+
+    fillColour = juce::Colour (blend (lowFillColour.getRed(), highFillColour.getRed()),
+                               blend (lowFillColour.getGreen(), highFillColour.getGreen()),
+                               blend (lowFillColour.getBlue(), highFillColour.getBlue()),
+                               alphaByte (normalAlpha));
+}
+
+//==============================================================================
+void PersonComponent::paint (juce::Graphics& g)
+{
+    numberLabel.setColour (juce::Label::textColourId, currentOutlineColour);
+    bypassLabel.setColour (juce::Label::textColourId, currentOutlineColour);
+
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const juce::Rectangle<float> box (std::round ((w - 0.95f * w) / 2.0f),
+                                      std::round ((h - 0.965f * h) / 2.0f),
+                                      std::round (0.95f * w),
+                                      std::round (0.97f * h));
+    const auto alpha = alphaByte (currentAlpha);
+    const auto corner = (float) cornerSize;
+
+    g.setColour (fillColour.withAlpha (alpha));
+    g.fillRoundedRectangle (box, corner);
+
+    g.setColour (currentOutlineColour.withAlpha (alpha));
+    g.drawRoundedRectangle (box, corner, 2.5f);
+
+    g.setColour (brightenedOutline (currentOutlineColour).withAlpha (alpha));
+    g.drawRoundedRectangle (box, corner, 0.5f);
+}
+
+void PersonComponent::resized()
+{
+    const auto h = (float) getHeight();
+    const auto labelHeight = 0.122f * h;
+    const auto font = labelFont.withHeight (labelHeight);
+
+    numberLabel.setFont (font);
+    numberLabel.setBounds (0, (int) std::round (0.065f * h), getWidth(), (int) std::round (labelHeight));
+
+    bypassLabel.setFont (font);
+    bypassLabel.setBounds (0, (int) std::round (0.1f * h + 1.2f * labelHeight), getWidth(), (int) std::round (labelHeight));
+}
+
+//==============================================================================
+void PersonComponent::updateSideLimits (float bottomY)
+{
+    const auto& g = geometry;
+    leftLimit = std::round ((bottomY - g.vanishingY) / ((g.backLeftY - g.vanishingY) / (g.backLeftX - g.vanishingX)) + g.vanishingX);
+    // The stage is twice as wide as the vanishing point's x.
+    span = 2.0f * g.vanishingX - 2.0f * leftLimit - (float) getWidth();
+    rightLimit = std::round ((bottomY - g.vanishingY) / ((g.backRightY - g.vanishingY) / (g.backRightX - g.vanishingX)) + g.vanishingX);
+}
+
+float PersonComponent::placeHorizontally (float proposedX, std::optional<float> givenPan)
+{
+    const auto w = (float) getWidth();
+    auto x = juce::jmax (leftLimit, proposedX);
+
+    if (x + w > rightLimit)
+        x = rightLimit - w;
+
+    // The side margins win over the edge lines.
+    if (x < geometry.sideMargin)
+        x = geometry.sideMargin;
+    else if (x > geometry.rightBound - w)
+        x = geometry.rightBound - w;
+
+    const auto pan = givenPan.has_value() ? *givenPan : (x - leftLimit) / span;
+    placement.pan = pan;
+    placement.left = x;
+    placement.right = x + w;
+    placement.updateLines();
+    placement.applyBounds();
+    return pan;
+}
+
+void PersonComponent::placeInDepth (float proposedBottom)
+{
+    const auto frontLine = geometry.backLine + geometry.depthSpan;
+
+    if (proposedBottom < geometry.backLine || proposedBottom > frontLine)
+    {
+        placement.bottom = proposedBottom < geometry.backLine ? geometry.backLine : frontLine;
+        placement.computeBox();
+        placement.applyBounds();
+        return;
+    }
+
+    auto y = proposedBottom;
+    const auto unlimited = placement.limitPosition (&y);
+    placement.bottom = y;
+    placement.computeBox();
+    placement.applyBounds();
+
+    if (unlimited)
+        updateSideLimits (placement.bottom);
+}
+
+void PersonComponent::updatePosition()
+{
+    const auto bottom = distanceParameter->getValue() * geometry.depthSpan + geometry.backLine;
+
+    placement.pan = panParameter->getValue();
+    placement.backTop = geometry.backLine - geometry.baseHeight;
+    placement.backBottom = geometry.backLine;
+    placement.updateLines();
+
+    placement.bottom = bottom;
+    placement.computeBox();
+    placement.applyBounds();
+    updateSideLimits (bottom);
+
+    // The callbacks place the box as any later change would, margins included.
+    panAttachment->sendInitialUpdate();
+    distanceAttachment->sendInitialUpdate();
+    bypassAttachment->sendInitialUpdate();
+}
+
+//==============================================================================
+void PersonComponent::mouseDown (const juce::MouseEvent& e)
+{
+    // A press while a drag is still open (a release the component never saw) ends it first.
+    endOpenGestures();
+
+    if (e.mods.isLeftButtonDown())
+        leftButtonDrives = true;
+    if (e.mods.isRightButtonDown())
+        leftButtonDrives = false;
+
+    dragging = true;
+    panAttachment->beginGesture();
+    distanceAttachment->beginGesture();
+
+    accumulatedHorizontal = 0;
+    accumulatedVertical = 0;
+    horizontalAxis = false;
+    verticalAxis = false;
+    leftButtonWasUp = true;
+    rightButtonWasUp = true;
+
+    selectCallback (getIndex());
+    movedCallback (this);
+
+    resetDragReference (e);
+    axisDecided = false;
+    previousScreenX = (float) e.getScreenX();
+    previousScreenY = (float) e.getScreenY();
+}
+
+void PersonComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    // Every press of a button during the drag restarts the reference, so a change of the driving
+    // button never makes the box jump.
+    const auto buttons = juce::ModifierKeys::currentModifiers;
+    trackButton (buttons.isLeftButtonDown(), leftButtonWasUp, true, e);
+    // Checked second, so the right button rules while both are held.
+    trackButton (buttons.isRightButtonDown(), rightButtonWasUp, false, e);
+
+    if (! axisDecided)
+    {
+        const auto dx = (float) e.getScreenX() - previousScreenX;
+        const auto dy = (float) e.getScreenY() - previousScreenY;
+        accumulatedHorizontal = (int) (std::abs (dx) + (float) accumulatedHorizontal);
+        accumulatedVertical = (int) (std::abs (dy) + (float) accumulatedVertical);
+
+        if (accumulatedHorizontal > kAxisLockPixels)
+            horizontalAxis = true;
+        else if (accumulatedVertical > kAxisLockPixels)
+            verticalAxis = true;
+
+        if (horizontalAxis || verticalAxis)
+        {
+            axisDecided = true;
+            resetDragReference (e);
+        }
+
+        previousScreenX = (float) e.getScreenX();
+        previousScreenY = (float) e.getScreenY();
+    }
+
+    // The right button swaps what the two directions change.
+    if (horizontalAxis)
+    {
+        if (leftButtonDrives)
+            dragHorizontally (e);
+        else
+            dragVertically (e);
+    }
+    else if (verticalAxis)
+    {
+        if (leftButtonDrives)
+            dragVertically (e);
+        else
+            dragHorizontally (e);
+    }
+
+    movedCallback (this);
+}
+
+void PersonComponent::trackButton (bool held, bool& wasUp, bool drivesWhenHeld, const juce::MouseEvent& e)
+{
+    if (held)
+    {
+        leftButtonDrives = drivesWhenHeld;
+        if (wasUp)
+        {
+            wasUp = false;
+            resetDragReference (e);
+        }
+    }
+    else
+    {
+        if (! leftButtonWasUp && ! rightButtonWasUp)
+            resetDragReference (e);
+        wasUp = true;
+    }
+}
+
+void PersonComponent::mouseUp (const juce::MouseEvent&)
+{
+    endOpenGestures();
+}
+
+void PersonComponent::resetDragReference (const juce::MouseEvent& e)
+{
+    lastScreenX = e.getScreenX();
+    lastScreenY = (float) e.getScreenY();
+}
+
+void PersonComponent::dragHorizontally (const juce::MouseEvent& e)
+{
+    const auto dx = e.getScreenX() - lastScreenX;
+    resetDragReference (e);
+
+    const auto pan = placeHorizontally ((float) (getX() + dx));
+    movedCallback (this);
+    writeToHost (*panParameter, pan);
+}
+
+void PersonComponent::dragVertically (const juce::MouseEvent& e)
+{
+    const auto dy = (float) e.getScreenY() - lastScreenY;
+    resetDragReference (e);
+
+    placeInDepth (placement.bottom + dy);
+    movedCallback (this);
+
+    const auto distance = (placement.bottom - geometry.backLine) / geometry.depthSpan;
+    cornerSize = (int) std::round (distance * 3.0f) + 7;
+    writeToHost (*distanceParameter, distance);
+}
+
+void PersonComponent::writeToHost (juce::RangedAudioParameter& parameter, float normalised)
+{
+    // Rounded box edges can put a value a hair outside 0 to 1, and a degenerate stage can give
+    // no number at all.
+    if (! std::isfinite (normalised))
+        return;
+
+    parameter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalised));
+}
+
+void PersonComponent::endOpenGestures()
+{
+    if (! dragging)
+        return;
+
+    panAttachment->endGesture();
+    distanceAttachment->endGesture();
+    dragging = false;
+}

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include "editor/theme/EditorResources.h"
+#include "editor/stage/PersonPlacement.h"
+#include "editor/stage/StageGeometry.h"
+
+// One person on the stage: a numbered rounded box whose place shows the person's Pan (sideways)
+// and Distance (depth), whose fill follows its Loudness and which dims and shows "B" while the
+// person is bypassed. Dragging it sideways sets Pan, up and down sets Distance (the right mouse
+// button swaps the two); a click makes the person the focused one.
+class PersonComponent : public juce::Component
+{
+public:
+    using SelectCallback = std::function<void (int personIndex)>;
+    using MovedCallback = std::function<void (juce::Component* person)>;
+
+    PersonComponent (int index,
+                     MovedCallback moved,
+                     SelectCallback select,
+                     juce::RangedAudioParameter* pan,
+                     juce::RangedAudioParameter* distance,
+                     juce::RangedAudioParameter* transpos,
+                     juce::RangedAudioParameter* loudness,
+                     juce::RangedAudioParameter* bypass);
+    ~PersonComponent() override;
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    void updateFillColour();
+
+    // Placement on the stage, from the geometry the stage handed over.
+    void setGeometry (const StageGeometry& newGeometry) { geometry = newGeometry; }
+    const StageGeometry& getGeometry() const { return geometry; }
+    void updateSideLimits (float bottomY);
+    // Clamps the proposed left edge into the stage floor and its margins and returns the pan the
+    // box now stands for: the given one, or the one that follows from the clamped x.
+    float placeHorizontally (float proposedX, std::optional<float> givenPan = std::nullopt);
+    void placeInDepth (float proposedBottom);
+    // Places the box from the person's parameters, as on every stage layout.
+    void updatePosition();
+
+    int getIndex() const { return getComponentID().getIntValue(); }
+    const PersonPlacement& getPlacement() const { return placement; }
+    float getLeftLimit() const { return leftLimit; }
+    float getRightLimit() const { return rightLimit; }
+    float getSpan() const { return span; }
+    int getCornerSize() const { return cornerSize; }
+    float getCurrentAlpha() const { return currentAlpha; }
+    juce::Colour getFillColour() const { return fillColour; }
+    bool isBypassMarkShown() const { return bypassLabel.isVisible(); }
+    bool isDragging() const { return dragging; }
+
+    int orderPosition = 0;
+
+    // Set by the stage on every theme change.
+    juce::Colour normalOutlineColour { 0xd4166c95 };
+    juce::Colour currentOutlineColour { 0xd4166c95 };
+    juce::Colour lowFillColour { 0xff020c14 };
+    juce::Colour highFillColour { 0xff033b51 };
+
+    static constexpr float normalAlpha = 0.83f;
+    static constexpr float bypassedAlpha = 0.2f;
+
+private:
+    void panChanged();
+    void distanceChanged (float distance);
+    void loudnessChanged();
+    void bypassChanged (float bypassValue);
+
+    void resetDragReference (const juce::MouseEvent& e);
+    // One button's share of a drag event: while held it decides which button drives, and its
+    // press, or a release while both were held, restarts the reference.
+    void trackButton (bool held, bool& wasUp, bool drivesWhenHeld, const juce::MouseEvent& e);
+    void dragHorizontally (const juce::MouseEvent& e);
+    void dragVertically (const juce::MouseEvent& e);
+    void endOpenGestures();
+    // What the host hears from a drag: a finite value inside the parameter's range.
+    static void writeToHost (juce::RangedAudioParameter& parameter, float normalised);
+
+    SelectCallback selectCallback;
+    MovedCallback movedCallback;
+
+    juce::RangedAudioParameter* panParameter;
+    std::unique_ptr<juce::ParameterAttachment> panAttachment;
+    juce::RangedAudioParameter* distanceParameter;
+    std::unique_ptr<juce::ParameterAttachment> distanceAttachment;
+    juce::RangedAudioParameter* transposParameter;
+    std::unique_ptr<juce::ParameterAttachment> transposAttachment;
+    juce::RangedAudioParameter* loudnessParameter;
+    std::unique_ptr<juce::ParameterAttachment> loudnessAttachment;
+    juce::Colour fillColour { 0xff000000 };
+    juce::RangedAudioParameter* bypassParameter;
+    std::unique_ptr<juce::ParameterAttachment> bypassAttachment;
+
+    bool dragging = false;
+    juce::SharedResourcePointer<EditorResources> resources;
+    juce::Label numberLabel;
+    juce::Label bypassLabel;
+    int cornerSize = 11;
+
+    int lastScreenX = 0;
+    float lastScreenY = 0.0f;
+    float currentAlpha = normalAlpha;
+    float previousScreenX = 0.0f;
+    float previousScreenY = 0.0f;
+    bool axisDecided = false;
+    float leftLimit = 0.0f;
+    float rightLimit = 0.0f;
+    int accumulatedHorizontal = 0;
+    int accumulatedVertical = 0;
+    bool horizontalAxis = false;
+    bool verticalAxis = false;
+    bool leftButtonDrives = false;
+    bool leftButtonWasUp = true;
+    bool rightButtonWasUp = true;
+    juce::Font labelFont;
+    StageGeometry geometry;
+    float span = 0.0f;
+    PersonPlacement placement { *this };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PersonComponent)
+};

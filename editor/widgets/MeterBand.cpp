@@ -1,0 +1,135 @@
+#include "editor/widgets/MeterBand.h"
+
+namespace
+{
+    constexpr int startingBackground = 14;  // shared drawable, 7 x 388
+    constexpr float topDecibels = 13.0f;    // the level at the top of a band
+    constexpr int clipHoldTicks = 120;      // about a second of 8 ms ticks
+    constexpr float silenceDecibels = -100.0f;
+    constexpr float loudestDecibels = 100.0f;
+
+    juce::Colour lightened (juce::Colour c) { return c.brighter (0.9f); } // 255 - (255 - c) * 0.526316
+}
+
+MeterBand::MeterBand()
+{
+    background = resources->getSharedDrawable (startingBackground);
+}
+
+MeterBand::~MeterBand()
+{
+    stopTimer();
+}
+
+void MeterBand::configure (const std::atomic<float>* rmsSourceToRead, const std::atomic<float>* peakSourceToRead, float spanDecibels,
+                           float rmsReleaseFactor, float peakReleaseFactor)
+{
+    rmsSource = rmsSourceToRead;
+    peakSource = peakSourceToRead;
+    span = spanDecibels;
+    rmsRelease = rmsReleaseFactor;
+    peakRelease = peakReleaseFactor;
+}
+
+void MeterBand::setColours (juce::Colour barCentre, juce::Colour barEdge, juce::Colour warning, juce::Colour marker)
+{
+    barCentreColour = barCentre;
+    barEdgeColour = barEdge;
+    warningColour = warning;
+    markerColour = marker;
+}
+
+void MeterBand::setBackground (const juce::Drawable* image)
+{
+    background = image;
+}
+
+float MeterBand::levelToDecibels (float level)
+{
+    // Bad host input can bring a NaN or infinite level: it must not become NaN geometry.
+    if (! (level > 0.0f))
+        return silenceDecibels;
+
+    return juce::jlimit (silenceDecibels, loudestDecibels, 20.0f * std::log10 (level));
+}
+
+float MeterBand::positionOf (float decibels) const
+{
+    return cachedHeight * (decibels - topDecibels) / span;
+}
+
+void MeterBand::resized()
+{
+    stopTimer();
+
+    const auto W = (float) getWidth(), H = (float) getHeight();
+    cachedWidth = W;
+    cachedHeight = H;
+
+    barGradient = juce::ColourGradient (barEdgeColour, 0.0f, H / 2.0f, barEdgeColour, W, H / 2.0f, false);
+    barGradient.addColour (0.5, barCentreColour);
+
+    glossGradient = juce::ColourGradient (lightened (barEdgeColour).withAlpha ((juce::uint8) 0xb2), W / 2.0f, 0.0f,
+                                          lightened (barCentreColour).withAlpha ((juce::uint8) 0), W / 2.0f, H, false);
+    glossGradient.addColour (0.25, lightened (barEdgeColour).withAlpha ((juce::uint8) 0));
+
+    const auto translucent = [] (juce::Colour c) { return c.withAlpha ((juce::uint8) 0x4c); };
+    peakGradient = juce::ColourGradient (translucent (barEdgeColour), 0.0f, H / 2.0f, translucent (barEdgeColour), W, H / 2.0f, false);
+    peakGradient.addColour (0.5, translucent (barCentreColour));
+
+    markerRectangle = { 0.0f, H * -topDecibels / span, W, 0.008f * H };
+
+    startTimer (timerMilliseconds);
+}
+
+void MeterBand::paint (juce::Graphics& g)
+{
+    const auto W = (float) getWidth(), H = (float) getHeight();
+
+    if (background != nullptr)
+        background->drawWithin (g, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
+
+    const auto rms = rmsSource != nullptr ? rmsSource->load (std::memory_order_relaxed) : 0.0f;
+    currentPeak = peakSource != nullptr ? peakSource->load (std::memory_order_relaxed) : 0.0f;
+
+    heldRms = juce::jmax (rms, heldRms * (1.0f - 1.0f / rmsRelease));
+    heldPeak = juce::jmax (currentPeak, heldPeak * (1.0f - 1.0f / peakRelease));
+
+    if (currentPeak >= 1.0f)
+    {
+        clip = true;
+        clipHoldCounter = 0;
+    }
+
+    // The bar never reaches the top 1.5 % of the band.
+    const auto rmsDecibels = levelToDecibels (heldRms);
+    const auto barTop = juce::jmin (H, juce::jmax (0.015f * H, positionOf (rmsDecibels)));
+    g.setGradientFill (barGradient);
+    g.fillRoundedRectangle (0.0f, barTop, W, H - barTop, 4.0f);
+    g.setGradientFill (glossGradient);
+    g.fillRoundedRectangle (0.0f, barTop, W, H - barTop, 4.0f);
+
+    g.setGradientFill (peakGradient);
+    g.fillRoundedRectangle (0.0f, positionOf (levelToDecibels (heldPeak)), W, barTop, 4.0f);
+
+    g.setColour (rmsDecibels < 0.0f && ! clip ? markerColour : warningColour);
+    g.fillRoundedRectangle (markerRectangle, 6.0f);
+}
+
+void MeterBand::timerCallback()
+{
+    if (clip)
+    {
+        if (clipHoldCounter > clipHoldTicks)
+        {
+            clip = false;
+            clipHoldCounter = 0;
+        }
+        else
+        {
+            ++clipHoldCounter;
+        }
+    }
+
+    repaint (0, 0, (int) cachedWidth, (int) cachedHeight);
+}
