@@ -74,7 +74,7 @@ namespace
 
             for (int p = 0; p < personCount; ++p)
                 for (const auto& setting : personSettings)
-                    setUnits (forPerson (p, setting.offset), setting.value (p));
+                    setUnits (PersonParameters::of (list, p)[setting.offset], setting.value (p));
 
             list[dryWetBypass]->setValueNotifyingHost (0.0f);
             list[ParameterIndex::midi]->setValueNotifyingHost (0.0f);
@@ -93,10 +93,12 @@ namespace
 
         ~BusyProcessor() { MidiInputDevices::setQuery ({}); }
 
-        void setUnits (int index, float value)
+        static void setUnits (juce::RangedAudioParameter& parameter, float value)
         {
-            list[(size_t) index]->setValueNotifyingHost (list[(size_t) index]->convertTo0to1 (value));
+            parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
         }
+
+        void setUnits (int index, float value) { setUnits (*list[(size_t) index], value); }
 
         void processNoise()
         {
@@ -163,7 +165,7 @@ namespace
     void setAllBypasses (BusyProcessor& busy, float value)
     {
         for (int p = 0; p < personCount; ++p)
-            busy.list[(size_t) forPerson (p, bypass)]->setValueNotifyingHost (value);
+            PersonParameters::of (busy.list, p).bypass.setValueNotifyingHost (value);
     }
 
     // The block in which all seven persons fade into bypass at once (as when every MIDI note is

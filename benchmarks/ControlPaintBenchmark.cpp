@@ -28,11 +28,12 @@ namespace
             using namespace ParameterIndex;
             for (int person = 0; person < personCount; ++person)
             {
-                set (forPerson (person, startDelay), 0.3f);
-                set (forPerson (person, precision), 0.6f);
-                set (forPerson (person, detune), 0.5f);
-                set (forPerson (person, loudness), 0.7f);
-                set (forPerson (person, bypass), person == 2 ? 1.0f : 0.0f);
+                const auto own = PersonParameters::of (*processor.getParameterList(), person);
+                own.startDelay.setValueNotifyingHost (0.3f);
+                own.precision.setValueNotifyingHost (0.6f);
+                own.detune.setValueNotifyingHost (0.5f);
+                own.loudness.setValueNotifyingHost (0.7f);
+                own.bypass.setValueNotifyingHost (person == 2 ? 1.0f : 0.0f);
             }
             set (inputGain, 0.1649f);
             set (outputGain, 1.0f);
@@ -81,8 +82,7 @@ namespace
         ThemeManager themes { &editor, (*processor.getParameterList())[ParameterIndex::changeColour] };
         juce::Component board;
         std::atomic<float> rms[2] {}, peak[2] {};
-        PersonKnobsComponent panel { param (ParameterIndex::startDelay), param (ParameterIndex::loudness), param (ParameterIndex::precision),
-                                     param (ParameterIndex::detune), param (ParameterIndex::transpos), &themes };
+        PersonKnobsComponent panel { PersonParameters::of (*processor.getParameterList(), 0), &themes };
         CornerMenuComponent corner { [] (int) {}, processor.getParameterList(), &themes };
         LoudnessComponent dryWet { param (ParameterIndex::dryWet), param (ParameterIndex::dryWetBypass), &themes };
         NumberPaintComponent inScale { param (ParameterIndex::inputGain), &themes };

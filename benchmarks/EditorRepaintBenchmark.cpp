@@ -32,8 +32,9 @@ namespace
             auto& list = *processor.getParameterList();
             for (int k = 0; k < personCount; ++k)
             {
-                list[(size_t) forPerson (k, pan)]->setValueNotifyingHost ((float) k / 6.0f);
-                list[(size_t) forPerson (k, distance)]->setValueNotifyingHost ((float) ((k * 3) % 7) / 6.0f);
+                const auto person = PersonParameters::of (list, k);
+                person.pan.setValueNotifyingHost ((float) k / 6.0f);
+                person.distance.setValueNotifyingHost ((float) ((k * 3) % 7) / 6.0f);
             }
 
             *processor.getSizeState() = sizeState;
@@ -82,7 +83,7 @@ namespace
         OpenEditor open;
         open.paint();
         auto& person = open.editor->getMainChorus().getStage().getPerson (3);
-        auto* panParameter = (*open.processor.getParameterList())[(size_t) forPerson (3, pan)];
+        auto* panParameter = &PersonParameters::of (*open.processor.getParameterList(), 3).pan;
         auto step = 0;
 
         for (auto _ : state)

@@ -6,6 +6,8 @@
 #include <array>
 #include <atomic>
 
+#include "parameters/ReverbTypeNames.h"
+
 // The processor's reverb: one of the embedded impulse responses, chosen by "Reverb Type",
 // shortened by "Reverb Length" and faded by "Reverb Decay", played by a JUCE convolution.
 // The message thread posts requests; block processing hands them over (serveRequests) and runs
@@ -14,7 +16,7 @@
 class ConvolutionReverb : private juce::AsyncUpdater
 {
 public:
-    static constexpr int numImpulseResponses = 34;
+    static constexpr int numImpulseResponses = lastReverbType;
 
     // Pending requests, as bits, so that a rebuild asked for never hides a pending selection.
     enum Request : int

@@ -48,46 +48,38 @@ namespace
     }
 }
 
-PersonVoice::PersonVoice (juce::RangedAudioParameter& pitchRate,
-                          juce::RangedAudioParameter& precision,
-                          juce::RangedAudioParameter& detune,
-                          juce::RangedAudioParameter& distance,
-                          juce::RangedAudioParameter& pan,
-                          juce::RangedAudioParameter& transpos,
-                          juce::RangedAudioParameter& startDelay,
-                          juce::RangedAudioParameter& loudness,
-                          juce::RangedAudioParameter& bypass,
-                          juce::AudioProcessorValueTreeState& parameters)
-    : panValue (parameters.getRawParameterValue (pan.getParameterID())),
-      pitchRateValue (parameters.getRawParameterValue (pitchRate.getParameterID())),
-      pitchRateRange (pitchRate.getNormalisableRange()),
-      transposParameter (&transpos),
-      precisionParameter (&precision),
-      detuneParameter (&detune),
-      distanceParameter (&distance),
-      loudnessParameter (&loudness),
-      bypassParameter (&bypass)
+PersonVoice::PersonVoice (const PersonParameters& person, juce::AudioProcessorValueTreeState& parameters)
+    : panValue (parameters.getRawParameterValue (person.pan.getParameterID())),
+      pitchRateValue (parameters.getRawParameterValue (person.pitchRate.getParameterID())),
+      pitchRateRange (person.pitchRate.getNormalisableRange()),
+      transposParameter (&person.transpos),
+      precisionParameter (&person.precision),
+      detuneParameter (&person.detune),
+      distanceParameter (&person.distance),
+      loudnessParameter (&person.loudness),
+      bypassParameter (&person.bypass)
 {
     jassert (panValue != nullptr && pitchRateValue != nullptr);
 
-    bypassed = bypass.getValue() != 0.0f;
+    bypassed = person.bypass.getValue() != 0.0f;
     bypassChangePending = false;
     bypassTarget = false;
 
-    const auto semitones = transpos.convertFrom0to1 (transpos.getValue());
+    const auto semitones = person.transpos.convertFrom0to1 (person.transpos.getValue());
     targetSemitones = semitones;
     currentSemitones = semitones;
 
-    pendingLoudnessDb = loudness.convertFrom0to1 (loudness.getValue());
-    pendingAttenuationDb = (1.0f - distance.getValue()) * farAttenuationDb;
+    pendingLoudnessDb = person.loudness.convertFrom0to1 (person.loudness.getValue());
+    pendingAttenuationDb = (1.0f - person.distance.getValue()) * farAttenuationDb;
 
-    startDelayLine = std::make_unique<StartDelayLine> (startDelay, distance);
+    startDelayLine = std::make_unique<StartDelayLine> (person.startDelay, person.distance);
     distanceFilter = std::make_unique<SmoothedBiquad> (2);
 
-    bypassAttachment = std::make_unique<DirectParameterListener> (bypass, [this] (float v) { bypassChanged (v); });
-    transposAttachment = std::make_unique<DirectParameterListener> (transpos, [this] (float v) { targetSemitones.exchange (v); });
-    loudnessAttachment = std::make_unique<juce::ParameterAttachment> (loudness, [this] (float v) { loudnessChanged (v); });
-    distanceAttachment = std::make_unique<juce::ParameterAttachment> (distance, [this] (float v) { distanceChanged (v); });
+    bypassAttachment = std::make_unique<DirectParameterListener> (person.bypass, [this] (float v) { bypassChanged (v); });
+    transposAttachment =
+        std::make_unique<DirectParameterListener> (person.transpos, [this] (float v) { targetSemitones.exchange (v); });
+    loudnessAttachment = std::make_unique<juce::ParameterAttachment> (person.loudness, [this] (float v) { loudnessChanged (v); });
+    distanceAttachment = std::make_unique<juce::ParameterAttachment> (person.distance, [this] (float v) { distanceChanged (v); });
 }
 
 PersonVoice::~PersonVoice() = default;

@@ -14,6 +14,7 @@
 #include "engine/SmoothedBiquad.h"
 #include "engine/StartDelayLine.h"
 #include "engine/StereoFrameFifo.h"
+#include "parameters/PersonParameters.h"
 
 // One person's signal chain: a short LFO-modulated delay, pitch shifting by the person's
 // transposition, the start delay, distance (level and low-pass), pan and level, with short
@@ -22,16 +23,7 @@
 class PersonVoice
 {
 public:
-    PersonVoice (juce::RangedAudioParameter& pitchRateParameter,
-                 juce::RangedAudioParameter& precisionParameter,
-                 juce::RangedAudioParameter& detuneParameter,
-                 juce::RangedAudioParameter& distanceParameter,
-                 juce::RangedAudioParameter& panParameter,
-                 juce::RangedAudioParameter& transposParameter,
-                 juce::RangedAudioParameter& startDelayParameter,
-                 juce::RangedAudioParameter& loudnessParameter,
-                 juce::RangedAudioParameter& bypassParameter,
-                 juce::AudioProcessorValueTreeState& parameters);
+    PersonVoice (const PersonParameters& person, juce::AudioProcessorValueTreeState& parameters);
     ~PersonVoice();
 
     void prepareSampleRate (double newSampleRate);

@@ -125,10 +125,11 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
 
     for (int p = 0; p < personCount; ++p)
     {
-        bypassParameters.push_back (parameterList[(size_t) forPerson (p, bypass)]);
-        transposParameters.push_back (parameterList[(size_t) forPerson (p, transpos)]);
+        const auto person = PersonParameters::of (parameterList, p);
+        bypassParameters.push_back (&person.bypass);
+        transposParameters.push_back (&person.transpos);
     }
-    transposRange = parameterList[(size_t) forPerson (personCount - 1, transpos)]->getNormalisableRange();
+    transposRange = PersonParameters::of (parameterList, personCount - 1).transpos.getNormalisableRange();
 
     createVoices();
     shifterPreparer.startThread();
@@ -154,24 +155,8 @@ SaldenoStudioTarnholmAudioProcessor::~SaldenoStudioTarnholmAudioProcessor()
 
 void SaldenoStudioTarnholmAudioProcessor::createVoices()
 {
-    using namespace ParameterIndex;
-
-    const auto parameter = [this] (int person, PersonOffset offset) -> juce::RangedAudioParameter&
-    {
-        return *parameterList[(size_t) forPerson (person, offset)];
-    };
-
-    for (int p = 0; p < personCount; ++p)
-        voices.push_back (std::make_unique<PersonVoice> (parameter (p, pitchRate),
-                                                         parameter (p, precision),
-                                                         parameter (p, detune),
-                                                         parameter (p, distance),
-                                                         parameter (p, pan),
-                                                         parameter (p, transpos),
-                                                         parameter (p, startDelay),
-                                                         parameter (p, loudness),
-                                                         parameter (p, bypass),
-                                                         *apvts));
+    for (int p = 0; p < ParameterIndex::personCount; ++p)
+        voices.push_back (std::make_unique<PersonVoice> (PersonParameters::of (parameterList, p), *apvts));
 }
 
 void SaldenoStudioTarnholmAudioProcessor::readHostPosition()
@@ -682,7 +667,7 @@ double SaldenoStudioTarnholmAudioProcessor::getTailLengthSeconds() const
     if (! (reverbSeconds > 0.0))
         return 0.0;
 
-    const auto& startDelayRange = parameterList[(size_t) ParameterIndex::forPerson (0, ParameterIndex::startDelay)]->getNormalisableRange();
+    const auto& startDelayRange = PersonParameters::of (parameterList, 0).startDelay.getNormalisableRange();
     return reverbSeconds + ((double) startDelayRange.end + (double) StartDelayLine::farthestExtraDelayMs) / 1000.0;
 }
 bool SaldenoStudioTarnholmAudioProcessor::acceptsMidi() const { return true; }

@@ -1,5 +1,7 @@
 #include "parameters/ParameterLayout.h"
 
+#include "parameters/ReverbTypeNames.h"
+
 namespace
 {
     using namespace ParameterIndex;
@@ -34,17 +36,17 @@ namespace
     };
 
     const RangeRow globalRows[count - dryWet] = {
-        { 0.0f, 1.0f, false, 0.5f, "" },      // DryWet
-        { -60.0f, 12.0f, false, 0.5f, "dB" }, // Input Gain
-        { -60.0f, 12.0f, false, 0.5f, "dB" }, // Output Gain
-        { -60.0f, 12.0f, false, 0.5f, "" },   // DryWet Bypass: read as a switch, engaged at its default
-        { 0.0f, 1.0f, false, 0.5f, "" },      // Reverb Ambient
-        { 0.0f, 34.0f, true, 0.0f, "" },      // Reverb Type
-        { 0.0f, 1.0f, false, 1.0f, "" },      // Reverb Length
-        { 0.0f, 1.0f, false, 0.0f, "" },      // Reverb Decay
-        { 0.0f, 5.0f, true, 0.0f, "" },       // Change Colour
-        { 0.0f, 1.0f, true, 0.0f, "" },       // Midi
-        { 0.0f, 1.0f, true, 0.0f, "" },       // Hightpass
+        { 0.0f, 1.0f, false, 0.5f, "" },                  // DryWet
+        { -60.0f, 12.0f, false, 0.5f, "dB" },             // Input Gain
+        { -60.0f, 12.0f, false, 0.5f, "dB" },             // Output Gain
+        { -60.0f, 12.0f, false, 0.5f, "" },               // DryWet Bypass: read as a switch, engaged at its default
+        { 0.0f, 1.0f, false, 0.5f, "" },                  // Reverb Ambient
+        { 0.0f, (float) lastReverbType, true, 0.0f, "" }, // Reverb Type
+        { 0.0f, 1.0f, false, 1.0f, "" },                  // Reverb Length
+        { 0.0f, 1.0f, false, 0.0f, "" },                  // Reverb Decay
+        { 0.0f, 5.0f, true, 0.0f, "" },                   // Change Colour
+        { 0.0f, 1.0f, true, 0.0f, "" },                   // Midi
+        { 0.0f, 1.0f, true, 0.0f, "" },                   // Hightpass
     };
 
     const RangeRow& rowForIndex (int index)

@@ -3,9 +3,7 @@
 #include <array>
 
 // The display names of the reverb types, indexed by the "Reverb Type" value (0 is none).
-inline constexpr int reverbTypeCount = 35;
-
-inline constexpr std::array<const char*, reverbTypeCount> reverbTypeNames {
+inline constexpr std::array reverbTypeNames {
     "None",
     "Cozy Hall",
     "Intimate Chamber",
@@ -42,3 +40,10 @@ inline constexpr std::array<const char*, reverbTypeCount> reverbTypeNames {
     "Sacred Minster",
     "Warehouse Space"
 };
+
+// How many reverb types there are, counted from the names: the "Reverb Type" range, the factory
+// presets and the embedded impulse responses follow from it.
+inline constexpr int reverbTypeCount = (int) reverbTypeNames.size();
+
+// The highest "Reverb Type" value; types 1 to this one each have an impulse response.
+inline constexpr int lastReverbType = reverbTypeCount - 1;

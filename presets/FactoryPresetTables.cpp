@@ -1,6 +1,7 @@
 #include "presets/FactoryPresetTables.h"
 
 #include "parameters/ParameterLayout.h"
+#include "parameters/ReverbTypeNames.h"
 
 namespace
 {
@@ -324,7 +325,7 @@ namespace
         values[outputGain] = settings.outputGain;
         values[dryWetBypass] = 0.0;
         values[reverbAmbient] = settings.reverbAmbient;
-        values[reverbType] = settings.reverbType / 34.0;
+        values[reverbType] = settings.reverbType / (double) lastReverbType;
         values[reverbLength] = settings.reverbLength;
         values[reverbDecay] = settings.reverbDecay;
         values[changeColour] = settings.colour / 5.0;

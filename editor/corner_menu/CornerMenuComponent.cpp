@@ -1,6 +1,6 @@
 #include "editor/corner_menu/CornerMenuComponent.h"
 
-#include "parameters/ParameterLayout.h"
+#include "parameters/PersonParameters.h"
 
 CornerMenuComponent::CornerMenuComponent (std::function<void (int)> onSelect, std::vector<juce::RangedAudioParameter*>* parameterList,
                                           ThemeManager* themeManagerToFollow)
@@ -16,12 +16,12 @@ CornerMenuComponent::CornerMenuComponent (std::function<void (int)> onSelect, st
     addAndMakeVisible (*selectRow);
 
     for (int i = 0; i < personCount; ++i)
-        pitchCells.push_back (std::make_unique<PitchMenu> (i, parameterList->at ((size_t) forPerson (i, transpos)), themeManager));
+        pitchCells.push_back (std::make_unique<PitchMenu> (i, &PersonParameters::of (*parameterList, i).transpos, themeManager));
     pitchRow = std::make_unique<ParentMenu<PitchMenu>> ("PITCH", &pitchCells);
     addAndMakeVisible (*pitchRow);
 
     for (int i = 0; i < personCount; ++i)
-        bypassCells.push_back (std::make_unique<ByPassMenu> (i, parameterList->at ((size_t) forPerson (i, bypass)), themeManager));
+        bypassCells.push_back (std::make_unique<ByPassMenu> (i, &PersonParameters::of (*parameterList, i).bypass, themeManager));
     bypassRow = std::make_unique<ParentMenu<ByPassMenu>> ("BYPASS", &bypassCells);
     addAndMakeVisible (*bypassRow);
 }

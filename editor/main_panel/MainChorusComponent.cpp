@@ -1,6 +1,6 @@
 #include "editor/main_panel/MainChorusComponent.h"
 
-#include "parameters/ParameterLayout.h"
+#include "parameters/PersonParameters.h"
 
 namespace
 {
@@ -73,12 +73,7 @@ MainChorusComponent::MainChorusComponent (std::vector<juce::RangedAudioParameter
     // Only the focused person's panel is shown.
     for (int k = 0; k < personCount; ++k)
     {
-        personPanels.push_back (std::make_unique<PersonKnobsComponent> (list[(size_t) forPerson (k, startDelay)],
-                                                                        list[(size_t) forPerson (k, loudness)],
-                                                                        list[(size_t) forPerson (k, precision)],
-                                                                        list[(size_t) forPerson (k, detune)],
-                                                                        list[(size_t) forPerson (k, transpos)],
-                                                                        themeManager));
+        personPanels.push_back (std::make_unique<PersonKnobsComponent> (PersonParameters::of (list, k), themeManager));
         addChildComponent (*personPanels.back());
     }
 
@@ -220,7 +215,7 @@ void MainChorusComponent::midiModeChanged()
 
     for (int k = 0; k < personCount; ++k)
     {
-        auto* bypassParameter = list[(size_t) forPerson (k, bypass)];
+        auto* bypassParameter = &PersonParameters::of (list, k).bypass;
 
         // While MIDI mode is on the engine decides the bypass from the held notes.
         if (midiOn)

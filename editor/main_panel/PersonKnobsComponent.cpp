@@ -5,9 +5,7 @@ namespace
     constexpr float knobSweep = 280.5f;
 }
 
-PersonKnobsComponent::PersonKnobsComponent (juce::RangedAudioParameter* startDelay, juce::RangedAudioParameter* loudness,
-                                            juce::RangedAudioParameter* precision, juce::RangedAudioParameter* detune,
-                                            juce::RangedAudioParameter* transpos, ThemeManager* themeManagerToFollow)
+PersonKnobsComponent::PersonKnobsComponent (const PersonParameters& parameters, ThemeManager* themeManagerToFollow)
     : themeManager (themeManagerToFollow)
 {
     themeManager->addListener (this);
@@ -21,11 +19,11 @@ PersonKnobsComponent::PersonKnobsComponent (juce::RangedAudioParameter* startDel
     };
 
     const Settings settings[knobCount] = {
-        { "Start Delay", startDelay, 0.0f, " ms" },
-        { "Precision", precision, 0.0f, "%" },
-        { "Detune", detune, 0.0f, "%" },
-        { "Transpose", transpos, 0.5f, "" },
-        { "Loudness", loudness, 0.5f, " dB" },
+        { "Start Delay", &parameters.startDelay, 0.0f, " ms" },
+        { "Precision", &parameters.precision, 0.0f, "%" },
+        { "Detune", &parameters.detune, 0.0f, "%" },
+        { "Transpose", &parameters.transpos, 0.5f, "" },
+        { "Loudness", &parameters.loudness, 0.5f, " dB" },
     };
 
     for (size_t i = 0; i < knobs.size(); ++i)

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editor/widgets/CaptionedScrollCnob.h"
+#include "parameters/PersonParameters.h"
 
 // One person's row of five knob blocks, "Start Delay", "Detune", "Precision", "Transpose" and
 // "Loudness" from left to right, with a bracket under the middle pair. It owns the five knob
@@ -11,9 +12,7 @@
 class PersonKnobsComponent : public juce::Component, public ResourceChanger
 {
 public:
-    PersonKnobsComponent (juce::RangedAudioParameter* startDelay, juce::RangedAudioParameter* loudness,
-                          juce::RangedAudioParameter* precision, juce::RangedAudioParameter* detune,
-                          juce::RangedAudioParameter* transpos, ThemeManager* themeManagerToFollow);
+    PersonKnobsComponent (const PersonParameters& parameters, ThemeManager* themeManagerToFollow);
     ~PersonKnobsComponent() override;
 
     void paint (juce::Graphics& g) override;

@@ -5,6 +5,7 @@
 #include "editor/theme/EditorResources.h"
 #include "editor/theme/SharedDrawableEntries.h"
 #include "parameters/ParameterLayout.h"
+#include "parameters/PersonParameters.h"
 
 namespace
 {
@@ -121,10 +122,9 @@ void PresetPanelComponent::paint (juce::Graphics& g)
     }
 }
 
-void PresetPanelComponent::write (int index, float normalisedValue)
+void PresetPanelComponent::write (juce::RangedAudioParameter& parameter, float normalisedValue)
 {
-    auto* parameter = parameters[(size_t) index];
-    parameter->setValueNotifyingHost (normalisedValue);
+    parameter.setValueNotifyingHost (normalisedValue);
 }
 
 void PresetPanelComponent::stepColourTheme()
@@ -150,13 +150,15 @@ void PresetPanelComponent::randomiseParameters()
 
     for (int person = 0; person < personCount; ++person)
     {
+        const auto personParameters = PersonParameters::of (parameters, person);
+
         // Person 0's start delay and the others' pitch rates; the rest keep theirs.
-        write (forPerson (person, person == 0 ? startDelay : pitchRate), randomUnitFloat());
+        write (person == 0 ? personParameters.startDelay : personParameters.pitchRate, randomUnitFloat());
 
         for (const auto offset : { precision, detune, distance, pan, transpos })
-            write (forPerson (person, offset), randomUnitFloat());
+            write (personParameters[offset], randomUnitFloat());
 
-        write (forPerson (person, loudness), randomFloatInRange (quietestLoudness, loudestLoudness));
+        write (personParameters.loudness, randomFloatInRange (quietestLoudness, loudestLoudness));
 
         bool rests = false;
         if (person < personsThatMayAllRest)
@@ -169,6 +171,6 @@ void PresetPanelComponent::randomiseParameters()
             rests = randomCoinFlip() && bypassed <= mostBypassedBeforeTheLastTwo;
         }
 
-        write (forPerson (person, bypass), rests ? 1.0f : 0.0f);
+        write (personParameters.bypass, rests ? 1.0f : 0.0f);
     }
 }

@@ -45,7 +45,7 @@ public:
     UserPresetPanelComponent& getUserPresetPanel() noexcept { return *userPresetPanel; }
 
 private:
-    void write (int index, float normalisedValue);
+    static void write (juce::RangedAudioParameter& parameter, float normalisedValue);
 
     const juce::Drawable* upperHeaderImage = nullptr;
     const juce::Drawable* lowerHeaderImage = nullptr;

@@ -24,21 +24,14 @@ namespace
     }
 }
 
-PersonComponent::PersonComponent (int index,
-                                  MovedCallback moved,
-                                  SelectCallback select,
-                                  juce::RangedAudioParameter* pan,
-                                  juce::RangedAudioParameter* distance,
-                                  juce::RangedAudioParameter* transpos,
-                                  juce::RangedAudioParameter* loudness,
-                                  juce::RangedAudioParameter* bypass)
+PersonComponent::PersonComponent (int index, MovedCallback moved, SelectCallback select, const PersonParameters& parameters)
     : selectCallback (std::move (select)),
       movedCallback (std::move (moved)),
-      panParameter (pan),
-      distanceParameter (distance),
-      transposParameter (transpos),
-      loudnessParameter (loudness),
-      bypassParameter (bypass)
+      panParameter (&parameters.pan),
+      distanceParameter (&parameters.distance),
+      transposParameter (&parameters.transpos),
+      loudnessParameter (&parameters.loudness),
+      bypassParameter (&parameters.bypass)
 {
     panAttachment = std::make_unique<juce::ParameterAttachment> (*panParameter, [this] (float) { panChanged(); });
     distanceAttachment = std::make_unique<juce::ParameterAttachment> (*distanceParameter, [this] (float value) { distanceChanged (value); });

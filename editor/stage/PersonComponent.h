@@ -9,6 +9,7 @@
 #include "editor/theme/EditorResources.h"
 #include "editor/stage/PersonPlacement.h"
 #include "editor/stage/StageGeometry.h"
+#include "parameters/PersonParameters.h"
 
 // One person on the stage: a numbered rounded box whose place shows the person's Pan (sideways)
 // and Distance (depth), whose fill follows its Loudness and which dims and shows "B" while the
@@ -20,14 +21,7 @@ public:
     using SelectCallback = std::function<void (int personIndex)>;
     using MovedCallback = std::function<void (juce::Component* person)>;
 
-    PersonComponent (int index,
-                     MovedCallback moved,
-                     SelectCallback select,
-                     juce::RangedAudioParameter* pan,
-                     juce::RangedAudioParameter* distance,
-                     juce::RangedAudioParameter* transpos,
-                     juce::RangedAudioParameter* loudness,
-                     juce::RangedAudioParameter* bypass);
+    PersonComponent (int index, MovedCallback moved, SelectCallback select, const PersonParameters& parameters);
     ~PersonComponent() override;
 
     void mouseDown (const juce::MouseEvent& e) override;

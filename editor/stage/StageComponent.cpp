@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "parameters/ParameterLayout.h"
+#include "parameters/PersonParameters.h"
 
 namespace
 {
@@ -34,11 +34,7 @@ StageComponent::StageComponent (std::vector<juce::RangedAudioParameter*>* parame
             k,
             [this] (juce::Component* c) { personMoved (static_cast<PersonComponent*> (c)); },
             select,
-            list[(size_t) forPerson (k, pan)],
-            list[(size_t) forPerson (k, distance)],
-            list[(size_t) forPerson (k, transpos)],
-            list[(size_t) forPerson (k, loudness)],
-            list[(size_t) forPerson (k, bypass)]);
+            PersonParameters::of (list, k));
         addAndMakeVisible (*person);
         persons.push_back (std::move (person));
     }

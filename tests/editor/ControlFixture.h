@@ -26,7 +26,8 @@ protected:
     using Offset = ParameterIndex::PersonOffset;
 
     juce::RangedAudioParameter* parameter (int index) { return processor.getParameterList()->at ((size_t) index); }
-    juce::RangedAudioParameter* parameter (int person, Offset offset) { return parameter (ParameterIndex::forPerson (person, offset)); }
+    PersonParameters parametersOf (int person) { return PersonParameters::of (*processor.getParameterList(), person); }
+    juce::RangedAudioParameter* parameter (int person, Offset offset) { return &parametersOf (person)[offset]; }
 
     // A change from the host: the value and every listener, the controls' attachments among them.
     static void setNormalised (juce::RangedAudioParameter* p, float normalised) { p->setValueNotifyingHost (normalised); }

@@ -56,9 +56,7 @@ namespace
     protected:
         std::unique_ptr<PersonKnobsComponent> makePanel (int person)
         {
-            return std::make_unique<PersonKnobsComponent> (parameter (person, Offset::startDelay), parameter (person, Offset::loudness),
-                                                           parameter (person, Offset::precision), parameter (person, Offset::detune),
-                                                           parameter (person, Offset::transpos), &themes);
+            return std::make_unique<PersonKnobsComponent> (parametersOf (person), &themes);
         }
 
         void setPerson (int person, float normalised)

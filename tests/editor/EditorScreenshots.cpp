@@ -41,10 +41,11 @@ namespace
 
         for (int k = 0; k < personCount; ++k)
         {
-            setNormalised (processor, forPerson (k, pan), pans[k]);
-            setNormalised (processor, forPerson (k, distance), distances[k]);
-            setNormalised (processor, forPerson (k, loudness), (float) k / 6.0f);
-            setNormalised (processor, forPerson (k, bypass), k == 2 ? 1.0f : 0.0f);
+            const auto person = PersonParameters::of (*processor.getParameterList(), k);
+            person.pan.setValueNotifyingHost (pans[k]);
+            person.distance.setValueNotifyingHost (distances[k]);
+            person.loudness.setValueNotifyingHost ((float) k / 6.0f);
+            person.bypass.setValueNotifyingHost (k == 2 ? 1.0f : 0.0f);
         }
 
         *processor.getFocusId() = 5;
@@ -61,9 +62,9 @@ namespace
         const std::pair<PersonOffset, float> knobs[] = { { startDelay, 0.35f }, { precision, 0.2f }, { detune, 0.8f },
                                                          { loudness, 0.65f } };
         for (const auto& [offset, value] : knobs)
-            setNormalised (processor, forPerson (5, offset), value);
+            PersonParameters::of (*processor.getParameterList(), 5)[offset].setValueNotifyingHost (value);
         for (int k = 0; k < personCount; ++k)
-            setNormalised (processor, forPerson (k, transpos), (float) (k * 4) / 24.0f);
+            PersonParameters::of (*processor.getParameterList(), k).transpos.setValueNotifyingHost ((float) (k * 4) / 24.0f);
 
         setNormalised (processor, inputGain, 0.1649f);
         setNormalised (processor, outputGain, 1.0f);

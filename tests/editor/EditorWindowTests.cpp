@@ -240,9 +240,9 @@ TEST_F (EditorWindow, ClosingDuringAPersonDragEndsItsGestures)
     MouseEvents::drag (person, position += { 12, 0 });
     editor.reset();
 
-    for (const auto offset : { ParameterIndex::pan, ParameterIndex::distance })
+    const auto dragged = PersonParameters::of (*processor.getParameterList(), 2);
+    for (const auto* watched : { &dragged.pan, &dragged.distance })
     {
-        const auto* watched = parameter (ParameterIndex::forPerson (2, offset));
         EXPECT_EQ (recorder.count (GestureRecorder::Kind::begin, watched), 1);
         EXPECT_EQ (recorder.count (GestureRecorder::Kind::end, watched), 1);
         EXPECT_TRUE (recorder.gesturesPairedAroundValues (watched));
@@ -333,8 +333,9 @@ TEST_F (SizeButton, PersonsStandWhereAFreshLayoutPutsThem)
     auto& list = *processor.getParameterList();
     for (int k = 0; k < 7; ++k)
     {
-        list[(size_t) ParameterIndex::forPerson (k, ParameterIndex::pan)]->setValueNotifyingHost ((float) (6 - k) / 6.0f);
-        list[(size_t) ParameterIndex::forPerson (k, ParameterIndex::distance)]->setValueNotifyingHost ((float) k / 6.0f);
+        const auto person = PersonParameters::of (list, k);
+        person.pan.setValueNotifyingHost ((float) (6 - k) / 6.0f);
+        person.distance.setValueNotifyingHost ((float) k / 6.0f);
     }
 
     *processor.getSizeState() = 0;

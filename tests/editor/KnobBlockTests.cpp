@@ -13,9 +13,7 @@ namespace
     protected:
         std::unique_ptr<PersonKnobsComponent> makePanel (int person)
         {
-            return std::make_unique<PersonKnobsComponent> (parameter (person, Offset::startDelay), parameter (person, Offset::loudness),
-                                                           parameter (person, Offset::precision), parameter (person, Offset::detune),
-                                                           parameter (person, Offset::transpos), &themes);
+            return std::make_unique<PersonKnobsComponent> (parametersOf (person), &themes);
         }
 
         static juce::String shown (CaptionedScrollCnob& block) { return block.getValueLabel().getValueLabel().getText(); }

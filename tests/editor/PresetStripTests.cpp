@@ -22,6 +22,7 @@ namespace
 
         PresetPanelComponent& strip() { return *editor->strip; }
         juce::RangedAudioParameter* parameter (int index) { return processor.getParameterList()->at ((size_t) index); }
+        PersonParameters parametersOf (int person) { return PersonParameters::of (*processor.getParameterList(), person); }
         float realValue (int index) { return parameter (index)->convertFrom0to1 (parameter (index)->getValue()); }
 
         void setTheme (int theme)
@@ -112,10 +113,11 @@ TEST_F (PresetStrip, RandomiseFollowsItsRules)
         int resting = 0;
         for (int person = 0; person < personCount; ++person)
         {
-            const auto level = realValue (forPerson (person, loudness));
+            const auto own = parametersOf (person);
+            const auto level = own.loudness.convertFrom0to1 (own.loudness.getValue());
             ASSERT_GE (level, -3.0001f);
             ASSERT_LE (level, 3.0001f);
-            resting += parameter (forPerson (person, bypass))->getValue() > 0.5f ? 1 : 0;
+            resting += own.bypass.getValue() > 0.5f ? 1 : 0;
 
             for (auto offset : { precision, detune, distance, pan })
             {
@@ -128,10 +130,10 @@ TEST_F (PresetStrip, RandomiseFollowsItsRules)
 
         int firstFive = 0;
         for (int person = 0; person < 5; ++person)
-            firstFive += parameter (forPerson (person, bypass))->getValue() > 0.5f ? 1 : 0;
+            firstFive += parametersOf (person).bypass.getValue() > 0.5f ? 1 : 0;
 
-        const int lastTwo = (parameter (forPerson (5, bypass))->getValue() > 0.5f ? 1 : 0)
-                          + (parameter (forPerson (6, bypass))->getValue() > 0.5f ? 1 : 0);
+        const int lastTwo =
+            (parametersOf (5).bypass.getValue() > 0.5f ? 1 : 0) + (parametersOf (6).bypass.getValue() > 0.5f ? 1 : 0);
 
         if (firstFive == 5)
         {
@@ -153,7 +155,7 @@ TEST_F (PresetStrip, RandomiseFollowsItsRules)
     EXPECT_NEAR ((double) lastTwoResting / lastTwoCouldRest, 0.5, 0.05);
     EXPECT_LT (repeatedValues, 10);
     EXPECT_TRUE (host.noGestures());
-    EXPECT_EQ (host.values (parameter (forPerson (3, loudness))).size(), (size_t) runs);
+    EXPECT_EQ (host.values (&parametersOf (3).loudness).size(), (size_t) runs);
 }
 
 TEST_F (PresetStrip, EveryThemeChangeHandsOverTheThemeImages)

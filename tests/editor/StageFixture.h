@@ -24,7 +24,7 @@ protected:
     juce::RangedAudioParameter* parameter (int index) { return (*processor.getParameterList())[(size_t) index]; }
     juce::RangedAudioParameter* personParameter (int person, ParameterIndex::PersonOffset offset)
     {
-        return parameter (ParameterIndex::forPerson (person, offset));
+        return &PersonParameters::of (*processor.getParameterList(), person)[offset];
     }
 
     void setNormalised (juce::RangedAudioParameter* p, float value) { p->setValueNotifyingHost (value); }

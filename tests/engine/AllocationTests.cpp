@@ -207,12 +207,13 @@ namespace
             // Every person at work, the reverb on, the wet signal in the mix.
             for (int p = 0; p < personCount; ++p)
             {
-                setUnits (forPerson (p, transpos), (float) (p - 3));
-                setUnits (forPerson (p, startDelay), 10.0f * (float) p);
-                setUnits (forPerson (p, pitchRate), 10.0f);
-                setUnits (forPerson (p, precision), 60.0f);
-                setUnits (forPerson (p, detune), 50.0f);
-                set (forPerson (p, bypass), 0.0f);
+                const auto person = parametersOf (p);
+                setUnits (person.transpos, (float) (p - 3));
+                setUnits (person.startDelay, 10.0f * (float) p);
+                setUnits (person.pitchRate, 10.0f);
+                setUnits (person.precision, 60.0f);
+                setUnits (person.detune, 50.0f);
+                set (person.bypass, 0.0f);
             }
             set (dryWetBypass, 0.0f);
             set (ParameterIndex::midi, 0.0f);
@@ -228,8 +229,18 @@ namespace
 
         ~Allocations() override { MidiInputDevices::setQuery ({}); }
 
-        void set (int index, float normalised) { list[(size_t) index]->setValueNotifyingHost (normalised); }
-        void setUnits (int index, float units) { set (index, list[(size_t) index]->convertTo0to1 (units)); }
+        PersonParameters parametersOf (int person) const { return PersonParameters::of (list, person); }
+
+        static void set (juce::RangedAudioParameter& parameter, float normalised)
+        {
+            parameter.setValueNotifyingHost (normalised);
+        }
+        void set (int index, float normalised) { set (*list[(size_t) index], normalised); }
+        static void setUnits (juce::RangedAudioParameter& parameter, float units)
+        {
+            set (parameter, parameter.convertTo0to1 (units));
+        }
+        void setUnits (int index, float units) { setUnits (*list[(size_t) index], units); }
 
         // One block of the given length on the audio thread, counted or not; then, for the block's
         // duration, the message thread delivers what was posted, as between a host's blocks in
@@ -293,10 +304,10 @@ TEST_F (Allocations, NoBlockAllocates)
         { "all seven persons bypassing at once, and back", [&] (Allocations& a)
           {
               for (int p = 0; p < personCount; ++p)
-                  a.set (forPerson (p, bypass), 1.0f);
+                  a.set (a.parametersOf (p).bypass, 1.0f);
               counted (a, 20);
               for (int p = 0; p < personCount; ++p)
-                  a.set (forPerson (p, bypass), 0.0f);
+                  a.set (a.parametersOf (p).bypass, 0.0f);
               counted (a, 20);
           } },
         { "a Length drag", [&] (Allocations& a)

@@ -33,11 +33,21 @@ namespace
         SaldenoStudioTarnholmAudioProcessor processor;
         std::vector<juce::RangedAudioParameter*>& list = *processor.getParameterList();
 
-        void set (int index, float normalised) { list[(size_t) index]->setValueNotifyingHost (normalised); }
+        PersonParameters parametersOf (int person) const { return PersonParameters::of (list, person); }
+
+        static void set (juce::RangedAudioParameter& parameter, float normalised)
+        {
+            parameter.setValueNotifyingHost (normalised);
+        }
+        void set (int index, float normalised) { set (*list[(size_t) index], normalised); }
         float value (int index) const { return list[(size_t) index]->getValue(); }
 
         // Sets a parameter in its own units (ms, semitones, dB...).
-        void setUnits (int index, float units) { set (index, list[(size_t) index]->convertTo0to1 (units)); }
+        static void setUnits (juce::RangedAudioParameter& parameter, float units)
+        {
+            set (parameter, parameter.convertTo0to1 (units));
+        }
+        void setUnits (int index, float units) { setUnits (*list[(size_t) index], units); }
 
         void prepare (int numSamples = blockSize, double sampleRate = rate)
         {
@@ -70,15 +80,16 @@ namespace
         {
             for (int p = 0; p < personCount; ++p)
             {
-                setUnits (forPerson (p, startDelay), 3.0f * (float) p);
-                setUnits (forPerson (p, pitchRate), modulated ? 10.0f : 0.0f);
-                setUnits (forPerson (p, precision), 60.0f);
-                setUnits (forPerson (p, detune), modulated ? 40.0f : 0.0f);
-                setUnits (forPerson (p, pan), -0.6f + 0.2f * (float) p);
-                setUnits (forPerson (p, distance), 1.0f);
-                setUnits (forPerson (p, transpos), (float) (p % 2 == 0 ? 7 - p : p - 12));
-                setUnits (forPerson (p, loudness), 0.0f);
-                set (forPerson (p, bypass), 0.0f);
+                const auto person = parametersOf (p);
+                setUnits (person.startDelay, 3.0f * (float) p);
+                setUnits (person.pitchRate, modulated ? 10.0f : 0.0f);
+                setUnits (person.precision, 60.0f);
+                setUnits (person.detune, modulated ? 40.0f : 0.0f);
+                setUnits (person.pan, -0.6f + 0.2f * (float) p);
+                setUnits (person.distance, 1.0f);
+                setUnits (person.transpos, (float) (p % 2 == 0 ? 7 - p : p - 12));
+                setUnits (person.loudness, 0.0f);
+                set (person.bypass, 0.0f);
             }
         }
 
@@ -215,11 +226,15 @@ TEST_F (BlockProcessing, MidiNotesDrivePersons)
     prepare();
     auto on = [] (int note, juce::uint8 velocity = 100) { return juce::MidiMessage::noteOn (1, note, velocity); };
     auto off = [] (int note) { return juce::MidiMessage::noteOff (1, note); };
-    auto transposOf = [this] (int person) { return list[(size_t) forPerson (person, transpos)]->convertFrom0to1 (value (forPerson (person, transpos))); };
-    auto bypassed = [this] (int person) { return value (forPerson (person, bypass)) != 0.0f; };
+    auto transposOf = [this] (int person)
+    {
+        const auto& t = parametersOf (person).transpos;
+        return t.convertFrom0to1 (t.getValue());
+    };
+    auto bypassed = [this] (int person) { return parametersOf (person).bypass.getValue() != 0.0f; };
 
     processMidi ({ on (60) });
-    EXPECT_FLOAT_EQ (value (forPerson (0, transpos)), 0.5f);
+    EXPECT_FLOAT_EQ (parametersOf (0).transpos.getValue(), 0.5f);
     EXPECT_FALSE (bypassed (0));
     for (int p = 1; p < 7; ++p)
         EXPECT_TRUE (bypassed (p)) << p;
@@ -247,7 +262,7 @@ TEST_F (BlockProcessing, MidiNotesDrivePersons)
     for (int p = 0; p < 7; ++p)
         EXPECT_TRUE (bypassed (p)) << p;
 
-    set (forPerson (2, bypass), 0.0f);                              // un-bypassed by hand while no key is held
+    set (parametersOf (2).bypass, 0.0f); // un-bypassed by hand while no key is held
     processMidi ({});
     EXPECT_TRUE (bypassed (2));
 }
@@ -257,23 +272,23 @@ TEST_F (BlockProcessing, MidiIsIgnoredWithoutADeviceAndReleasesAreNotLostWhileOf
     MidiInputDevices::setQuery ([] { return 0; });
     set (midi, 1.0f);
     for (int p = 0; p < 7; ++p)
-        set (forPerson (p, bypass), 0.0f);
+        set (parametersOf (p).bypass, 0.0f);
     prepare();
 
     processMidi ({ juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90) });
     for (int p = 0; p < 7; ++p)
-        EXPECT_EQ (value (forPerson (p, bypass)), 0.0f) << p;
+        EXPECT_EQ (parametersOf (p).bypass.getValue(), 0.0f) << p;
 
     MidiInputDevices::setQuery ([] { return 1; });
     processMidi ({ juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90) });
-    EXPECT_EQ (value (forPerson (0, bypass)), 0.0f);
-    EXPECT_EQ (value (forPerson (1, bypass)), 1.0f);
+    EXPECT_EQ (parametersOf (0).bypass.getValue(), 0.0f);
+    EXPECT_EQ (parametersOf (1).bypass.getValue(), 1.0f);
 
     set (midi, 0.0f);
     processMidi ({ juce::MidiMessage::noteOff (1, 64) }); // released while the mapping is off
     set (midi, 1.0f);
     processMidi ({});
-    EXPECT_EQ (value (forPerson (0, bypass)), 1.0f);       // no stuck note keeps person 1 playing
+    EXPECT_EQ (parametersOf (0).bypass.getValue(), 1.0f); // no stuck note keeps person 1 playing
 }
 
 TEST_F (BlockProcessing, SidechainReplacesTheDrySourceOnlyWhenItCarriesSignal)
@@ -439,7 +454,7 @@ TEST_F (BlockProcessing, HighPassActsOnThePersonsOnly)
     // Untransposed, unmodulated persons keep the input's frequency.
     setPersonsPlaying (false);
     for (int p = 0; p < personCount; ++p)
-        setUnits (forPerson (p, transpos), 0.0f);
+        setUnits (parametersOf (p).transpos, 0.0f);
 
     const auto length = (int) rate / 2;
     struct Case { double frequency, lowestRatio, highestRatio; }; // persons' level with the filter against without
@@ -588,7 +603,7 @@ TEST (BlockProcessingMix, DryWetOneGivesThePersonsSumPlusTheReverbScaledByItsLev
         auto& plugin = *alone.back();
         plugin.setPersonsPlaying (true);
         for (int other = 0; other < personCount; ++other)
-            plugin.set (forPerson (other, bypass), other == p ? 0.0f : 1.0f);
+            plugin.set (plugin.parametersOf (other).bypass, other == p ? 0.0f : 1.0f);
         plugin.setWetOnly (0, 0.5f);
     }
 

@@ -164,3 +164,34 @@ TEST (LinearRange, ConvertsWithItsOwnFunctionsAndClamps)
     EXPECT_FLOAT_EQ (range.snapToLegalValue (-70.0f), -60.0f);
     EXPECT_FLOAT_EQ (range.snapToLegalValue (3.3f), 3.3f);
 }
+
+TEST (PersonParameters, EachMemberIsThatPersonsParameterOfItsKind)
+{
+    using namespace ParameterIndex;
+    ParameterHost host;
+
+    for (int person = 0; person < personCount; ++person)
+    {
+        SCOPED_TRACE (person);
+        const auto parameters = PersonParameters::of (host.parameterList, person);
+        const std::pair<const juce::RangedAudioParameter*, PersonOffset> members[] = {
+            { &parameters.startDelay, startDelay },
+            { &parameters.pitchRate, pitchRate },
+            { &parameters.precision, precision },
+            { &parameters.detune, detune },
+            { &parameters.pan, pan },
+            { &parameters.distance, distance },
+            { &parameters.transpos, transpos },
+            { &parameters.loudness, loudness },
+            { &parameters.bypass, bypass },
+        };
+        static_assert (std::size (members) == personParameterCount);
+
+        for (size_t k = 0; k < std::size (members); ++k)
+        {
+            const auto [member, offset] = members[k];
+            EXPECT_EQ (member->getName (64), allNames[(size_t) person * std::size (members) + k]);
+            EXPECT_EQ (&parameters[offset], member);
+        }
+    }
+}

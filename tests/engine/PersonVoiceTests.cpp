@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/EngineTestSupport.h"
+#include "tests/support/BufferMeasures.h"
 
 #include <atomic>
 #include <chrono>
@@ -9,6 +10,8 @@
 namespace
 {
     using namespace ParameterIndex;
+    using BufferMeasures::rms;
+    using BufferMeasures::toneAmplitude;
     constexpr double kRate = 48000.0;
     constexpr int kBlock = 512;
 
@@ -86,21 +89,6 @@ namespace
             if (y[i] != 0.0f)
                 return i;
         return y.size();
-    }
-
-    // Amplitude of the component at hz in y[from, from + length), through a Hann window.
-    double toneAmplitude (const std::vector<float>& y, size_t from, size_t length, double hz, double rate)
-    {
-        double re = 0.0, im = 0.0, weights = 0.0;
-        for (size_t i = 0; i < length; ++i)
-        {
-            const auto w = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (double) i / (double) length);
-            const auto phase = juce::MathConstants<double>::twoPi * hz * (double) i / rate;
-            re += w * y[from + i] * std::cos (phase);
-            im += w * y[from + i] * std::sin (phase);
-            weights += w;
-        }
-        return 2.0 * std::sqrt (re * re + im * im) / weights;
     }
 
     // The largest step between neighbouring samples in y[from, to).
@@ -262,7 +250,8 @@ TEST (PersonVoice, DistanceAttenuatesAndDulls)
             return juce::dsp::IIR::Coefficients<float>::makeLowPass (kRate, (float) cutoff, 0.3f)->getMagnitudeForFrequency (c.toneHz, kRate);
         };
         const auto expectedDb = c.attenuationDb + signals::decibels (response (c.cutoffHz) / response (20000.0));
-        const auto measuredDb = signals::decibels (signals::rms (out[0][0], from, out[0][0].size()) / signals::rms (out[1][0], from, out[1][0].size()));
+        const auto measuredDb =
+            signals::decibels (rms (out[0][0].data(), from, out[0][0].size()) / rms (out[1][0].data(), from, out[1][0].size()));
         EXPECT_NEAR (measuredDb, expectedDb, 0.15);
     }
 }
@@ -297,7 +286,7 @@ TEST (PersonVoice, LoudnessChangeGlidesOverATenthOfASecond)
     auto levelDb = [&] (size_t block)
     {
         const auto from = block * kBlock, to = from + kBlock;
-        return signals::decibels (signals::rms (out[0][0], from, to) / signals::rms (out[1][0], from, to));
+        return signals::decibels (rms (out[0][0].data(), from, to) / rms (out[1][0].data(), from, to));
     };
 
     // The glide starts from the old level, the first block takes one step of 4800.
@@ -366,10 +355,10 @@ TEST (PersonVoice, BypassFadesOutThenInAcrossBlocks)
 
         // And nothing of the tone from before the bypass.
         const auto window = (size_t) (0.04 * kRate);
-        const auto newAmplitude = toneAmplitude (y, y.size() - window, window, after.frequency, kRate);
+        const auto newAmplitude = toneAmplitude (y.data(), y.size() - window, window, after.frequency, kRate);
         auto oldAmplitude = 0.0;
         for (size_t from = 0; from + window <= y.size(); from += window / 8)
-            oldAmplitude = std::max (oldAmplitude, toneAmplitude (y, from, window, before.frequency, kRate));
+            oldAmplitude = std::max (oldAmplitude, toneAmplitude (y.data(), from, window, before.frequency, kRate));
         EXPECT_LT (oldAmplitude, 0.02 * newAmplitude);
     }
 }
@@ -445,7 +434,7 @@ TEST (PersonVoice, TranspositionChangeFadesOutFallsSilentAndFadesIn)
 
     // Half a second on, the new pitch.
     EXPECT_NEAR (signals::peakFrequency (y, kRate), 659.26, 2.5);
-    EXPECT_GT (signals::rms (y, y.size() - 8192, y.size()), 0.1);
+    EXPECT_GT (rms (y.data(), y.size() - 8192, y.size()), 0.1);
 }
 
 TEST (PersonVoice, TranspositionChangeBringsNothingOfTheOldPitchBack)
@@ -489,13 +478,13 @@ TEST (PersonVoice, TranspositionChangeBringsNothingOfTheOldPitchBack)
         const auto oldHz = 440.0 * std::pow (2.0, c.from / 12.0);
         const auto newHz = 440.0 * std::pow (2.0, c.to / 12.0);
         const auto settled = y.size() - 8192;
-        const auto newAmplitude = toneAmplitude (y, settled, 8192, newHz, c.rate);
+        const auto newAmplitude = toneAmplitude (y.data(), settled, 8192, newHz, c.rate);
         ASSERT_GT (newAmplitude, 0.1);
 
         const auto window = (size_t) (0.04 * c.rate);
         auto oldAmplitude = 0.0;
         for (auto from = n; from + window <= y.size(); from += window / 8)
-            oldAmplitude = std::max (oldAmplitude, toneAmplitude (y, from, window, oldHz, c.rate));
+            oldAmplitude = std::max (oldAmplitude, toneAmplitude (y.data(), from, window, oldHz, c.rate));
         EXPECT_LT (oldAmplitude, 0.02 * newAmplitude);
 
         EXPECT_LE (steepestStep (y, n, settled), steepestStep (y, settled, y.size()) * 1.1f);

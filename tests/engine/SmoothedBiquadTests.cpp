@@ -3,6 +3,7 @@
 
 
 #include "engine/SmoothedBiquad.h"
+#include "tests/support/BufferMeasures.h"
 #include "tests/support/Signals.h"
 
 namespace
@@ -222,11 +223,8 @@ TEST (SmoothedBiquad, DesignsPassTheirCutoffAtTheLevelOfTheirQ)
         }
 
         // The last second, long after the glide and the transient: its RMS against a unit sine's.
-        double sum = 0.0;
-        const auto from = y.size() / 2;
-        for (auto i = from; i < y.size(); ++i)
-            sum += (double) y[i] * y[i];
-        const auto gainDb = 20.0 * std::log10 (std::sqrt (sum / (double) (y.size() - from)) * std::sqrt (2.0));
+        const auto level = BufferMeasures::rms (y.data(), y.size() / 2, y.size());
+        const auto gainDb = 20.0 * std::log10 (level * std::sqrt (2.0));
         EXPECT_NEAR (gainDb, 20.0 * std::log10 (c.q), 0.05);
     }
 }

@@ -492,7 +492,7 @@ TEST_F (State, ParameterValuesOutsideZeroToOneAreClamped)
     {
         SCOPED_TRACE (c.text);
         restoreState (processor, stateWith (processor, "startdelay3", c.text));
-        const auto value = processor.getParameterList()->at ((size_t) ParameterIndex::forPerson (2, ParameterIndex::startDelay))->getValue();
+        const auto value = PersonParameters::of (*processor.getParameterList(), 2).startDelay.getValue();
         EXPECT_TRUE (std::isfinite (value));
         EXPECT_FLOAT_EQ (value, c.expected);
     }

@@ -5,6 +5,7 @@
 #include "tools/offline_host/OfflineRenderer.h"
 #include "tools/vst2host/Vst2Plugin.h"
 #include "tests/support/BufferMeasures.h"
+#include "tests/support/Signals.h"
 
 #include <cmath>
 
@@ -23,17 +24,8 @@ namespace
     // A host that changes its block length from one call to the next, with a short last block.
     constexpr int kVaryingBlocks[] = { 512, 17, 1, 300, 512, 64, 511, 128, 0, 333 };
 
-    struct FormatCase
-    {
-        HostedPlugin::Format format;
-        juce::File plugin;
-    };
-
-    std::vector<FormatCase> bothFormats()
-    {
-        return { { HostedPlugin::Format::vst3, PluginArtefacts::vst3Bundle() },
-                 { HostedPlugin::Format::vst2, PluginArtefacts::vst2Library() } };
-    }
+    using PluginArtefacts::bothFormats;
+    using PluginArtefacts::FormatCase;
 
     Setting normalised (const juce::String& name, double value) { return { name, juce::String (value, 9), false }; }
 
@@ -74,34 +66,18 @@ namespace
 
     juce::AudioBuffer<float> noise (int numSamples, int seed)
     {
-        juce::Random random (seed);
-        juce::AudioBuffer<float> buffer (2, numSamples);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < numSamples; ++i)
-                buffer.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
-        return buffer;
+        return signals::noise (2, numSamples, seed);
     }
 
     juce::AudioBuffer<float> sine (double frequency, int numSamples, int channels = 2)
     {
-        juce::AudioBuffer<float> buffer (channels, numSamples);
-        for (int i = 0; i < numSamples; ++i)
-            for (int c = 0; c < channels; ++c)
-                buffer.setSample (c, i, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / kRate));
-        return buffer;
+        return signals::sine (frequency, kRate, numSamples, 0.25f, channels);
     }
 
-    // The amplitude of one frequency in channel 0 over [from, to), by correlation.
+    // The amplitude of one frequency in channel 0 over [from, to).
     double amplitudeAt (const juce::AudioBuffer<float>& buffer, double frequency, int from, int to)
     {
-        double re = 0.0, im = 0.0;
-        for (int i = from; i < to; ++i)
-        {
-            const auto phase = juce::MathConstants<double>::twoPi * frequency * i / kRate;
-            re += buffer.getSample (0, i) * std::cos (phase);
-            im += buffer.getSample (0, i) * std::sin (phase);
-        }
-        return 2.0 * std::sqrt (re * re + im * im) / (double) (to - from);
+        return BufferMeasures::toneAmplitude (buffer.getReadPointer (0), (size_t) from, (size_t) (to - from), frequency, kRate);
     }
 
     ::testing::AssertionResult bitIdentical (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)

@@ -7,17 +7,8 @@
 // The offline host, through its library core and as the command-line program a user runs.
 namespace
 {
-    struct FormatCase
-    {
-        HostedPlugin::Format format;
-        juce::File plugin;
-    };
-
-    std::vector<FormatCase> bothFormats()
-    {
-        return { { HostedPlugin::Format::vst3, PluginArtefacts::vst3Bundle() },
-                 { HostedPlugin::Format::vst2, PluginArtefacts::vst2Library() } };
-    }
+    using PluginArtefacts::bothFormats;
+    using PluginArtefacts::FormatCase;
 
     juce::File scratchFolder()
     {

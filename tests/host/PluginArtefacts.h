@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <vector>
+
 #include "tools/offline_host/Vst3HostedPlugin.h"
 
 // The deliverables this build produced and the offline host, as the build hands them over.
@@ -13,4 +15,17 @@ namespace PluginArtefacts
 
     // What a test hands JUCE's VST3 hosting for the bundle.
     inline juce::File vst3ToScan()   { return Vst3HostedPlugin::moduleToScan (vst3Bundle()); }
+
+    // A plug-in format with the deliverable built for it.
+    struct FormatCase
+    {
+        HostedPlugin::Format format;
+        juce::File plugin;
+    };
+
+    // Both formats, for tests that run the same case through each.
+    inline std::vector<FormatCase> bothFormats()
+    {
+        return { { HostedPlugin::Format::vst3, vst3Bundle() }, { HostedPlugin::Format::vst2, vst2Library() } };
+    }
 }

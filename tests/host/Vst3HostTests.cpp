@@ -6,6 +6,7 @@
 #include "tests/host/PluginArtefacts.h"
 #include "tests/host/Vst3Instance.h"
 #include "tests/support/BufferMeasures.h"
+#include "tests/support/Signals.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
@@ -20,15 +21,6 @@ namespace
     std::unique_ptr<juce::AudioPluginInstance> createVst3 (double sampleRate = 48000.0, int blockSize = 512)
     {
         return Vst3Instance::create (sampleRate, blockSize);
-    }
-
-    juce::AudioBuffer<float> makeNoise (int channels, int samples, juce::Random& random)
-    {
-        juce::AudioBuffer<float> buffer (channels, samples);
-        for (int c = 0; c < channels; ++c)
-            for (int n = 0; n < samples; ++n)
-                buffer.setSample (c, n, random.nextFloat() * 0.5f - 0.25f);
-        return buffer;
     }
 }
 
@@ -212,8 +204,9 @@ TEST (Vst3Host, SurvivesRepeatedCreatePrepareProcessDestroyWithVaryingBlocks)
             for (auto size : blockSizes)
             {
                 const auto samples = juce::jmin (size, session.maximumBlock);
-                auto buffer = makeNoise (juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()),
-                                         samples, random);
+                auto buffer =
+                    signals::noise (juce::jmax (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()),
+                                    samples, random.nextInt());
                 juce::MidiBuffer midi;
                 EXPECT_NO_THROW (instance->processBlock (buffer, midi));
                 EXPECT_TRUE (allFinite (buffer)) << "block of " << samples;

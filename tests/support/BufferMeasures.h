@@ -8,14 +8,40 @@
 // either JUCE build).
 namespace BufferMeasures
 {
+    // RMS of samples[from, to).
+    inline double rms (const float* samples, size_t from, size_t to)
+    {
+        double sum = 0.0;
+        for (auto i = from; i < to; ++i)
+            sum += (double) samples[i] * samples[i];
+        return std::sqrt (sum / (double) (to - from));
+    }
+
     // RMS of all channels together over [from, to).
     inline double rms (const juce::AudioBuffer<float>& buffer, int from, int to)
     {
-        double sum = 0.0;
+        double meanSquares = 0.0;
         for (int c = 0; c < buffer.getNumChannels(); ++c)
-            for (int i = from; i < to; ++i)
-                sum += (double) buffer.getSample (c, i) * buffer.getSample (c, i);
-        return std::sqrt (sum / (double) (buffer.getNumChannels() * (to - from)));
+        {
+            const auto channelRms = rms (buffer.getReadPointer (c), (size_t) from, (size_t) to);
+            meanSquares += channelRms * channelRms;
+        }
+        return std::sqrt (meanSquares / (double) buffer.getNumChannels());
+    }
+
+    // Amplitude of the component at hz in samples[from, from + length), through a Hann window.
+    inline double toneAmplitude (const float* samples, size_t from, size_t length, double hz, double rate)
+    {
+        double re = 0.0, im = 0.0, weights = 0.0;
+        for (size_t i = 0; i < length; ++i)
+        {
+            const auto w = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::twoPi * (double) i / (double) length);
+            const auto phase = juce::MathConstants<double>::twoPi * hz * (double) i / rate;
+            re += w * samples[from + i] * std::cos (phase);
+            im += w * samples[from + i] * std::sin (phase);
+            weights += w;
+        }
+        return 2.0 * std::sqrt (re * re + im * im) / weights;
     }
 
     inline bool allFinite (const juce::AudioBuffer<float>& buffer)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "parameters/ParameterLayout.h"
+#include "parameters/PersonParameters.h"
 
 // The 74 parameters of the layout on a bare processor: no engine, no preset store. For tests that
 // drive engine parts with real parameters, or need a parameter list to hand to a store.
@@ -20,9 +21,11 @@ public:
 
     juce::RangedAudioParameter& parameter (int index) { return *parameterList[(size_t) index]; }
 
+    PersonParameters parametersOf (int person) const { return PersonParameters::of (parameterList, person); }
+
     juce::RangedAudioParameter& parameter (int person, ParameterIndex::PersonOffset offset)
     {
-        return parameter (ParameterIndex::forPerson (person, offset));
+        return parametersOf (person)[offset];
     }
 
     // Sets a person's parameter in its own units, as a host or the editor would.

@@ -22,15 +22,16 @@ namespace signals
         return buffer;
     }
 
-    // The same sine on both channels of a stereo buffer, starting at phase 0.
-    inline juce::AudioBuffer<float> sine (double frequency, double sampleRate, int numSamples, float amplitude = 0.25f)
+    // The same sine on every channel (two unless told), starting at phase 0.
+    inline juce::AudioBuffer<float>
+    sine (double frequency, double sampleRate, int numSamples, float amplitude = 0.25f, int channels = 2)
     {
-        juce::AudioBuffer<float> buffer (2, numSamples);
+        juce::AudioBuffer<float> buffer (channels, numSamples);
         for (int i = 0; i < numSamples; ++i)
         {
             const auto v = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
-            buffer.setSample (0, i, v);
-            buffer.setSample (1, i, v);
+            for (int c = 0; c < channels; ++c)
+                buffer.setSample (c, i, v);
         }
         return buffer;
     }
@@ -63,14 +64,6 @@ namespace signals
             }
         }
     };
-
-    inline double rms (const std::vector<float>& x, size_t from, size_t to)
-    {
-        double sum = 0.0;
-        for (auto i = from; i < to; ++i)
-            sum += (double) x[i] * x[i];
-        return std::sqrt (sum / (double) (to - from));
-    }
 
     inline double decibels (double ratio) { return 20.0 * std::log10 (ratio); }
 
