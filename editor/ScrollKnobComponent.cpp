@@ -96,7 +96,9 @@ void ScrollKnobComponent::mouseDown (const juce::MouseEvent& event)
 
 void ScrollKnobComponent::mouseDrag (const juce::MouseEvent& event)
 {
-    if (! isEnabled())
+    // Only a press on an enabled knob opened a gesture and set where the drag is measured from;
+    // a knob enabled while the button is held from an earlier press drags nothing.
+    if (! dragging || ! isEnabled())
         return;
 
     const auto y = (float) event.y;
