@@ -1,5 +1,7 @@
 #include "editor/MeterBand.h"
 
+#include <cmath>
+
 namespace
 {
     constexpr int startingBackground = 14;  // shared drawable, 7 x 388
@@ -9,6 +11,14 @@ namespace
     constexpr float loudestDecibels = 100.0f;
 
     juce::Colour lightened (juce::Colour c) { return c.brighter (0.9f); } // 255 - (255 - c) * 0.526316
+
+    // An infinite level (a sample whose square overflows) would stay held for good, since
+    // infinity times the release factor is infinity: what is no number counts as silence.
+    float readLevel (const std::atomic<float>* source)
+    {
+        const auto level = source != nullptr ? source->load (std::memory_order_relaxed) : 0.0f;
+        return std::isfinite (level) ? level : 0.0f;
+    }
 }
 
 MeterBand::MeterBand()
@@ -89,8 +99,8 @@ void MeterBand::paint (juce::Graphics& g)
     if (background != nullptr)
         background->drawWithin (g, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
 
-    const auto rms = rmsSource != nullptr ? rmsSource->load (std::memory_order_relaxed) : 0.0f;
-    currentPeak = peakSource != nullptr ? peakSource->load (std::memory_order_relaxed) : 0.0f;
+    const auto rms = readLevel (rmsSource);
+    currentPeak = readLevel (peakSource);
 
     heldRms = juce::jmax (rms, heldRms * (1.0f - 1.0f / rmsRelease));
     heldPeak = juce::jmax (currentPeak, heldPeak * (1.0f - 1.0f / peakRelease));

@@ -62,7 +62,7 @@ TEST_F (MeterBandTest, TheBarsStandWhereTheLevelsSay)
         { "-20 dB: the bar's top at 165", 0.1f, 0.1f, 160, 170, false },
         { "above +13 dB: never the top 1.5 %", 10.0f, 10.0f, 3, 7, true },
         { "no number: silence", notANumber, notANumber, 369, -1, false },
-        { "infinite: as loud as can be shown", infinity, infinity, 3, 7, true },
+        { "infinite: silence, not a bar held full for good", infinity, infinity, 369, -1, false },
     };
 
     for (const auto& c : cases)
@@ -122,6 +122,27 @@ TEST_F (MeterBandTest, HeldLevelsFallByAFixedFactorAtEveryPaint)
     paintBand();
     EXPECT_FLOAT_EQ (band.getHeldRms(), 0.9f);
     EXPECT_NEAR (band.getHeldPeak(), expectedPeak * 0.95f, 1.0e-6f);
+}
+
+TEST_F (MeterBandTest, ALevelThatIsNoNumberCountsAsSilenceBeforeTheHold)
+{
+    // A sample above about 1.8e19 overflows its square: the engine's RMS becomes infinite.
+    for (const float bad : { infinity, -infinity, notANumber })
+    {
+        SCOPED_TRACE (bad);
+        setLevels (0.5f, 0.5f);
+        paintBand();
+        setLevels (bad, bad);
+        paintBand();
+        EXPECT_FLOAT_EQ (band.getHeldRms(), 0.5f * 0.975f) << "the held level falls as in silence";
+        EXPECT_FLOAT_EQ (band.getHeldPeak(), 0.5f * 0.95f);
+
+        setLevels (0.0f, 0.0f);
+        for (int paint = 0; paint < 1000; ++paint)
+            paintBand();
+        EXPECT_LT (band.getHeldRms(), 1.0e-6f) << "the bar empties again";
+        EXPECT_FALSE (band.isClipping());
+    }
 }
 
 TEST_F (MeterBandTest, AFullScalePeakKeepsTheWarningForAboutASecond)
