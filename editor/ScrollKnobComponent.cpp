@@ -118,6 +118,10 @@ void ScrollKnobComponent::mouseUp (const juce::MouseEvent&)
 
     parameter->endChangeGesture();
     dragging = false;
+
+    // Changes from elsewhere were ignored during the drag, and the host's wrapper repeats no value
+    // that did not change: without a read here the knob would keep showing the dragged value.
+    readAngleFromParameter();
 }
 
 void ScrollKnobComponent::rotateBy (float angleDelta)

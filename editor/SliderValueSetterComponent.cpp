@@ -95,6 +95,12 @@ void SliderValueSetterComponent::mouseUp (const juce::MouseEvent&)
 
     parameter->endChangeGesture();
     dragging = false;
+
+    // A host change that arrived after the last drag event moved nothing, and no repeat of it
+    // will come: the thumb and the fill take what the parameter holds now.
+    moveTo (travel() * parameter->getValue());
+    if (auto* parent = getParentComponent())
+        parent->repaint();
 }
 
 void SliderValueSetterComponent::mouseDoubleClick (const juce::MouseEvent&)

@@ -95,6 +95,24 @@ TEST_F (GainSliderTest, DraggingTheThumbStopsAtBothEndsWithOneGesture)
     }
 }
 
+TEST_F (GainSliderTest, TheReleaseShowsAValueTheHostSetDuringTheDrag)
+{
+    auto slider = makeSlider();
+    SyntheticMouse mouse (*slider);
+    auto& thumb = slider->getSlider().getThumb();
+    setNormalised (inputGain, 0.0f);
+
+    mouse.press (thumb, { 14, 8 });
+    mouse.drag (thumb, { 14, 58 });
+    ASSERT_EQ (thumb.getY(), 50);
+    setNormalised (inputGain, 0.8f); // automation, after the last drag event
+    EXPECT_EQ (thumb.getY(), 50) << "the drag owns the thumb";
+    mouse.release (thumb, { 14, 8 });
+
+    EXPECT_EQ (thumb.getY(), 286) << "357 x 0.8, rounded";
+    EXPECT_FLOAT_EQ (inputGain->getValue(), 0.8f);
+}
+
 TEST_F (GainSliderTest, AClickOnTheTrackMovesTheValueThereWithoutAGesture)
 {
     const std::pair<int, float> clicks[] = {

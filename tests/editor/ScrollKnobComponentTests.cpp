@@ -263,6 +263,7 @@ TEST_F (ScrollKnobTest, ChangesFromElsewhereTurnTheKnobUnlessADragIsInProgress)
     setNormalised (detune, 0.75f);
     EXPECT_NEAR (knob->getAngle(), 0.25f * sweep, 1.0e-5f) << "the drag owns the angle";
     mouse.release (*knob, centre);
+    EXPECT_NEAR (knob->getAngle(), 0.75f * sweep, 1.0e-5f) << "the release shows the value the host set during the drag";
 
     setNormalised (detune, 0.6f);
     EXPECT_NEAR (knob->getAngle(), 0.6f * sweep, 1.0e-5f);
