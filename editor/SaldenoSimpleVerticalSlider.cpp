@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "editor/EditorResources.h"
+#include "editor/OneGestureWrite.h"
 #include "editor/SharedDrawableEntries.h"
 #include "editor/ThemeManager.h"
 
@@ -91,7 +92,7 @@ void SaldenoSimpleVerticalSlider::mouseDown (const juce::MouseEvent& event)
 
     // A click beside the travel sets its end; the host hears the value the parameter keeps.
     newValue = juce::jlimit (0.0f, 1.0f, newValue);
-    parameter->setValueNotifyingHost (newValue);
+    writeAsOneGesture (*parameter, newValue);
 }
 
 void SaldenoSimpleVerticalSlider::setLimit (float newLimit)

@@ -1,5 +1,7 @@
 #include "editor/SliderValueSetterComponent.h"
 
+#include "editor/OneGestureWrite.h"
+
 SliderValueSetterComponent::SliderValueSetterComponent (juce::RangedAudioParameter* parameterToControl)
     : parameter (parameterToControl),
       attachment (*parameterToControl,
@@ -109,7 +111,8 @@ void SliderValueSetterComponent::mouseDoubleClick (const juce::MouseEvent&)
         return;
 
     skipNextUpdate = true;
-    parameter->setValueNotifyingHost (defaultValue);
+    // The double click arrives after the second release has closed that press's gesture.
+    writeAsOneGesture (*parameter, defaultValue);
     moveTo (travel() * defaultValue);
 }
 

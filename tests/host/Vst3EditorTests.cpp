@@ -137,7 +137,7 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
 
     // The corner menu at (36, 589) lists the persons in their order on the stage: its BYPASS
     // row's first cell, centred at (126, 664), is the leftmost person's, person 1. A click toggles
-    // the bypass without a gesture.
+    // the bypass in one gesture.
     auto* bypass1 = parameterNamed (*instance, "Bypass 1");
     ASSERT_NE (bypass1, nullptr);
     const auto bypassBefore = bypass1->getValue();
@@ -145,7 +145,10 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
     window->click ({ 126, 664 });
     ASSERT_TRUE (MessagePump::runUntil ([&] { return ! recorder.values (bypass1).empty(); }, HostedEditorWindow::patienceMilliseconds));
     EXPECT_EQ (bypass1->getValue(), bypassBefore == 0.0f ? 1.0f : 0.0f);
-    EXPECT_EQ (recorder.count (Kind::begin, bypass1), 0);
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return recorder.count (Kind::end, bypass1) > 0; }, HostedEditorWindow::patienceMilliseconds));
+    EXPECT_EQ (recorder.count (Kind::begin, bypass1), 1);
+    EXPECT_EQ (recorder.count (Kind::end, bypass1), 1);
+    EXPECT_TRUE (recorder.gesturesPairedAroundValues (bypass1));
     save (window->capture(), "vst3_window_1288_controls.png");
 
     // The preset strip is on screen: at the middle size the colour button's hue ring lies at
