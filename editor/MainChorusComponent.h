@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/CornerMenuComponent.h"
+#include "editor/DisplayScaleCache.h"
 #include "editor/LevelMeter.h"
 #include "editor/LoudnessComponent.h"
 #include "editor/MainSaldenoSlider.h"
@@ -79,9 +80,7 @@ public:
     MidiButton& getHightpassButton() { return *hightpassButton; }
 
 private:
-    // The background scaled to the panel, drawn once per size and theme: a full repaint then
-    // copies it instead of resampling the image again.
-    void renderBackground();
+    void renderBackground (juce::Graphics& g);
 
     int* focusId;
     bool* savedBypass;
@@ -95,9 +94,10 @@ private:
     LevelMeter inputMeter, outputMeter;
     std::unique_ptr<LoudnessComponent> dryWet;
     std::unique_ptr<MidiButton> midiButton, hightpassButton;
-    const juce::Drawable* background = nullptr;
+    const juce::Drawable* backgroundImage = nullptr;
     std::vector<juce::RangedAudioParameter*>* parameters;
-    juce::Image backgroundRaster;
+    // The background at the panel's size and the display's scale, once per size and theme.
+    DisplayScaleCache backgroundPicture { [this] (juce::Graphics& g) { renderBackground (g); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainChorusComponent)
 };
