@@ -174,6 +174,30 @@ TEST_F (EditorWindow, ShowsTheCurrentThemeBeforeTheFirstPaint)
     EXPECT_EQ (editor->getSizeChanger().getPressedImage(), images.getSlot (17));
 }
 
+TEST_F (EditorWindow, DrawsThroughOpenGLAndLetsTheContextGoBeforeItsChildren)
+{
+    auto editor = open (processor);
+    auto& context = editor->getOpenGLContext();
+    EXPECT_EQ (context.getTargetComponent(), editor.get()) << "the context is attached to the editor itself";
+
+    // The context renders the children on its own thread until it is detached.
+    struct DeletionWatcher : juce::ComponentListener
+    {
+        explicit DeletionWatcher (juce::OpenGLContext& watched) : context (watched) {}
+        void componentBeingDeleted (juce::Component&) override { attachedWhileDeleted.push_back (context.getTargetComponent() != nullptr); }
+
+        juce::OpenGLContext& context;
+        std::vector<bool> attachedWhileDeleted;
+    } watcher (context);
+
+    const auto children = editor->getChildren();
+    for (auto* child : children)
+        child->addComponentListener (&watcher);
+
+    editor.reset();
+    EXPECT_EQ (watcher.attachedWhileDeleted, std::vector<bool> ((size_t) children.size(), false));
+}
+
 TEST_F (EditorWindow, AnEditorShowingSilenceRepaintsNothing)
 {
     // What the meters poll in silence, and a steady tone, which they show once and then hold.

@@ -65,6 +65,9 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
     ASSERT_TRUE (window->waitUntilDrawn());
     MessagePump::run (500);
 
+    const auto surface = window->openGLSurface();
+    EXPECT_NE (surface, 0u) << "no OpenGL context is attached to the editor";
+
     const auto drawn = window->capture();
     save (drawn, "vst3_window_1030.png");
     EXPECT_EQ (drawn.getWidth(), 1030);
@@ -83,6 +86,9 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
     window->click ({ 1009, 29 });
     ASSERT_TRUE (window->waitForSize (1288, 719)) << editor->getWidth() << " x " << editor->getHeight();
     ASSERT_TRUE (window->waitUntilDrawn());
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return surface != 0 && window->openGLSurface() == surface; },
+                                        HostedEditorWindow::patienceMilliseconds))
+        << "the OpenGL surface follows the editor's size";
 
     // The persons stand on the back line, spread out; person 4 is dragged sideways.
     for (int k = 0; k < 7; ++k)
@@ -176,8 +182,11 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
     for (int reopen = 0; reopen < 3; ++reopen)
     {
         SCOPED_TRACE (reopen);
+        const auto openSurface = window->openGLSurface();
+        EXPECT_NE (openSurface, 0u);
         window.reset();
         EXPECT_EQ (instance->getActiveEditor(), nullptr);
+        EXPECT_FALSE (XServer::windowExists (openSurface)) << "the context let its surface go with the editor";
         window = std::make_unique<HostedEditorWindow> (*instance);
         ASSERT_NE (window->get(), nullptr);
         EXPECT_TRUE (window->waitForSize (1288, 719));
