@@ -287,13 +287,19 @@ TEST_F (LevelMeterTest, TheBandsShowTheLevelsTheEngineMeasured)
 TEST_F (LevelMeterTest, AThemeChangeRecoloursTheBarsAndRestartsTheirPoll)
 {
     meter.setSize (45, 373);
+    for (int channel = 0; channel < 2; ++channel)
+        meter.getBand (channel).stopTimer();
+
     setTheme (3);
     const auto& colours = themes.getColours();
     processor.inputRmsLevels[0].store (0.5f);
     processor.inputPeakLevels[0].store (0.5f);
 
     for (int channel = 0; channel < 2; ++channel)
-        EXPECT_TRUE (meter.getBand (channel).isTimerRunning());
+    {
+        EXPECT_TRUE (meter.getBand (channel).isTimerRunning()) << "the theme change restarted the poll";
+        EXPECT_EQ (meter.getBand (channel).getTimerInterval(), MeterBand::timerMilliseconds);
+    }
 
     // The solid bar's middle column shows the accent, its marker the second tone.
     auto& band = meter.getBand (0);
