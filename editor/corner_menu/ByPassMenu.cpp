@@ -1,6 +1,7 @@
 #include "editor/corner_menu/ByPassMenu.h"
 
 #include "editor/corner_menu/MenuCellLook.h"
+#include "editor/widgets/OneGestureWrite.h"
 
 ByPassMenu::ByPassMenu (int personIndexToShow, juce::RangedAudioParameter* bypassParameter, ThemeManager* themeManagerToFollow)
     : themeManager (themeManagerToFollow),
@@ -24,7 +25,7 @@ void ByPassMenu::mouseUp (const juce::MouseEvent&)
     // Wherever the release happens; the attachment repaints the cell.
     pressed = false;
     const auto newValue = bypass->getValue() == 0.0f ? 1.0f : 0.0f;
-    bypass->setValueNotifyingHost (newValue);
+    writeAsOneGesture (*bypass, newValue);
 }
 
 void ByPassMenu::paint (juce::Graphics& g)

@@ -1,6 +1,7 @@
 #include "editor/corner_menu/PitchMenu.h"
 
 #include "editor/corner_menu/MenuCellLook.h"
+#include "editor/widgets/OneGestureWrite.h"
 
 namespace
 {
@@ -27,6 +28,18 @@ PitchMenu::PitchMenu (int personIndexToShow, juce::RangedAudioParameter* transpo
 PitchMenu::~PitchMenu()
 {
     stopTimer();
+
+    // The editor can close in the middle of a drag: the host must still see the gesture end.
+    endDragGesture();
+}
+
+void PitchMenu::endDragGesture()
+{
+    if (! gestureOpen)
+        return;
+
+    transpos->endChangeGesture();
+    gestureOpen = false;
 }
 
 void PitchMenu::mouseDown (const juce::MouseEvent& event)
@@ -64,7 +77,16 @@ void PitchMenu::mouseDrag (const juce::MouseEvent& event)
         const auto newValue = semitones.convertTo0to1 (semitones.snapToLegalValue ((float) (current - wholeSteps)));
 
         if (newValue >= 0.0f && newValue <= 1.0f)
+        {
+            // The whole drag is one gesture; a click that steps nothing sends none.
+            if (! gestureOpen)
+            {
+                transpos->beginChangeGesture();
+                gestureOpen = true;
+            }
+
             transpos->setValueNotifyingHost (newValue);
+        }
     }
 
     lastScreenY = event.getScreenY();
@@ -72,6 +94,7 @@ void PitchMenu::mouseDrag (const juce::MouseEvent& event)
 
 void PitchMenu::mouseUp (const juce::MouseEvent&)
 {
+    endDragGesture();
     pressed = false;
     repaint();
     tickCount = 0;
@@ -80,7 +103,8 @@ void PitchMenu::mouseUp (const juce::MouseEvent&)
 
 void PitchMenu::mouseDoubleClick (const juce::MouseEvent&)
 {
-    transpos->setValueNotifyingHost (0.5f);
+    // The double click arrives after the second release, outside any drag's gesture.
+    writeAsOneGesture (*transpos, 0.5f);
     stopTimer();
 }
 

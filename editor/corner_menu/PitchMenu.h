@@ -33,8 +33,12 @@ public:
 
 private:
     ThemeManager* themeManager = nullptr;
+    // Ends the drag's gesture, when its first step opened one.
+    void endDragGesture();
+
     bool pressed = false;
     bool dragged = false;
+    bool gestureOpen = false; // from a drag's first step until its release
     int personIndex = 0;
     int tickCount = 0;
     int lastScreenY = 0;

@@ -1,5 +1,7 @@
 #include "editor/main_panel/BypassButton.h"
 
+#include "editor/OneGestureWrite.h"
+
 namespace
 {
     constexpr int offStartingImage = 20; // shared drawables, both 85 x 52
@@ -48,7 +50,7 @@ void BypassButton::mouseDown (const juce::MouseEvent&)
 void BypassButton::mouseUp (const juce::MouseEvent&)
 {
     const auto newValue = parameter->getValue() == 0.0f ? 1.0f : 0.0f;
-    parameter->setValueNotifyingHost (newValue);
+    writeAsOneGesture (*parameter, newValue);
 }
 
 void BypassButton::paint (juce::Graphics& g)

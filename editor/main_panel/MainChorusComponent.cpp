@@ -126,14 +126,11 @@ MainChorusComponent::~MainChorusComponent()
 
 void MainChorusComponent::paint (juce::Graphics& g)
 {
-    g.drawImageAt (backgroundRaster, 0, 0);
+    backgroundPicture.draw (g, getLocalBounds());
 }
 
 void MainChorusComponent::resized()
 {
-    if (backgroundRaster.getBounds() != getLocalBounds())
-        renderBackground();
-
     const auto layout = layoutFor (getWidth(), getHeight());
     for (auto& panel : personPanels)
         panel->setBounds (layout.personPanels);
@@ -153,22 +150,16 @@ void MainChorusComponent::resized()
 void MainChorusComponent::changeResource()
 {
     const auto& images = themeManager->getImages();
-    background = images.getSlot (kBackgroundSlot);
+    backgroundImage = images.getSlot (kBackgroundSlot);
     midiButton->setImages (images.getSlot (kMidiOnSlot), images.getSlot (kMidiOffSlot));
     hightpassButton->setImages (images.getSlot (kHightpassOnSlot), images.getSlot (kHightpassOffSlot));
-    renderBackground();
+    backgroundPicture.invalidate();
 }
 
-void MainChorusComponent::renderBackground()
+void MainChorusComponent::renderBackground (juce::Graphics& g)
 {
-    backgroundRaster = {};
-
-    if (background == nullptr || getLocalBounds().isEmpty())
-        return;
-
-    backgroundRaster = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
-    juce::Graphics g (backgroundRaster);
-    background->drawWithin (g, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination, 1.0f);
+    if (backgroundImage != nullptr)
+        backgroundImage->drawWithin (g, getLocalBounds().toFloat(), juce::RectanglePlacement::fillDestination, 1.0f);
 }
 
 //==============================================================================

@@ -15,6 +15,7 @@
 #include "editor/theme/ResourceChanger.h"
 #include "editor/stage/StageComponent.h"
 #include "editor/theme/ThemeManager.h"
+#include "editor/widgets/DisplayScaleCache.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 
 // The editor's main panel: the themed background and everything but the preset strip and the
@@ -79,9 +80,7 @@ public:
     MidiButton& getHightpassButton() { return *hightpassButton; }
 
 private:
-    // The background scaled to the panel, drawn once per size and theme: a full repaint then
-    // copies it instead of resampling the image again.
-    void renderBackground();
+    void renderBackground (juce::Graphics& g);
 
     int* focusId;
     bool* savedBypass;
@@ -95,9 +94,10 @@ private:
     LevelMeter inputMeter, outputMeter;
     std::unique_ptr<LoudnessComponent> dryWet;
     std::unique_ptr<MidiButton> midiButton, hightpassButton;
-    const juce::Drawable* background = nullptr;
+    const juce::Drawable* backgroundImage = nullptr;
     std::vector<juce::RangedAudioParameter*>* parameters;
-    juce::Image backgroundRaster;
+    // The background at the panel's size and the display's scale, once per size and theme.
+    DisplayScaleCache backgroundPicture { [this] (juce::Graphics& g) { renderBackground (g); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainChorusComponent)
 };

@@ -5,6 +5,7 @@
 #include "editor/theme/EditorResources.h"
 #include "editor/theme/SharedDrawableEntries.h"
 #include "editor/theme/ThemeManager.h"
+#include "editor/widgets/OneGestureWrite.h"
 
 SaldenoSimpleVerticalSlider::SaldenoSimpleVerticalSlider (juce::RangedAudioParameter* parameterToShow, ThemeManager* manager)
     : parameter (parameterToShow),
@@ -91,7 +92,7 @@ void SaldenoSimpleVerticalSlider::mouseDown (const juce::MouseEvent& event)
 
     // A click beside the travel sets its end; the host hears the value the parameter keeps.
     newValue = juce::jlimit (0.0f, 1.0f, newValue);
-    parameter->setValueNotifyingHost (newValue);
+    writeAsOneGesture (*parameter, newValue);
 }
 
 void SaldenoSimpleVerticalSlider::setLimit (float newLimit)

@@ -51,9 +51,6 @@ StageComponent::~StageComponent()
 
 void StageComponent::resized()
 {
-    if (floorRaster.getBounds() != getLocalBounds())
-        renderFloor();
-
     geometry = StageGeometry::forSize (getWidth(), getHeight());
 
     const auto w = (double) getWidth();
@@ -72,18 +69,11 @@ void StageComponent::resized()
 
 void StageComponent::paint (juce::Graphics& g)
 {
-    g.drawImageAt (floorRaster, 0, 0);
+    floorPicture.draw (g, getLocalBounds());
 }
 
-void StageComponent::renderFloor()
+void StageComponent::renderFloor (juce::Graphics& g)
 {
-    floorRaster = {};
-    if (getLocalBounds().isEmpty())
-        return;
-
-    floorRaster = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
-    juce::Graphics g (floorRaster);
-
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
 
@@ -115,7 +105,7 @@ void StageComponent::changeResource()
     const auto& images = themeManager->getImages();
     frontImage = images.getSlot (kStageFrontSlot);
     backImage = images.getSlot (kStageBackSlot);
-    renderFloor();
+    floorPicture.invalidate();
 }
 
 //==============================================================================

@@ -13,6 +13,7 @@
 #include "editor/theme/ResourceChanger.h"
 #include "editor/stage/StageGeometry.h"
 #include "editor/theme/ThemeManager.h"
+#include "editor/widgets/DisplayScaleCache.h"
 
 // The stage in the middle of the main panel: the seven persons standing on a floor drawn in
 // perspective, the nearer ones painted in front, with a glow around the focused person. It keeps
@@ -49,9 +50,7 @@ public:
     const StageGeometry& getGeometry() const { return geometry; }
 
 private:
-    // Both stage images as drawn at the stage's size, once per size and theme: a repaint then
-    // copies them instead of resampling them again.
-    void renderFloor();
+    void renderFloor (juce::Graphics& g);
 
     // The focused person's index, or -1 when the shared field holds no person's index.
     int focusedIndex() const;
@@ -66,7 +65,8 @@ private:
     std::unique_ptr<FocusPersonComponent> focusFrame;
     StageGeometry geometry;
     juce::SharedResourcePointer<EditorResources> resources;
-    juce::Image floorRaster;
+    // Both stage images at the stage's size and the display's scale, once per size and theme.
+    DisplayScaleCache floorPicture { [this] (juce::Graphics& g) { renderFloor (g); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StageComponent)
 };

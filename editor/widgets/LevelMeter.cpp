@@ -2,7 +2,7 @@
 
 namespace
 {
-    constexpr float rmsRelease = 40.0f;  // the held RMS falls by 1/40 per paint
+    constexpr float rmsRelease = 40.0f;  // the held RMS falls by 1/40 per poll
     constexpr float peakRelease = 20.0f; // the held peak by 1/20
 }
 

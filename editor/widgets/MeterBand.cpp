@@ -1,5 +1,7 @@
 #include "editor/widgets/MeterBand.h"
 
+#include <cmath>
+
 namespace
 {
     constexpr int startingBackground = 14;  // shared drawable, 7 x 388
@@ -9,6 +11,14 @@ namespace
     constexpr float loudestDecibels = 100.0f;
 
     juce::Colour lightened (juce::Colour c) { return c.brighter (0.9f); } // 255 - (255 - c) * 0.526316
+
+    // An infinite level (a sample whose square overflows) would stay held for good, since
+    // infinity times the release factor is infinity: what is no number counts as silence.
+    float readLevel (const std::atomic<float>* source)
+    {
+        const auto level = source != nullptr ? source->load (std::memory_order_relaxed) : 0.0f;
+        return std::isfinite (level) ? level : 0.0f;
+    }
 }
 
 MeterBand::MeterBand()
@@ -58,6 +68,26 @@ float MeterBand::positionOf (float decibels) const
     return cachedHeight * (decibels - topDecibels) / span;
 }
 
+float MeterBand::barTopOf (float rmsDecibels) const
+{
+    // The bar never reaches the top 1.5 % of the band.
+    return juce::jmin (cachedHeight, juce::jmax (0.015f * cachedHeight, positionOf (rmsDecibels)));
+}
+
+bool MeterBand::isWarning (float rmsDecibels) const
+{
+    return rmsDecibels >= 0.0f || clip;
+}
+
+MeterBand::Shown MeterBand::shownNow() const
+{
+    // A peak bar wholly above or below the band shows nothing, wherever it lies.
+    const auto rmsDecibels = levelToDecibels (heldRms);
+    const auto height = juce::roundToInt (cachedHeight);
+    const auto peakTop = juce::jlimit (-height, height, juce::roundToInt (positionOf (levelToDecibels (heldPeak))));
+    return { juce::roundToInt (barTopOf (rmsDecibels)), peakTop, isWarning (rmsDecibels) };
+}
+
 void MeterBand::resized()
 {
     stopTimer();
@@ -79,6 +109,8 @@ void MeterBand::resized()
 
     markerRectangle = { 0.0f, H * -topDecibels / span, W, 0.008f * H };
 
+    // A new size is repainted whole anyway, and a theme change repaints the editor.
+    lastRequested = shownNow();
     startTimer (timerMilliseconds);
 }
 
@@ -89,21 +121,8 @@ void MeterBand::paint (juce::Graphics& g)
     if (background != nullptr)
         background->drawWithin (g, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
 
-    const auto rms = rmsSource != nullptr ? rmsSource->load (std::memory_order_relaxed) : 0.0f;
-    currentPeak = peakSource != nullptr ? peakSource->load (std::memory_order_relaxed) : 0.0f;
-
-    heldRms = juce::jmax (rms, heldRms * (1.0f - 1.0f / rmsRelease));
-    heldPeak = juce::jmax (currentPeak, heldPeak * (1.0f - 1.0f / peakRelease));
-
-    if (currentPeak >= 1.0f)
-    {
-        clip = true;
-        clipHoldCounter = 0;
-    }
-
-    // The bar never reaches the top 1.5 % of the band.
     const auto rmsDecibels = levelToDecibels (heldRms);
-    const auto barTop = juce::jmin (H, juce::jmax (0.015f * H, positionOf (rmsDecibels)));
+    const auto barTop = barTopOf (rmsDecibels);
     g.setGradientFill (barGradient);
     g.fillRoundedRectangle (0.0f, barTop, W, H - barTop, 4.0f);
     g.setGradientFill (glossGradient);
@@ -112,7 +131,7 @@ void MeterBand::paint (juce::Graphics& g)
     g.setGradientFill (peakGradient);
     g.fillRoundedRectangle (0.0f, positionOf (levelToDecibels (heldPeak)), W, barTop, 4.0f);
 
-    g.setColour (rmsDecibels < 0.0f && ! clip ? markerColour : warningColour);
+    g.setColour (isWarning (rmsDecibels) ? warningColour : markerColour);
     g.fillRoundedRectangle (markerRectangle, 6.0f);
 }
 
@@ -131,5 +150,23 @@ void MeterBand::timerCallback()
         }
     }
 
+    const auto rms = readLevel (rmsSource);
+    currentPeak = readLevel (peakSource);
+
+    heldRms = juce::jmax (rms, heldRms * (1.0f - 1.0f / rmsRelease));
+    heldPeak = juce::jmax (currentPeak, heldPeak * (1.0f - 1.0f / peakRelease));
+
+    // Every new full-scale peak starts the hold again.
+    if (currentPeak >= 1.0f)
+    {
+        clip = true;
+        clipHoldCounter = 0;
+    }
+
+    const auto shown = shownNow();
+    if (shown == lastRequested)
+        return;
+
+    lastRequested = shown;
     repaint (0, 0, (int) cachedWidth, (int) cachedHeight);
 }

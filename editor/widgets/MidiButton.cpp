@@ -1,5 +1,7 @@
 #include "editor/widgets/MidiButton.h"
 
+#include "editor/OneGestureWrite.h"
+
 MidiButton::MidiButton (juce::RangedAudioParameter* switchParameter)
     : parameter (switchParameter),
       attachment (std::make_unique<juce::ParameterAttachment> (*switchParameter, [this] (float) { repaint(); }))
@@ -27,7 +29,7 @@ void MidiButton::setImages (const juce::Drawable* onImageToUse, const juce::Draw
 void MidiButton::mouseUp (const juce::MouseEvent&)
 {
     const auto newValue = parameter->getValue() == 0.0f ? 1.0f : 0.0f;
-    parameter->setValueNotifyingHost (newValue);
+    writeAsOneGesture (*parameter, newValue);
     repaint();
 
     if (clickCallback != nullptr)

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "editor/OneGestureWrite.h"
+
 namespace
 {
     // Only this many characters of a typed entry count: "12345" reads as 1234.
@@ -163,7 +165,7 @@ void SaldenoClickableLabelComponent::labelTextChanged (juce::Label*)
                 if (inverted)
                     normalised = 1.0f - normalised;
 
-                parameter->setValueNotifyingHost (normalised);
+                writeAsOneGesture (*parameter, normalised);
             }
         }
     }

@@ -1,5 +1,7 @@
 #include "editor/widgets/SaldenoSlider.h"
 
+#include "editor/OneGestureWrite.h"
+
 namespace
 {
     constexpr int startingTrack = 14; // shared drawable, 7 x 388
@@ -125,5 +127,5 @@ void SaldenoSlider::mouseUp (const juce::MouseEvent& event)
     const auto thumbHeight = (float) thumb->getHeight();
     const auto p = juce::jmax (0.0f, (float) event.y - thumbHeight * 0.5f);
     const auto v = juce::jmin (available, p) / available;
-    parameter->setValueNotifyingHost (v);
+    writeAsOneGesture (*parameter, v);
 }

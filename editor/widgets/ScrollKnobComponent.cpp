@@ -96,7 +96,9 @@ void ScrollKnobComponent::mouseDown (const juce::MouseEvent& event)
 
 void ScrollKnobComponent::mouseDrag (const juce::MouseEvent& event)
 {
-    if (! isEnabled())
+    // Only a press on an enabled knob opened a gesture and set where the drag is measured from;
+    // a knob enabled while the button is held from an earlier press drags nothing.
+    if (! dragging || ! isEnabled())
         return;
 
     const auto y = (float) event.y;
@@ -116,6 +118,10 @@ void ScrollKnobComponent::mouseUp (const juce::MouseEvent&)
 
     parameter->endChangeGesture();
     dragging = false;
+
+    // Changes from elsewhere were ignored during the drag, and the host's wrapper repeats no value
+    // that did not change: without a read here the knob would keep showing the dragged value.
+    readAngleFromParameter();
 }
 
 void ScrollKnobComponent::rotateBy (float angleDelta)

@@ -1,5 +1,7 @@
 #include "editor/widgets/SliderValueSetterComponent.h"
 
+#include "editor/OneGestureWrite.h"
+
 SliderValueSetterComponent::SliderValueSetterComponent (juce::RangedAudioParameter* parameterToControl)
     : parameter (parameterToControl),
       attachment (*parameterToControl,
@@ -95,6 +97,12 @@ void SliderValueSetterComponent::mouseUp (const juce::MouseEvent&)
 
     parameter->endChangeGesture();
     dragging = false;
+
+    // A host change that arrived after the last drag event moved nothing, and no repeat of it
+    // will come: the thumb and the fill take what the parameter holds now.
+    moveTo (travel() * parameter->getValue());
+    if (auto* parent = getParentComponent())
+        parent->repaint();
 }
 
 void SliderValueSetterComponent::mouseDoubleClick (const juce::MouseEvent&)
@@ -103,7 +111,8 @@ void SliderValueSetterComponent::mouseDoubleClick (const juce::MouseEvent&)
         return;
 
     skipNextUpdate = true;
-    parameter->setValueNotifyingHost (defaultValue);
+    // The double click arrives after the second release has closed that press's gesture.
+    writeAsOneGesture (*parameter, defaultValue);
     moveTo (travel() * defaultValue);
 }
 

@@ -138,13 +138,15 @@ TEST_F (CornerMenuTest, ABypassCellTogglesOnEveryReleaseAfterAPressOnIt)
     mouse.click (cell, middle);
     EXPECT_EQ (bypass->getValue(), 0.0f);
     EXPECT_EQ (outlineColour (cell), colours.getColour1());
+    EXPECT_EQ (begins (bypass), 2) << "each toggle is one gesture";
+    EXPECT_TRUE (recorder.gesturesPairedAroundValues (bypass));
 
     setNormalised (bypass, 1.0f); // from the engine's MIDI mode, a preset or the host
     EXPECT_EQ (outlineColour (cell), colours.getColour0());
 
     EXPECT_EQ (recorder.values (bypass), (std::vector<float> { 1.0f, 0.0f, 1.0f }));
-    EXPECT_EQ (total (Kind::begin), 0);
-    EXPECT_EQ (total (Kind::end), 0);
+    EXPECT_EQ (total (Kind::begin), 2);
+    EXPECT_EQ (total (Kind::end), 2);
 }
 
 TEST_F (CornerMenuTest, DraggingAPitchCellStepsOneSemitonePerTenPixels)
@@ -181,9 +183,31 @@ TEST_F (CornerMenuTest, DraggingAPitchCellStepsOneSemitonePerTenPixels)
 
         EXPECT_EQ (realValue (transpos), c.end);
         EXPECT_EQ (pitchLabel (4).getText(), juce::String ((int) c.end));
-        EXPECT_EQ (total (Kind::begin), 0) << "the pitch cell writes without a gesture";
+        const auto wrote = ! recorder.values (transpos).empty();
+        EXPECT_EQ (wrote, c.end != c.start);
+        EXPECT_EQ (total (Kind::begin), wrote ? 1 : 0) << "the whole drag is one gesture";
+        EXPECT_TRUE (recorder.gesturesPairedAroundValues (transpos));
         EXPECT_EQ (pitchField (4), nullptr);
     }
+}
+
+TEST_F (CornerMenuTest, APitchCellGoneMidDragEndsItsGesture)
+{
+    auto* transpos = parameter (6, Offset::transpos);
+    auto cell = std::make_unique<PitchMenu> (6, transpos, &themes);
+    cell->setSize (24, 24);
+    auto mouse = std::make_unique<SyntheticMouse> (*cell);
+
+    mouse->press (cell->getValueLabel(), middle);
+    mouse->drag (cell->getValueLabel(), middle + juce::Point<int> (0, -25));
+    EXPECT_EQ (realValue (transpos), 2.0f);
+    EXPECT_EQ (begins (transpos), 1);
+    EXPECT_EQ (ends (transpos), 0) << "the button is still held";
+
+    mouse.reset();
+    cell.reset();
+    EXPECT_EQ (ends (transpos), 1);
+    EXPECT_TRUE (recorder.gesturesPairedAroundValues (transpos));
 }
 
 TEST_F (CornerMenuTest, ASingleClickOpensTheFieldOnlyOnceTheDoubleClickTimeHasPassed)
@@ -250,7 +274,9 @@ TEST_F (CornerMenuTest, ADoubleClickOnAPitchCellResetsItAndOpensNothing)
     EXPECT_FALSE (cell.isTimerRunning());
     tick (cell, 40);
     EXPECT_EQ (pitchField (3), nullptr);
-    EXPECT_EQ (total (Kind::begin), 0);
+    EXPECT_EQ (recorder.values (transpos), std::vector<float> { 0.5f });
+    EXPECT_EQ (total (Kind::begin), 1) << "the reset is one gesture, the clicks before it none";
+    EXPECT_TRUE (recorder.gesturesPairedAroundValues (transpos));
 }
 
 TEST_F (CornerMenuTest, ANumberTypedIntoAPitchCellSetsTheTransposition)
@@ -266,10 +292,13 @@ TEST_F (CornerMenuTest, ANumberTypedIntoAPitchCellSetsTheTransposition)
     EXPECT_EQ (field->findColour (juce::TextEditor::textColourId), themes.getColours().getColour0());
     EXPECT_EQ (field->findColour (juce::TextEditor::highlightColourId), themes.getColours().getColour1());
 
+    recorder.clear();
     typeAndReturn (*field, "-7");
 
     EXPECT_EQ (realValue (parameter (0, Offset::transpos)), -7.0f);
     EXPECT_EQ (pitchLabel (0).getText(), "-7");
+    EXPECT_EQ (begins (parameter (0, Offset::transpos)), 1) << "the typed value is one gesture";
+    EXPECT_TRUE (recorder.gesturesPairedAroundValues (parameter (0, Offset::transpos)));
 }
 
 TEST_F (CornerMenuTest, CaptionsAndPitchNumbersTakeTheThemesAccent)

@@ -129,8 +129,8 @@ TEST_F (DryWetBlockTest, TheBypassButtonTogglesOnEveryReleaseAndShowsItsState)
     }
 
     EXPECT_EQ (recorder.values (dryWetBypass), (std::vector<float> { 0.0f, 1.0f, 0.0f }));
-    EXPECT_EQ (total (Kind::begin), 0);
-    EXPECT_EQ (total (Kind::end), 0);
+    EXPECT_EQ (total (Kind::begin), 3) << "each toggle is one gesture";
+    EXPECT_TRUE (recorder.gesturesPairedAroundValues (dryWetBypass));
 }
 
 TEST_F (DryWetBlockTest, AMidiButtonTogglesThenCallsItsCallbackWithTheNewValue)
@@ -151,7 +151,8 @@ TEST_F (DryWetBlockTest, AMidiButtonTogglesThenCallsItsCallbackWithTheNewValue)
 
     EXPECT_EQ (seenByCallback, (std::vector<bool> { true, false }));
     EXPECT_EQ (recorder.values (midi), (std::vector<float> { 1.0f, 0.0f }));
-    EXPECT_EQ (total (Kind::begin), 0);
+    EXPECT_EQ (total (Kind::begin), 2) << "each toggle is one gesture";
+    EXPECT_TRUE (recorder.gesturesPairedAroundValues (midi));
 }
 
 TEST_F (DryWetBlockTest, AHighPassButtonWithoutCallbackOnlyToggles)
@@ -160,10 +161,13 @@ TEST_F (DryWetBlockTest, AHighPassButtonWithoutCallbackOnlyToggles)
     hightpassButton.setSize (29, 29);
     SyntheticMouse mouse (hightpassButton);
     setNormalised (hightpass, 1.0f);
+    recorder.clear();
 
     mouse.click (hightpassButton, { 5, 5 });
     EXPECT_EQ (hightpass->getValue(), 0.0f);
     EXPECT_FALSE (hightpassButton.isOn());
+    EXPECT_EQ (begins (hightpass), 1);
+    EXPECT_TRUE (recorder.gesturesPairedAroundValues (hightpass));
 }
 
 TEST_F (DryWetBlockTest, AToggleShowsGreenOrRedUntilItHasImagesThenItsImages)

@@ -149,5 +149,43 @@ TEST_P (EditorScreenshots, RendersEverySizeAndTheme)
     ScreenshotFiles::writePng (sheet.render(), screenshotFolder().getChildFile (juce::String (scene.name) + "_contact_sheet.png"));
 }
 
+// The editor as a display at 200 % shows it: every size in every theme, rendered at twice its
+// pixels, with the persons spread. Soft stage or background images show here first.
+TEST (EditorScreenshotsAtScaleTwo, RendersEverySizeAndTheme)
+{
+    constexpr float displayScale = 2.0f;
+    screenshotFolder().createDirectory();
+    const juce::SharedResourcePointer<EditorResources> resources;
+    ContactSheet sheet ("Editor at scale 2", resources->montserratSemiBoldFont);
+
+    Processor processor;
+    spreadPersons (processor);
+
+    for (int sizeState = 0; sizeState < SaldenoSizeChanger::stateCount; ++sizeState)
+    {
+        for (int theme = 0; theme < ThemeImageNames::themeCount; ++theme)
+        {
+            const auto size = SaldenoSizeChanger::sizeForState (sizeState, Editor::baseWidth, Editor::baseHeight);
+            const auto label = juce::String (ThemeImageNames::themePrefixes[(size_t) theme]) + " " + juce::String (size.getWidth());
+            SCOPED_TRACE (label);
+
+            auto* colour = (*processor.getParameterList())[(size_t) ParameterIndex::changeColour];
+            colour->setValueNotifyingHost (colour->convertTo0to1 ((float) theme));
+            *processor.getSizeState() = sizeState;
+
+            auto editor = EditorTestSupport::open (processor);
+            ASSERT_NE (editor, nullptr);
+            const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, displayScale);
+            EXPECT_EQ (image.getWidth(), (int) ((float) size.getWidth() * displayScale));
+            EXPECT_GT (ScreenshotFiles::distinctColours (image), 200);
+
+            ScreenshotFiles::writePng (image, screenshotFolder().getChildFile ("scale2_" + label.replaceCharacter (' ', '_') + ".png"));
+            sheet.add (label, image.rescaled (size.getWidth(), size.getHeight()));
+        }
+    }
+
+    ScreenshotFiles::writePng (sheet.render(), screenshotFolder().getChildFile ("scale2_contact_sheet.png"));
+}
+
 INSTANTIATE_TEST_SUITE_P (Scenes, EditorScreenshots, ::testing::Range ((size_t) 0, scenes().size()),
                           [] (const auto& scene) { return std::string (scenes()[scene.param].name); });

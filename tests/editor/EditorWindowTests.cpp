@@ -5,7 +5,9 @@
 #include "editor/popups/MenuComponent.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/support/GestureRecorder.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/MouseEvents.h"
+#include "tests/support/RepaintCounter.h"
 #include "tests/support/XServer.h"
 
 using EditorTestSupport::open;
@@ -170,6 +172,52 @@ TEST_F (EditorWindow, ShowsTheCurrentThemeBeforeTheFirstPaint)
     EXPECT_EQ (editor->getThemeManager().getThemeIndex(), 1);
     EXPECT_EQ (editor->getSizeChanger().getNormalImage(), images.getSlot (16));
     EXPECT_EQ (editor->getSizeChanger().getPressedImage(), images.getSlot (17));
+}
+
+TEST_F (EditorWindow, DrawsThroughOpenGLAndLetsTheContextGoBeforeItsChildren)
+{
+    auto editor = open (processor);
+    auto& context = editor->getOpenGLContext();
+    EXPECT_EQ (context.getTargetComponent(), editor.get()) << "the context is attached to the editor itself";
+
+    // The context renders the children on its own thread until it is detached.
+    struct DeletionWatcher : juce::ComponentListener
+    {
+        explicit DeletionWatcher (juce::OpenGLContext& watched) : context (watched) {}
+        void componentBeingDeleted (juce::Component&) override { attachedWhileDeleted.push_back (context.getTargetComponent() != nullptr); }
+
+        juce::OpenGLContext& context;
+        std::vector<bool> attachedWhileDeleted;
+    } watcher (context);
+
+    const auto children = editor->getChildren();
+    for (auto* child : children)
+        child->addComponentListener (&watcher);
+
+    editor.reset();
+    EXPECT_EQ (watcher.attachedWhileDeleted, std::vector<bool> ((size_t) children.size(), false));
+}
+
+TEST_F (EditorWindow, AnEditorShowingSilenceRepaintsNothing)
+{
+    // What the meters poll in silence, and a steady tone, which they show once and then hold.
+    const std::pair<const char*, float> cases[] = { { "silence", 0.0f }, { "a steady tone", 0.25f } };
+
+    for (const auto& [name, level] : cases)
+    {
+        SCOPED_TRACE (name);
+        for (int channel = 0; channel < 2; ++channel)
+            for (auto* levels : { processor.inputRmsLevels, processor.inputPeakLevels, processor.outputRmsLevels, processor.outputPeakLevels })
+                levels[channel] = level;
+
+        auto editor = open (processor);
+        MessagePump::run (300); // the meters take up the levels
+
+        // Every repaint in the editor's tree asks the editor for its area at last.
+        const RepaintCounter repaints (*editor);
+        MessagePump::run (1000);
+        EXPECT_EQ (repaints.get(), 0) << "repaints in one second";
+    }
 }
 
 TEST_F (EditorWindow, AHostRestoreWhileOpenResizesAndRefocuses)

@@ -95,7 +95,25 @@ TEST_F (GainSliderTest, DraggingTheThumbStopsAtBothEndsWithOneGesture)
     }
 }
 
-TEST_F (GainSliderTest, AClickOnTheTrackMovesTheValueThereWithoutAGesture)
+TEST_F (GainSliderTest, TheReleaseShowsAValueTheHostSetDuringTheDrag)
+{
+    auto slider = makeSlider();
+    SyntheticMouse mouse (*slider);
+    auto& thumb = slider->getSlider().getThumb();
+    setNormalised (inputGain, 0.0f);
+
+    mouse.press (thumb, { 14, 8 });
+    mouse.drag (thumb, { 14, 58 });
+    ASSERT_EQ (thumb.getY(), 50);
+    setNormalised (inputGain, 0.8f); // automation, after the last drag event
+    EXPECT_EQ (thumb.getY(), 50) << "the drag owns the thumb";
+    mouse.release (thumb, { 14, 8 });
+
+    EXPECT_EQ (thumb.getY(), 286) << "357 x 0.8, rounded";
+    EXPECT_FLOAT_EQ (inputGain->getValue(), 0.8f);
+}
+
+TEST_F (GainSliderTest, AClickOnTheTrackMovesTheValueThereInOneGesture)
 {
     const std::pair<int, float> clicks[] = {
         { 2, 0.0f }, { 8, 0.0f }, { 187, (187.0f - 8.5f) / 357.0f }, { 366, 1.0f }, { 373, 1.0f },
@@ -111,7 +129,8 @@ TEST_F (GainSliderTest, AClickOnTheTrackMovesTheValueThereWithoutAGesture)
         mouse.click (slider->getSlider(), { 2, y });
         EXPECT_FLOAT_EQ (inputGain->getValue(), value);
         EXPECT_NEAR (slider->getSlider().getThumb().getY(), 357.0f * value, 0.51f) << "the thumb follows";
-        EXPECT_EQ (total (Kind::begin), 0);
+        EXPECT_EQ (begins (inputGain), 1);
+        EXPECT_TRUE (recorder.gesturesPairedAroundValues (inputGain));
     }
 }
 
@@ -127,8 +146,8 @@ TEST_F (GainSliderTest, ADoubleClickOnTheThumbSetsTheDefaultAndPlacesItAtOnce)
 
     EXPECT_FLOAT_EQ (inputGain->getValue(), 0.1649f);
     EXPECT_EQ (thumb.getY(), 59);
-    EXPECT_EQ (begins (inputGain), 2);
-    EXPECT_EQ (ends (inputGain), 2);
+    EXPECT_EQ (begins (inputGain), 3) << "one per press, and one for the default the double click sets";
+    EXPECT_TRUE (recorder.gesturesPairedAroundValues (inputGain));
 
     // The next change from elsewhere moves the thumb again.
     setNormalised (inputGain, 1.0f);

@@ -1,6 +1,7 @@
 #include "ControlFixture.h"
 
 #include "editor/widgets/LevelMeter.h"
+#include "tests/support/RepaintCounter.h"
 
 namespace
 {
@@ -27,6 +28,13 @@ namespace
         }
 
         juce::Image paintBand() { return band.createComponentSnapshot (band.getLocalBounds()); }
+
+        // The band's timer, run by hand: one call is one poll of the engine's levels.
+        void poll (int times = 1)
+        {
+            for (int i = 0; i < times; ++i)
+                band.timerCallback();
+        }
 
         static int alphaAt (const juce::Image& image, int y) { return image.getPixelAt (3, y).getAlpha(); }
 
@@ -62,7 +70,7 @@ TEST_F (MeterBandTest, TheBarsStandWhereTheLevelsSay)
         { "-20 dB: the bar's top at 165", 0.1f, 0.1f, 160, 170, false },
         { "above +13 dB: never the top 1.5 %", 10.0f, 10.0f, 3, 7, true },
         { "no number: silence", notANumber, notANumber, 369, -1, false },
-        { "infinite: as loud as can be shown", infinity, infinity, 3, 7, true },
+        { "infinite: silence, not a bar held full for good", infinity, infinity, 369, -1, false },
     };
 
     for (const auto& c : cases)
@@ -74,6 +82,7 @@ TEST_F (MeterBandTest, TheBarsStandWhereTheLevelsSay)
         fresh.setBackground (nullptr);
         fresh.setSize (6, 370);
         setLevels (c.rmsLevel, c.peakLevel);
+        fresh.timerCallback();
 
         const auto image = fresh.createComponentSnapshot (fresh.getLocalBounds());
         EXPECT_EQ (alphaAt (image, c.emptyRow), 0);
@@ -96,59 +105,120 @@ TEST_F (MeterBandTest, TheBarsStandWhereTheLevelsSay)
 TEST_F (MeterBandTest, ThePeakBarReachesFromThePeakDownAsFarAsTheBarsTopLies)
 {
     setLevels (0.01f, 0.1f); // RMS -40 dB: top at 265; peak -20 dB at 165, drawn 265 high
+    poll();
     const auto image = paintBand();
     EXPECT_EQ (alphaAt (image, 160), 0);
     EXPECT_EQ (alphaAt (image, 200), 0x4c) << "the translucent peak bar";
     EXPECT_EQ (alphaAt (image, 300), 255) << "the solid bar";
 }
 
-TEST_F (MeterBandTest, HeldLevelsFallByAFixedFactorAtEveryPaint)
+TEST_F (MeterBandTest, HeldLevelsFallByAFixedFactorAtEveryPoll)
 {
     setLevels (0.8f, 0.9f);
-    paintBand();
+    poll();
     setLevels (0.0f, 0.0f);
 
     auto expectedRms = 0.8f, expectedPeak = 0.9f;
-    for (int paint = 1; paint <= 5; ++paint)
+    for (int polls = 1; polls <= 5; ++polls)
     {
-        paintBand();
+        poll();
         expectedRms *= 0.975f;
         expectedPeak *= 0.95f;
-        EXPECT_NEAR (band.getHeldRms(), expectedRms, 1.0e-6f) << paint;
-        EXPECT_NEAR (band.getHeldPeak(), expectedPeak, 1.0e-6f) << paint;
+        EXPECT_NEAR (band.getHeldRms(), expectedRms, 1.0e-6f) << polls;
+        EXPECT_NEAR (band.getHeldPeak(), expectedPeak, 1.0e-6f) << polls;
     }
 
-    setLevels (0.9f, 0.2f); // a level above the held one takes over at once
     paintBand();
+    EXPECT_NEAR (band.getHeldRms(), expectedRms, 1.0e-6f) << "a paint only shows the levels";
+
+    setLevels (0.9f, 0.2f); // a level above the held one takes over at once
+    poll();
     EXPECT_FLOAT_EQ (band.getHeldRms(), 0.9f);
     EXPECT_NEAR (band.getHeldPeak(), expectedPeak * 0.95f, 1.0e-6f);
+}
+
+TEST_F (MeterBandTest, ALevelThatIsNoNumberCountsAsSilenceBeforeTheHold)
+{
+    // A sample above about 1.8e19 overflows its square: the engine's RMS becomes infinite.
+    for (const float bad : { infinity, -infinity, notANumber })
+    {
+        SCOPED_TRACE (bad);
+        setLevels (0.5f, 0.5f);
+        poll();
+        setLevels (bad, bad);
+        poll();
+        EXPECT_FLOAT_EQ (band.getHeldRms(), 0.5f * 0.975f) << "the held level falls as in silence";
+        EXPECT_FLOAT_EQ (band.getHeldPeak(), 0.5f * 0.95f);
+
+        setLevels (0.0f, 0.0f);
+        poll (1000);
+        EXPECT_LT (band.getHeldRms(), 1.0e-6f) << "the bar empties again";
+        EXPECT_FALSE (band.isClipping());
+    }
 }
 
 TEST_F (MeterBandTest, AFullScalePeakKeepsTheWarningForAboutASecond)
 {
     setLevels (1.0f, 1.0f);
-    paintBand();
+    poll();
     EXPECT_TRUE (band.isClipping());
 
     setLevels (0.01f, 0.01f); // the level drops at once
-    for (int tick = 1; tick <= 121; ++tick)
-        band.timerCallback();
+    poll (121);
     EXPECT_TRUE (band.isClipping()) << "still warning after 121 ticks";
     const auto marker = paintBand().getPixelAt (3, markerRow);
     EXPECT_GT (marker.getRed(), marker.getBlue());
 
-    band.timerCallback();
+    poll();
     EXPECT_FALSE (band.isClipping()) << "cleared on the 122nd tick, about a second";
 
     // Every new full-scale peak starts the hold again.
     setLevels (0.01f, 1.5f);
-    paintBand();
-    for (int tick = 1; tick <= 100; ++tick)
-        band.timerCallback();
-    paintBand(); // peak 1.5 again: the hold restarts
-    for (int tick = 1; tick <= 100; ++tick)
-        band.timerCallback();
+    poll();
+    setLevels (0.01f, 0.01f);
+    poll (100);
+    setLevels (0.01f, 1.5f);
+    poll();
+    setLevels (0.01f, 0.01f);
+    poll (100);
     EXPECT_TRUE (band.isClipping());
+}
+
+TEST_F (MeterBandTest, ABandRepaintsOnlyWhenABarTopOrTheMarkerChanged)
+{
+    struct Case
+    {
+        const char* name;
+        float rmsBefore, peakBefore, rmsDuring, peakDuring; // levels before the second, and during it
+        int minimum, maximum;                               // repaints over the second's 125 polls
+    };
+    const Case cases[] = {
+        { "silence", 0.0f, 0.0f, 0.0f, 0.0f, 0, 0 },
+        { "a steady level", 0.1f, 0.2f, 0.1f, 0.2f, 0, 0 },
+        { "a level that rose once", 0.0f, 0.0f, 0.1f, 0.2f, 1, 1 },
+        { "a level falling to silence: the bars sink pixel by pixel", 0.5f, 0.5f, 0.0f, 0.0f, 60, 125 },
+        // A peak of 0.999 stands on the same pixel as full scale, and no longer warns.
+        { "the clip's warning ends after its hold", 0.1f, 1.0f, 0.1f, 0.999f, 1, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        MeterBand fresh;
+        fresh.configure (&rms, &peak, -74.0f, 40.0f, 20.0f);
+        fresh.setSize (6, 370);
+        setLevels (c.rmsBefore, c.peakBefore);
+        for (int i = 0; i < 500; ++i)
+            fresh.timerCallback(); // settled
+
+        const RepaintCounter repaints (fresh);
+        setLevels (c.rmsDuring, c.peakDuring);
+        for (int i = 0; i < 1000 / MeterBand::timerMilliseconds; ++i)
+            fresh.timerCallback();
+
+        EXPECT_GE (repaints.get(), c.minimum);
+        EXPECT_LE (repaints.get(), c.maximum);
+    }
 }
 
 TEST_F (MeterBandTest, EveryLayoutRestartsTheEightMillisecondPoll)
@@ -206,8 +276,8 @@ TEST_F (LevelMeterTest, TheBandsShowTheLevelsTheEngineMeasured)
     setNormalised (parameter (ParameterIndex::inputGain), 12.0f / 72.0f); // 0 dB: the gains run from +12 at the top
     processor.processBlock (buffer, midi);
 
-    meter.getBand (0).createComponentSnapshot ({ 6, 373 });
-    meter.getBand (1).createComponentSnapshot ({ 6, 373 });
+    meter.getBand (0).timerCallback();
+    meter.getBand (1).timerCallback();
     EXPECT_NEAR (meter.getBand (0).getHeldRms(), 0.5f / std::sqrt (2.0f), 0.02f) << "left: the sine's RMS";
     EXPECT_NEAR (meter.getBand (0).getHeldPeak(), 0.5f, 0.01f);
     EXPECT_EQ (meter.getBand (1).getHeldRms(), 0.0f) << "right: silence";
@@ -217,16 +287,23 @@ TEST_F (LevelMeterTest, TheBandsShowTheLevelsTheEngineMeasured)
 TEST_F (LevelMeterTest, AThemeChangeRecoloursTheBarsAndRestartsTheirPoll)
 {
     meter.setSize (45, 373);
+    for (int channel = 0; channel < 2; ++channel)
+        meter.getBand (channel).stopTimer();
+
     setTheme (3);
     const auto& colours = themes.getColours();
     processor.inputRmsLevels[0].store (0.5f);
     processor.inputPeakLevels[0].store (0.5f);
 
     for (int channel = 0; channel < 2; ++channel)
-        EXPECT_TRUE (meter.getBand (channel).isTimerRunning());
+    {
+        EXPECT_TRUE (meter.getBand (channel).isTimerRunning()) << "the theme change restarted the poll";
+        EXPECT_EQ (meter.getBand (channel).getTimerInterval(), MeterBand::timerMilliseconds);
+    }
 
     // The solid bar's middle column shows the accent, its marker the second tone.
     auto& band = meter.getBand (0);
+    band.timerCallback();
     const auto image = band.createComponentSnapshot (band.getLocalBounds());
     const auto barMiddle = image.getPixelAt (3, 300);
     EXPECT_LT (std::abs (barMiddle.getRed() - colours.getColour0().getRed()), 40);

@@ -155,7 +155,8 @@ TEST_F (SliderTrack, TrackClicksSetTheValueTheHostHears)
         EXPECT_NEAR (heard[0], c.expected, 1.0e-3f);
         EXPECT_GE (heard[0], 0.0f);
         EXPECT_LE (heard[0], 1.0f);
-        EXPECT_TRUE (host.noGestures());
+        EXPECT_EQ (host.count (GestureRecorder::Kind::begin, &target), 1) << "the click is one gesture";
+        EXPECT_TRUE (host.gesturesPairedAroundValues (&target));
     }
 }
 

@@ -86,7 +86,7 @@ TEST_F (ClickableLabelTest, ShowsTheValueRoundedScaledMirroredAndWithItsUnit)
     }
 }
 
-TEST_F (ClickableLabelTest, TypedNumbersAreClampedScaledAndMirroredWithoutAGesture)
+TEST_F (ClickableLabelTest, TypedNumbersAreClampedScaledAndMirroredInOneGesture)
 {
     struct Case
     {
@@ -127,8 +127,8 @@ TEST_F (ClickableLabelTest, TypedNumbersAreClampedScaledAndMirroredWithoutAGestu
 
         EXPECT_NEAR (realValue (c.parameter), c.stored, 1.0e-4f);
         EXPECT_EQ (recorder.values (c.parameter).size(), 1u);
-        EXPECT_EQ (total (Kind::begin), 0);
-        EXPECT_EQ (total (Kind::end), 0);
+        EXPECT_EQ (total (Kind::begin), 1);
+        EXPECT_TRUE (recorder.gesturesPairedAroundValues (c.parameter));
         EXPECT_EQ (field (*label), nullptr);
         EXPECT_EQ (shown (*label), c.text);
     }

@@ -220,6 +220,37 @@ TEST_F (ScrollKnobTest, EveryGestureThatBeganEndsExactlyOnce)
     }
 }
 
+TEST_F (ScrollKnobTest, OnlyAPressOnAnEnabledKnobBeginsADrag)
+{
+    // The ambient knob is disabled while no room is chosen; automation or a restore can enable
+    // it while the button is still held from a press that began nothing.
+    auto knob = makeKnob (detune);
+    SyntheticMouse mouse (*knob);
+    setNormalised (detune, 0.2f);
+    mouse.dragBy (*knob, centre, { -20 }); // an earlier drag leaves its last y behind
+    knob->setEnabled (false);
+    recorder.clear();
+
+    mouse.press (*knob, centre + juce::Point<int> (0, 10));
+    knob->setEnabled (true);
+    mouse.drag (*knob, centre + juce::Point<int> (1, 10));
+    mouse.drag (*knob, centre + juce::Point<int> (2, 0));
+    mouse.release (*knob, centre + juce::Point<int> (2, 0));
+
+    EXPECT_EQ (total (Kind::value), 0);
+    EXPECT_EQ (total (Kind::begin), 0);
+    EXPECT_EQ (total (Kind::end), 0);
+    EXPECT_FALSE (knob->isDragging());
+
+    // The next press on the enabled knob drags from where it was pressed.
+    const auto before = detune->getValue();
+    mouse.dragBy (*knob, centre, { -4 });
+    ASSERT_EQ (recorder.values (detune).size(), 1u);
+    EXPECT_NEAR (detune->getValue(), before + 4.0f * 0.0625f / sweep, 1.0e-5f);
+    EXPECT_EQ (begins (detune), 1);
+    EXPECT_EQ (ends (detune), 1);
+}
+
 TEST_F (ScrollKnobTest, ChangesFromElsewhereTurnTheKnobUnlessADragIsInProgress)
 {
     auto knob = makeKnob (detune);
@@ -232,6 +263,7 @@ TEST_F (ScrollKnobTest, ChangesFromElsewhereTurnTheKnobUnlessADragIsInProgress)
     setNormalised (detune, 0.75f);
     EXPECT_NEAR (knob->getAngle(), 0.25f * sweep, 1.0e-5f) << "the drag owns the angle";
     mouse.release (*knob, centre);
+    EXPECT_NEAR (knob->getAngle(), 0.75f * sweep, 1.0e-5f) << "the release shows the value the host set during the drag";
 
     setNormalised (detune, 0.6f);
     EXPECT_NEAR (knob->getAngle(), 0.6f * sweep, 1.0e-5f);

@@ -149,6 +149,23 @@ public:
         MessagePump::run (100);
     }
 
+    // The window an OpenGL context attached to the plug-in's editor draws into, 0 when there is
+    // none. The context puts a window of its own over the editor's, covering it and taking no
+    // input, as no window of JUCE's peers does.
+    unsigned long openGLSurface() const
+    {
+        auto* peer = editor->getPeer();
+        if (peer == nullptr)
+            return 0;
+
+        for (const auto& window : XServer::windowsBelow ((unsigned long) peer->getNativeHandle()))
+            if (window.viewable && ! window.takesInput && ! window.hasChildren && window.width == editor->getWidth()
+                && window.height == editor->getHeight())
+                return window.id;
+
+        return 0;
+    }
+
 private:
     std::unique_ptr<juce::AudioProcessorEditor> editor;
 };

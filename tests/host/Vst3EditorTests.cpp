@@ -65,6 +65,9 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
     ASSERT_TRUE (window->waitUntilDrawn());
     MessagePump::run (500);
 
+    const auto surface = window->openGLSurface();
+    EXPECT_NE (surface, 0u) << "no OpenGL context is attached to the editor";
+
     const auto drawn = window->capture();
     save (drawn, "vst3_window_1030.png");
     EXPECT_EQ (drawn.getWidth(), 1030);
@@ -83,6 +86,9 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
     window->click ({ 1009, 29 });
     ASSERT_TRUE (window->waitForSize (1288, 719)) << editor->getWidth() << " x " << editor->getHeight();
     ASSERT_TRUE (window->waitUntilDrawn());
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return surface != 0 && window->openGLSurface() == surface; },
+                                        HostedEditorWindow::patienceMilliseconds))
+        << "the OpenGL surface follows the editor's size";
 
     // The persons stand on the back line, spread out; person 4 is dragged sideways.
     for (int k = 0; k < 7; ++k)
@@ -137,7 +143,7 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
 
     // The corner menu at (36, 589) lists the persons in their order on the stage: its BYPASS
     // row's first cell, centred at (126, 664), is the leftmost person's, person 1. A click toggles
-    // the bypass without a gesture.
+    // the bypass in one gesture.
     auto* bypass1 = parameterNamed (*instance, "Bypass 1");
     ASSERT_NE (bypass1, nullptr);
     const auto bypassBefore = bypass1->getValue();
@@ -145,7 +151,10 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
     window->click ({ 126, 664 });
     ASSERT_TRUE (MessagePump::runUntil ([&] { return ! recorder.values (bypass1).empty(); }, HostedEditorWindow::patienceMilliseconds));
     EXPECT_EQ (bypass1->getValue(), bypassBefore == 0.0f ? 1.0f : 0.0f);
-    EXPECT_EQ (recorder.count (Kind::begin, bypass1), 0);
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return recorder.count (Kind::end, bypass1) > 0; }, HostedEditorWindow::patienceMilliseconds));
+    EXPECT_EQ (recorder.count (Kind::begin, bypass1), 1);
+    EXPECT_EQ (recorder.count (Kind::end, bypass1), 1);
+    EXPECT_TRUE (recorder.gesturesPairedAroundValues (bypass1));
     save (window->capture(), "vst3_window_1288_controls.png");
 
     // The preset strip is on screen: at the middle size the colour button's hue ring lies at
@@ -173,8 +182,11 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
     for (int reopen = 0; reopen < 3; ++reopen)
     {
         SCOPED_TRACE (reopen);
+        const auto openSurface = window->openGLSurface();
+        EXPECT_NE (openSurface, 0u);
         window.reset();
         EXPECT_EQ (instance->getActiveEditor(), nullptr);
+        EXPECT_FALSE (XServer::windowExists (openSurface)) << "the context let its surface go with the editor";
         window = std::make_unique<HostedEditorWindow> (*instance);
         ASSERT_NE (window->get(), nullptr);
         EXPECT_TRUE (window->waitForSize (1288, 719));

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -155,4 +156,46 @@ bool XServer::windowExists (unsigned long window)
     if (children != nullptr)
         XFree (children);
     return known;
+}
+
+std::vector<XServer::WindowInfo> XServer::windowsBelow (unsigned long window)
+{
+    std::vector<WindowInfo> found;
+    auto display = openDisplay();
+    if (display == nullptr)
+        return found;
+
+    constexpr long inputMasks = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask | KeyReleaseMask;
+
+    const std::function<void (Window)> visit = [&] (Window parentWindow)
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display.get(), parentWindow, &root, &parent, &children, &count) == 0)
+            return;
+
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes (display.get(), children[i], &attributes) == 0)
+                continue;
+
+            Window* grandChildren = nullptr;
+            unsigned int grandChildCount = 0;
+            XQueryTree (display.get(), children[i], &root, &parent, &grandChildren, &grandChildCount);
+            if (grandChildren != nullptr)
+                XFree (grandChildren);
+
+            found.push_back ({ children[i], attributes.width, attributes.height, attributes.map_state == IsViewable,
+                               (attributes.all_event_masks & inputMasks) != 0, grandChildCount > 0 });
+            visit (children[i]);
+        }
+
+        if (children != nullptr)
+            XFree (children);
+    };
+
+    visit ((Window) window);
+    return found;
 }

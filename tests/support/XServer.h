@@ -47,6 +47,20 @@ namespace XServer
     // of a window that may be gone.
     bool windowExists (unsigned long window);
 
+    // A window somewhere below another one, as the server sees it.
+    struct WindowInfo
+    {
+        unsigned long id = 0;
+        int width = 0;
+        int height = 0;
+        bool viewable = false;    // mapped, and every window above it too
+        bool takesInput = false;  // some client listens to its pointer or keys
+        bool hasChildren = false;
+    };
+
+    // Every window below the given one, depth first.
+    std::vector<WindowInfo> windowsBelow (unsigned long window);
+
     // Synthesised input, as a user's pointer would give it (button 1 left, 3 right).
     void movePointer (int x, int y);
     void pressButton (int button);
