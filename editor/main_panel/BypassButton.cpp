@@ -1,6 +1,6 @@
 #include "editor/main_panel/BypassButton.h"
 
-#include "editor/OneGestureWrite.h"
+#include "editor/widgets/OneGestureWrite.h"
 
 namespace
 {

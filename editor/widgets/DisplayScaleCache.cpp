@@ -1,4 +1,4 @@
-#include "editor/DisplayScaleCache.h"
+#include "editor/widgets/DisplayScaleCache.h"
 
 DisplayScaleCache::DisplayScaleCache (Renderer renderPicture) : render (std::move (renderPicture))
 {

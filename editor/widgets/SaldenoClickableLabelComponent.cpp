@@ -3,7 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "editor/OneGestureWrite.h"
+#include "editor/widgets/OneGestureWrite.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "editor/widgets/SaldenoSlider.h"
 
-#include "editor/OneGestureWrite.h"
+#include "editor/widgets/OneGestureWrite.h"
 
 namespace
 {

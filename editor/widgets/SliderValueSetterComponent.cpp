@@ -1,6 +1,6 @@
 #include "editor/widgets/SliderValueSetterComponent.h"
 
-#include "editor/OneGestureWrite.h"
+#include "editor/widgets/OneGestureWrite.h"
 
 SliderValueSetterComponent::SliderValueSetterComponent (juce::RangedAudioParameter* parameterToControl)
     : parameter (parameterToControl),

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "editor/DisplayScaleCache.h"
-#include "editor/MainChorusComponent.h"
+#include "editor/widgets/DisplayScaleCache.h"
+#include "editor/main_panel/MainChorusComponent.h"
 #include "tests/editor/StageFixture.h"
 
 // On a scaled display (125 to 200 %) the large pictures are drawn from their sources at the
