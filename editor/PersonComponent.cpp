@@ -197,17 +197,9 @@ float PersonComponent::placeHorizontally (float proposedX, std::optional<float> 
 
 void PersonComponent::placeInDepth (float proposedBottom)
 {
-    const auto frontLine = geometry.backLine + geometry.depthSpan;
-
-    if (proposedBottom < geometry.backLine || proposedBottom > frontLine)
-    {
-        placement.bottom = proposedBottom < geometry.backLine ? geometry.backLine : frontLine;
-        placement.computeBox();
-        placement.applyBounds();
-        return;
-    }
-
-    auto y = proposedBottom;
+    // A bottom past the back or front line stops there and then meets the margins and side
+    // limits like any other, so that one large step of the mouse ends where many small ones do.
+    auto y = juce::jmin (juce::jmax (proposedBottom, geometry.backLine), geometry.backLine + geometry.depthSpan);
     const auto unlimited = placement.limitPosition (&y);
     placement.bottom = y;
     placement.computeBox();
