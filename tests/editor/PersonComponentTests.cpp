@@ -71,10 +71,14 @@ TEST_F (PersonFigure, DragsChangePanOrDistanceByAxisAndButton)
         { "within 5 pixels nothing happens", left, { { 2, 1, left, false }, { 2, 2, left, false }, { 1, 2, left, false } }, false, false },
         { "the 6th pixel locks the axis, horizontal first", left, { { 3, 3, left, false }, { 3, 3, left, false }, { 20, 0, left, true } }, true, false },
         { "left button up and down", left, { { 0, 6, left, false }, { 0, -30, left, true }, { 0, -10, left, true } }, false, true },
-        { "right button sideways changes the distance", right, { { -6, 0, right, false }, { 0, 25, right, true } }, false, true },
-        { "right button up and down changes the pan", right, { { 0, -6, right, false }, { -40, 0, right, true } }, true, false },
+        { "right button sideways changes the distance", right, { { 6, 0, right, false }, { 25, 0, right, true }, { -10, 0, right, true } }, false, true },
+        { "right button up and down changes the pan", right, { { 0, -6, right, false }, { 0, -40, right, true }, { 0, 15, right, true } }, true, false },
+        // Movement across the locked axis changes nothing, so nothing is sent.
+        { "left button sideways, then only up and down", left, { { 6, 0, left, false }, { 0, 30, left, false }, { 0, -20, left, false } }, false, false },
+        { "right button sideways, then only up and down", right, { { 6, 0, right, false }, { 0, 30, right, false } }, false, false },
+        { "right button up and down, then only sideways", right, { { 0, 6, right, false }, { 40, 0, right, false } }, false, false },
         { "a second button takes over without a jump", left,
-          { { 6, 0, left, false }, { 20, 0, left, true }, { 15, 15, both, false }, { 0, 12, both, true }, { 0, 8, right, false }, { 0, 6, right, true } },
+          { { 6, 0, left, false }, { 20, 0, left, true }, { 15, 15, both, false }, { 12, 0, both, true }, { 8, 0, right, false }, { 6, 0, right, true } },
           true, true },
     };
 
