@@ -134,6 +134,46 @@ TEST_F (ClickableLabelTest, TypedNumbersAreClampedScaledAndMirroredWithoutAGestu
     }
 }
 
+// The reverb's milliseconds run to five digits (a 22.7 s room): an entry counts as far as the
+// longest text the label can show, and never less than four characters.
+TEST_F (ClickableLabelTest, AnEntryCountsAsFarAsTheLongestTextTheLabelCanShow)
+{
+    auto* length = parameter (ParameterIndex::reverbLength);
+    auto* decay = parameter (ParameterIndex::reverbDecay);
+
+    struct Case
+    {
+        juce::RangedAudioParameter* parameter;
+        Display display;
+        const char* typed;
+        float stored; // real value
+        const char* text;
+    };
+    const Case cases[] = {
+        { length, { " ms", false, 22700.0f }, "15000", 15000.0f / 22700.0f, "15000 ms" },
+        { length, { " ms", false, 22700.0f }, "22700", 1.0f, "22700 ms" },
+        { length, { " ms", false, 10000.0f }, "15000", 1.0f, "10000 ms" },
+        { length, { " ms", false, 10000.0f }, "1000000", 1.0f, "10000 ms" }, // five count: 10000
+        { length, { " ms", false, 22700.0f }, "1234.5", 1234.0f / 22700.0f, "1234 ms" },
+        { decay, { " ms", true, 22700.0f }, "15000", 1.0f - 15000.0f / 22700.0f, "15000 ms" },
+        { startDelay, { " ms" }, "12345", 100.0f, "100 ms" }, // four count: 1234
+        { transpos, {}, "-12.7", -12.0f, "-12" },             // four count: -12.
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        setReal (c.parameter, c.parameter->getNormalisableRange().start);
+        auto label = makeLabel (c.parameter, c.display);
+        SyntheticMouse mouse (*label);
+
+        typeInto (mouse, *label, c.typed);
+
+        EXPECT_NEAR (realValue (c.parameter), c.stored, 1.0e-5f);
+        EXPECT_EQ (shown (*label), c.text);
+    }
+}
+
 TEST_F (ClickableLabelTest, EntriesThatAreNotNumbersOrHaveNoValueWriteNothingAndShowTheValueAgain)
 {
     struct Case
