@@ -343,16 +343,20 @@ void PresetFileStore::loadFavourite (int slot)
         applyValues (*table);
 }
 
-void PresetFileStore::saveFavourite (int slot)
+bool PresetFileStore::saveFavourite (int slot)
 {
     if (slot < 1 || slot > favouriteCount)
-        return;
+        return false;
 
     // The slot is named only once its file holds the values.
-    if (PresetFileIO::writeReplacing (getFavouriteFile (slot), PresetFileIO::toPresetText (getCurrentValues())))
-        selectFavourite (slot);
-    else
+    if (! PresetFileIO::writeReplacing (getFavouriteFile (slot), PresetFileIO::toPresetText (getCurrentValues())))
+    {
         reportPresetName (cannotSaveMessage);
+        return false;
+    }
+
+    selectFavourite (slot);
+    return true;
 }
 
 //==============================================================================

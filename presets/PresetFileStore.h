@@ -84,7 +84,9 @@ public:
     // Favourites, slots 1 to 5.
     juce::File getFavouriteFile (int slot) const;
     void loadFavourite (int slot);
-    void saveFavourite (int slot);
+    // True when the favourite's file now holds the current values; a file that cannot be
+    // written is reported as "CANNOT SAVE FILE!" through the name callback.
+    bool saveFavourite (int slot);
 
     //==============================================================================
     // Dialogs. The callbacks receive the chosen preset's name, and the category folder's name

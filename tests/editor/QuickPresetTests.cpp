@@ -224,6 +224,35 @@ TEST_F (QuickPresets, StoreReportsLightTheirSlotOrNone)
     EXPECT_EQ (litSlots(), only (-1));
 }
 
+TEST_F (QuickPresets, AStoreThatCannotBeWrittenLeavesTheSlotsAsTheyWere)
+{
+    // The third favourite's file is a folder with something in it: it cannot be replaced.
+    ASSERT_TRUE (favourite (3).deleteFile());
+    ASSERT_TRUE (favourite (3).getChildFile ("inside").createDirectory().wasOk());
+
+    openPanel();
+    SyntheticMouse mouse (editor);
+    for (const int before : { 0, -1 })
+    {
+        SCOPED_TRACE (before);
+        if (before < 0)
+            panel->clearSelection();
+        else
+            panel->highlightSlot (before);
+        names.clear();
+
+        auto& slot = panel->getSlot (2);
+        mouse.press (slot, { 13, 13 });
+        tick (slot, QuickPresetComponent::storeTicks);
+        mouse.release (slot, { 13, 13 });
+
+        EXPECT_EQ (names, juce::StringArray ({ PresetFileStore::cannotSaveMessage }));
+        EXPECT_EQ (litSlots(), only (before));
+        EXPECT_EQ (activationIndex(), before);
+        EXPECT_TRUE (favourite (3).isDirectory());
+    }
+}
+
 TEST_F (QuickPresets, ThemeColoursAndImages)
 {
     openPanel();

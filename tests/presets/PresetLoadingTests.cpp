@@ -359,7 +359,7 @@ TEST_F (Loading, FavouritesSaveAndLoad)
     store->applyValues (saved);
     const auto savedValues = currentValues();
 
-    store->saveFavourite (3);
+    EXPECT_TRUE (store->saveFavourite (3));
     EXPECT_EQ (names, juce::StringArray ({ "Favorites_3" }));
     EXPECT_EQ (store->getCurrentPresetName(), "Favorites_3");
 
@@ -399,7 +399,7 @@ TEST_F (Loading, AFavouriteThatCannotBeWrittenIsReportedAndNotSelected)
     ASSERT_TRUE (favourite2.deleteFile());
     ASSERT_TRUE (favourite2.getChildFile ("inside").createDirectory().wasOk());
 
-    store->saveFavourite (2);
+    EXPECT_FALSE (store->saveFavourite (2));
 
     EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
     EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
