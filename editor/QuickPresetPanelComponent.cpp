@@ -108,6 +108,11 @@ void QuickPresetPanelComponent::clearSelection()
 
 void QuickPresetPanelComponent::favouriteSlotChanged (int k)
 {
+    // A file that is no favourite was opened or saved: no favourite is current any more, also
+    // for a reopened editor or a restored project.
+    if (k < 0 || k >= slotCount)
+        *activationIndex = -1;
+
     highlightSlot (k);
 }
 

@@ -35,7 +35,8 @@ public:
     // As highlightSlot, but the chosen slot first recalls its favourite, unless it is being held.
     void selectSlot (int k);
     void clearSelection();
-    // The store's report of the current file's favourite slot (5 for none).
+    // The store's report of the current file's favourite slot after a dialog made it current;
+    // 5 (no favourite) darkens every slot and sets the index to -1.
     void favouriteSlotChanged (int k);
     // The end of a hold on slot k: a favourite that was not written leaves the slots and the
     // index as they were before the hold.

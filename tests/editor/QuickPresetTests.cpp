@@ -213,12 +213,25 @@ TEST_F (QuickPresets, StoreReportsLightTheirSlotOrNone)
     EXPECT_EQ (litSlots(), only (1));
     EXPECT_EQ (activationIndex(), 1);
 
-    // Any other file is reported as 5: all go dark, the index stays.
-    chooser->answer = root().getChildFile ("Short").getChildFile ("high_dim.sdnch");
+    // Any other file, opened or saved, is reported as 5: all go dark and no favourite is chosen,
+    // so a reopened editor lights none either.
+    const juce::File others[] = { root().getChildFile ("Short").getChildFile ("high_dim.sdnch"),
+                                  root().getChildFile ("Mid").getChildFile ("mine.sdnch") };
+    chooser->answer = others[0];
     store.openPreset ([] (juce::String) {}, [] (juce::String) {});
     EXPECT_EQ (litSlots(), only (-1));
-    EXPECT_EQ (activationIndex(), 1);
+    EXPECT_EQ (activationIndex(), -1);
+    openPanel();
+    EXPECT_EQ (litSlots(), only (-1));
 
+    panel->highlightSlot (3);
+    chooser->answer = others[1];
+    store.savePresetAs ([] (juce::String) {}, [] (juce::String) {});
+    EXPECT_TRUE (others[1].existsAsFile());
+    EXPECT_EQ (litSlots(), only (-1));
+    EXPECT_EQ (activationIndex(), -1);
+
+    panel->highlightSlot (2);
     panel->clearSelection();
     EXPECT_EQ (activationIndex(), -1);
     EXPECT_EQ (litSlots(), only (-1));
