@@ -160,6 +160,14 @@ void UserPresetPanelComponent::presetNameChanged (const juce::String& name)
     nameField->setText (name);
 }
 
+void UserPresetPanelComponent::showStoreState()
+{
+    const auto folder = store->getCurrentFolderName();
+    folderButton->setText (folder);
+    chooser->showRowsFor (folder);
+    presetNameChanged (store->getCurrentPresetName());
+}
+
 void UserPresetPanelComponent::alignNameField (bool besideFolder)
 {
     nameField->setTextJustification (besideFolder ? juce::Justification::centredLeft : juce::Justification::centred);
