@@ -209,7 +209,7 @@ TEST_F (QuickPresets, StoreReportsLightTheirSlotOrNone)
 
     // A favourite file opened through the dialog is reported as its slot.
     chooser->answer = favourite (2);
-    store.openPreset ([] (juce::String) {}, [] (juce::String) {});
+    store.openPreset();
     EXPECT_EQ (litSlots(), only (1));
     EXPECT_EQ (activationIndex(), 1);
 
@@ -218,7 +218,7 @@ TEST_F (QuickPresets, StoreReportsLightTheirSlotOrNone)
     const juce::File others[] = { root().getChildFile ("Short").getChildFile ("high_dim.sdnch"),
                                   root().getChildFile ("Mid").getChildFile ("mine.sdnch") };
     chooser->answer = others[0];
-    store.openPreset ([] (juce::String) {}, [] (juce::String) {});
+    store.openPreset();
     EXPECT_EQ (litSlots(), only (-1));
     EXPECT_EQ (activationIndex(), -1);
     openPanel();
@@ -226,7 +226,7 @@ TEST_F (QuickPresets, StoreReportsLightTheirSlotOrNone)
 
     panel->highlightSlot (3);
     chooser->answer = others[1];
-    store.savePresetAs ([] (juce::String) {}, [] (juce::String) {});
+    store.savePresetAs();
     EXPECT_TRUE (others[1].existsAsFile());
     EXPECT_EQ (litSlots(), only (-1));
     EXPECT_EQ (activationIndex(), -1);
