@@ -295,7 +295,22 @@ TEST_F (QuickPresets, ThemeColoursAndImages)
 TEST_F (QuickPresets, AStoreReportAfterThePanelWentReachesNothing)
 {
     openPanel();
+    panel->highlightSlot (1);
+    chooser->answerLater = true;
+    store.openPreset();
     closePanel();
-    store.loadNextPreset();
-    SUCCEED();
+
+    // The dialog answers with a favourite's file: the store reports its slot, and nothing of
+    // the panel that went lights it or writes the index.
+    chooser->answerPending (favourite (4));
+    EXPECT_EQ (store.getCurrentFile(), favourite (4));
+    EXPECT_EQ (activationIndex(), 1);
+
+    // The next panel follows the store's reports again.
+    openPanel();
+    chooser->answerLater = false;
+    chooser->answer = favourite (5);
+    store.openPreset();
+    EXPECT_EQ (litSlots(), only (4));
+    EXPECT_EQ (activationIndex(), 4);
 }
