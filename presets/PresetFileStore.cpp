@@ -373,7 +373,8 @@ bool PresetFileStore::saveFavourite (int slot)
 void PresetFileStore::openPreset()
 {
     ensureCurrentFolderExists();
-    chooser->chooseFile (PresetFileChooser::Mode::open, getOpenSaveFolder(), [this] (const juce::File& chosen) { finishOpen (chosen); });
+    chooser->chooseFile (PresetFileChooser::Mode::open, getOpenSaveFolder(),
+                         [this] (const juce::File& chosen) { finishOpen (chosen); });
 }
 
 void PresetFileStore::finishOpen (const juce::File& chosen)
@@ -395,7 +396,8 @@ void PresetFileStore::finishOpen (const juce::File& chosen)
 void PresetFileStore::savePresetAs()
 {
     ensureCurrentFolderExists();
-    chooser->chooseFile (PresetFileChooser::Mode::save, getOpenSaveFolder(), [this] (const juce::File& chosen) { finishSave (chosen); });
+    chooser->chooseFile (PresetFileChooser::Mode::save, getOpenSaveFolder(),
+                         [this] (const juce::File& chosen) { finishSave (chosen); });
 }
 
 void PresetFileStore::finishSave (const juce::File& chosen)
