@@ -119,5 +119,5 @@ void SaldenoStudioTarnholmAudioProcessorEditor::sharedFieldsRestored()
     mainChorus->updatePersonPositions();
     mainChorus->cornerMenuSelected (*audioProcessor.getFocusId());
     presetPanel->getQuickPresetPanel().highlightSlot (*audioProcessor.getPresetActivationIndex());
-    presetPanel->getUserPresetPanel().presetNameChanged (audioProcessor.getPresetStore()->getCurrentPresetName());
+    presetPanel->getUserPresetPanel().showStoreState();
 }

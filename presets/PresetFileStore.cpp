@@ -38,6 +38,16 @@ void PresetFileStore::setPresetNameCallback (TextCallback callback)
     onPresetNameChanged = std::move (callback);
 }
 
+void PresetFileStore::setDialogFolderCallback (TextCallback callback)
+{
+    onDialogFolderChosen = std::move (callback);
+}
+
+void PresetFileStore::setSaveRefusedCallback (std::function<void()> callback)
+{
+    onSaveRefused = std::move (callback);
+}
+
 void PresetFileStore::setFavouriteSlotCallback (std::function<void (int)> callback)
 {
     onFavouriteSlotChanged = std::move (callback);
@@ -343,32 +353,31 @@ void PresetFileStore::loadFavourite (int slot)
         applyValues (*table);
 }
 
-void PresetFileStore::saveFavourite (int slot)
+bool PresetFileStore::saveFavourite (int slot)
 {
     if (slot < 1 || slot > favouriteCount)
-        return;
+        return false;
 
     // The slot is named only once its file holds the values.
-    if (PresetFileIO::writeReplacing (getFavouriteFile (slot), PresetFileIO::toPresetText (getCurrentValues())))
-        selectFavourite (slot);
-    else
+    if (! PresetFileIO::writeReplacing (getFavouriteFile (slot), PresetFileIO::toPresetText (getCurrentValues())))
+    {
         reportPresetName (cannotSaveMessage);
+        return false;
+    }
+
+    selectFavourite (slot);
+    return true;
 }
 
 //==============================================================================
-void PresetFileStore::openPreset (TextCallback onPresetChosen, TextCallback onFolderChosen)
+void PresetFileStore::openPreset()
 {
     ensureCurrentFolderExists();
-
     chooser->chooseFile (PresetFileChooser::Mode::open, getOpenSaveFolder(),
-                         [this, onPresetChosen = std::move (onPresetChosen), onFolderChosen = std::move (onFolderChosen)] (const juce::File& chosen)
-                         {
-                             finishOpen (chosen, onPresetChosen, onFolderChosen);
-                         });
+                         [this] (const juce::File& chosen) { finishOpen (chosen); });
 }
 
-void PresetFileStore::finishOpen (const juce::File& chosen, const TextCallback& onPresetChosen,
-                                  const TextCallback& onFolderChosen)
+void PresetFileStore::finishOpen (const juce::File& chosen)
 {
     if (! chosen.existsAsFile())
         return;
@@ -381,72 +390,46 @@ void PresetFileStore::finishOpen (const juce::File& chosen, const TextCallback& 
         return;
 
     applyValues (values);
-    makeChosenFileCurrent (chosen, onPresetChosen, onFolderChosen);
+    makeChosenFileCurrent (chosen);
 }
 
-bool PresetFileStore::savePresetAs (TextCallback onPresetChosen, TextCallback onFolderChosen,
-                                    std::function<void()> onSaveRefused)
+void PresetFileStore::savePresetAs()
 {
     ensureCurrentFolderExists();
-
-    // Tells the dialog's answer whether it arrived during this call, so that a refusal is
-    // reported once: by the result when it did, by onSaveRefused when it came later.
-    struct Pending
-    {
-        bool insideCall = true;
-        bool refusedInsideCall = false;
-    };
-
-    auto pending = std::make_shared<Pending>();
-
     chooser->chooseFile (PresetFileChooser::Mode::save, getOpenSaveFolder(),
-                         [this, pending, onPresetChosen = std::move (onPresetChosen),
-                          onFolderChosen = std::move (onFolderChosen), onSaveRefused = std::move (onSaveRefused)] (const juce::File& chosen)
-                         {
-                             if (finishSave (chosen, onPresetChosen, onFolderChosen))
-                                 return;
-
-                             if (pending->insideCall)
-                                 pending->refusedInsideCall = true;
-                             else if (onSaveRefused)
-                                 onSaveRefused();
-                         });
-
-    pending->insideCall = false;
-    return ! pending->refusedInsideCall;
+                         [this] (const juce::File& chosen) { finishSave (chosen); });
 }
 
-bool PresetFileStore::finishSave (const juce::File& chosen, const TextCallback& onPresetChosen,
-                                  const TextCallback& onFolderChosen)
+void PresetFileStore::finishSave (const juce::File& chosen)
 {
     // A cancelled dialog chose nothing.
     if (chosen == juce::File())
-        return true;
+        return;
 
     if (isChordPresetName (chosen.getFullPathName()))
-        return false;
+    {
+        if (onSaveRefused)
+            onSaveRefused();
+        return;
+    }
 
     if (! PresetFileIO::writeReplacing (chosen, PresetFileIO::toPresetText (getCurrentValues())))
     {
         // An unwritten file never becomes current.
         reportPresetName (cannotSaveMessage);
-        return true;
+        return;
     }
 
     *openSaveDir = chosen.getParentDirectory().getFullPathName();
-    makeChosenFileCurrent (chosen, onPresetChosen, onFolderChosen);
-    return true;
+    makeChosenFileCurrent (chosen);
 }
 
 // The common end of opening and saving: the chosen file becomes current, a category folder
 // becomes the browsed one, a file elsewhere brings the files beside it into the list.
-void PresetFileStore::makeChosenFileCurrent (const juce::File& chosen, const TextCallback& onPresetChosen,
-                                             const TextCallback& onFolderChosen)
+void PresetFileStore::makeChosenFileCurrent (const juce::File& chosen)
 {
     currentFile = chosen;
-
-    if (onPresetChosen)
-        onPresetChosen (nameOf (currentFile));
+    reportPresetName (nameOf (currentFile));
 
     juce::String folderName;
 
@@ -461,8 +444,8 @@ void PresetFileStore::makeChosenFileCurrent (const juce::File& chosen, const Tex
         extraFiles = PresetFileIO::listPresetFiles (currentFile.getParentDirectory());
     }
 
-    if (onFolderChosen)
-        onFolderChosen (folderName);
+    if (onDialogFolderChosen)
+        onDialogFolderChosen (folderName);
 
     rebuildFileList();
     notifyFavouriteSlot();

@@ -13,7 +13,7 @@
 // 74 parameters: the chord presets in the "Short", "Mid" and "Long" folders (restored to the
 // built-in tables at every start), five favourite slots, and the user's own presets wherever the
 // dialogs put them. It runs on the message thread (and on the thread that constructs or restores
-// the processor), never on the audio thread; it reports to the editor through two callbacks.
+// the processor), never on the audio thread; it reports to the editor through callbacks.
 class PresetFileStore
 {
 public:
@@ -42,6 +42,13 @@ public:
     void setPresetNameCallback (TextCallback callback);
     // Favourite slot 0 to 4 of the current file, or noFavouriteSlot. Unset until an editor installs it.
     void setFavouriteSlotCallback (std::function<void (int)> callback);
+
+    // The category folder's name of a file a dialog made current, or an empty text when the file
+    // lies elsewhere. Unset until an editor installs it.
+    void setDialogFolderCallback (TextCallback callback);
+    // A save refused because the chosen file carries a chord preset's name. Unset until an
+    // editor installs it.
+    void setSaveRefusedCallback (std::function<void()> callback);
 
     // Replaces the file dialog; tests hand in one that answers without a window.
     void setFileChooser (std::unique_ptr<PresetFileChooser> newChooser);
@@ -84,21 +91,21 @@ public:
     // Favourites, slots 1 to 5.
     juce::File getFavouriteFile (int slot) const;
     void loadFavourite (int slot);
-    void saveFavourite (int slot);
+    // True when the favourite's file now holds the current values; a file that cannot be
+    // written is reported as "CANNOT SAVE FILE!" through the name callback.
+    bool saveFavourite (int slot);
 
     //==============================================================================
-    // Dialogs. The callbacks receive the chosen preset's name, and the category folder's name
-    // (or an empty text when the file lies elsewhere). The dialog may answer after the call
-    // returns, so the callbacks may arrive then.
-    void openPreset (TextCallback onPresetChosen, TextCallback onFolderChosen);
+    // Dialogs. The dialog may answer after the call returns, even after the editor that asked
+    // has closed, so its answer goes to the store's own callbacks, those of the editor open at
+    // that time: the chosen preset's name to the name callback, then its category folder to the
+    // dialog folder callback, then its favourite slot to the favourite slot callback.
+    void openPreset();
 
-    // Returns false when the chosen file carries a chord preset's name and nothing was written,
-    // provided the dialog answered during the call; true otherwise, also when the dialog was
-    // cancelled or has not answered yet. A refusal that comes after the call has returned is
-    // reported through onSaveRefused instead, so each refusal arrives exactly one way.
-    // A file that cannot be written is reported as "CANNOT SAVE FILE!" through the name callback.
-    bool savePresetAs (TextCallback onPresetChosen, TextCallback onFolderChosen,
-                       std::function<void()> onSaveRefused = {});
+    // As openPreset. A file carrying a chord preset's name is not written and is reported through
+    // the save refused callback; a file that cannot be written is reported as "CANNOT SAVE FILE!"
+    // through the name callback. A cancelled dialog reports nothing.
+    void savePresetAs();
 
     //==============================================================================
     // Restoring. A path makes that file current without applying it; only a local absolute
@@ -137,9 +144,9 @@ private:
     void notifyFavouriteSlot();
 
     // Dialogs.
-    void finishOpen (const juce::File& chosen, const TextCallback& onPresetChosen, const TextCallback& onFolderChosen);
-    bool finishSave (const juce::File& chosen, const TextCallback& onPresetChosen, const TextCallback& onFolderChosen);
-    void makeChosenFileCurrent (const juce::File& chosen, const TextCallback& onPresetChosen, const TextCallback& onFolderChosen);
+    void finishOpen (const juce::File& chosen);
+    void finishSave (const juce::File& chosen);
+    void makeChosenFileCurrent (const juce::File& chosen);
 
     // Restoring.
     void restoreCurrentFile (const juce::File& file);
@@ -156,6 +163,8 @@ private:
 
     TextCallback onPresetNameChanged;
     std::function<void (int)> onFavouriteSlotChanged;
+    TextCallback onDialogFolderChosen;
+    std::function<void()> onSaveRefused;
     int currentIndex = 0;
     juce::File rootFolder;
     juce::File currentFolder;

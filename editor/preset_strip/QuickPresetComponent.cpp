@@ -107,7 +107,11 @@ void QuickPresetComponent::mouseUp (const juce::MouseEvent&)
 
     if (stored)
     {
-        store->saveFavourite (index + 1);
+        const auto written = store->saveFavourite (index + 1);
+
+        if (onStored != nullptr)
+            onStored (index, written);
+
         return;
     }
 

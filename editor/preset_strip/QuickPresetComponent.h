@@ -38,6 +38,9 @@ public:
     // One tick of the hold timer; the timer calls it every 30 ms while the slot is held.
     void timerCallback() override;
 
+    // Called by the release that stores, with whether the favourite's file was written.
+    std::function<void (int slotIndex, bool written)> onStored;
+
 private:
     void setLitAndRepaint (bool shouldBeLit);
 

@@ -18,6 +18,7 @@ QuickPresetPanelComponent::QuickPresetPanelComponent (PresetFileStore* presetSto
     for (int i = 0; i < slotCount; ++i)
     {
         slots.push_back (std::make_unique<QuickPresetComponent> (i, [this] (int k) { selectSlot (k); }, store));
+        slots.back()->onStored = [this] (int k, bool written) { slotStored (k, written); };
         addAndMakeVisible (*slots.back());
     }
 
@@ -84,6 +85,8 @@ void QuickPresetPanelComponent::selectSlot (int k)
             // A held slot is about to store, not recall.
             if (! slot->isHolding())
                 store->loadFavourite (slot->getIndex() + 1);
+            else if (! indexBeforeHold.has_value())
+                indexBeforeHold = *activationIndex;
 
             *activationIndex = k;
             slot->setLit (true);
@@ -105,7 +108,24 @@ void QuickPresetPanelComponent::clearSelection()
 
 void QuickPresetPanelComponent::favouriteSlotChanged (int k)
 {
+    // A file that is no favourite was opened or saved: no favourite is current any more, also
+    // for a reopened editor or a restored project.
+    if (k < 0 || k >= slotCount)
+        *activationIndex = -1;
+
     highlightSlot (k);
+}
+
+void QuickPresetPanelComponent::slotStored (int k, bool written)
+{
+    const auto before = indexBeforeHold.value_or (k);
+    indexBeforeHold.reset();
+
+    if (written)
+        return;
+
+    *activationIndex = before;
+    highlightSlot (before);
 }
 
 void QuickPresetPanelComponent::resized()

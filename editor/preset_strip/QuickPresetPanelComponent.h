@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -34,8 +35,12 @@ public:
     // As highlightSlot, but the chosen slot first recalls its favourite, unless it is being held.
     void selectSlot (int k);
     void clearSelection();
-    // The store's report of the current file's favourite slot (5 for none).
+    // The store's report of the current file's favourite slot after a dialog made it current;
+    // 5 (no favourite) darkens every slot and sets the index to -1.
     void favouriteSlotChanged (int k);
+    // The end of a hold on slot k: a favourite that was not written leaves the slots and the
+    // index as they were before the hold.
+    void slotStored (int k, bool written);
 
     // Held for the preset strip; no operation here calls it.
     void setDimCallback (std::function<void()> callback) { dimCallback = std::move (callback); }
@@ -53,6 +58,8 @@ private:
     juce::Label captionLabel;
     juce::Label hintLabel;
     std::vector<std::unique_ptr<QuickPresetComponent>> slots;
+    // The activation index when a held slot first lit itself, until its release.
+    std::optional<int> indexBeforeHold;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuickPresetPanelComponent)
 };

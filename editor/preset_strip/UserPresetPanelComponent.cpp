@@ -23,13 +23,24 @@ UserPresetPanelComponent::UserPresetPanelComponent (PresetFileStore* presetStore
 {
     themeManager->addListener (this);
 
-    // The store may answer after this panel is gone (a dialog still open when the editor closes).
+    // The store reports to the panel of the editor open at the time, also the answers of dialogs
+    // another editor opened; the panel's destructor takes its callbacks back.
     juce::Component::SafePointer<UserPresetPanelComponent> safeThis (this);
     store->setPresetNameCallback ([safeThis] (juce::String name)
                                   {
                                       if (safeThis != nullptr)
                                           safeThis->presetNameChanged (name);
                                   });
+    store->setDialogFolderCallback ([safeThis] (juce::String folder)
+                                    {
+                                        if (safeThis != nullptr)
+                                            safeThis->showFolder (folder);
+                                    });
+    store->setSaveRefusedCallback ([safeThis]
+                                   {
+                                       if (safeThis != nullptr)
+                                           safeThis->showSaveRefusedPopup();
+                                   });
 
     auto* openImage = resources->getSharedDrawable (SharedDrawableEntries::textButton);
     auto* openPressedImage = resources->getSharedDrawable (SharedDrawableEntries::textButtonPressed);
@@ -75,6 +86,8 @@ UserPresetPanelComponent::UserPresetPanelComponent (PresetFileStore* presetStore
 UserPresetPanelComponent::~UserPresetPanelComponent()
 {
     store->setPresetNameCallback ({});
+    store->setDialogFolderCallback ({});
+    store->setSaveRefusedCallback ({});
 
     for (auto& popup : refusalPopups)
         delete popup.getComponent();
@@ -160,6 +173,14 @@ void UserPresetPanelComponent::presetNameChanged (const juce::String& name)
     nameField->setText (name);
 }
 
+void UserPresetPanelComponent::showStoreState()
+{
+    const auto folder = store->getCurrentFolderName();
+    folderButton->setText (folder);
+    chooser->showRowsFor (folder);
+    presetNameChanged (store->getCurrentPresetName());
+}
+
 void UserPresetPanelComponent::alignNameField (bool besideFolder)
 {
     nameField->setTextJustification (besideFolder ? juce::Justification::centredLeft : juce::Justification::centred);
@@ -190,46 +211,12 @@ void UserPresetPanelComponent::showFolder (const juce::String& folderName)
 
 void UserPresetPanelComponent::openClicked()
 {
-    juce::Component::SafePointer<UserPresetPanelComponent> safeThis (this);
-
-    store->openPreset ([safeThis] (juce::String name)
-                       {
-                           if (safeThis != nullptr)
-                               safeThis->presetNameChanged (name);
-                       },
-                       [safeThis] (juce::String folder)
-                       {
-                           if (safeThis != nullptr)
-                               safeThis->showFolder (folder);
-                       });
+    store->openPreset();
 }
 
 void UserPresetPanelComponent::saveClicked()
 {
-    juce::Component::SafePointer<UserPresetPanelComponent> safeThis (this);
-
-    const bool saved = store->savePresetAs ([safeThis] (juce::String name)
-                                            {
-                                                if (safeThis != nullptr)
-                                                    safeThis->presetNameChanged (name);
-                                            },
-                                            [safeThis] (juce::String folder)
-                                            {
-                                                if (safeThis != nullptr)
-                                                {
-                                                    safeThis->showFolder (folder);
-                                                    safeThis->updateFolderVisibility();
-                                                }
-                                            },
-                                            // A refusal after the dialog has returned comes this way.
-                                            [safeThis]
-                                            {
-                                                if (safeThis != nullptr)
-                                                    safeThis->showSaveRefusedPopup();
-                                            });
-
-    if (! saved)
-        showSaveRefusedPopup();
+    store->savePresetAs();
 }
 
 void UserPresetPanelComponent::previousClicked()

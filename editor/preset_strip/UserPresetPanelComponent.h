@@ -36,6 +36,9 @@ public:
     void dimPresetName();
     // The store's report of the current preset's name, or an error text.
     void presetNameChanged (const juce::String& name);
+    // Shows all the store holds now: the browsed folder on the folder button and in the chooser,
+    // and the current preset's name. For a state the host restored while the panel is open.
+    void showStoreState();
     void updateFolderVisibility();
     // The store's dialogs report the chosen file's category folder, or an empty text.
     void showFolder (const juce::String& folderName);

@@ -190,17 +190,9 @@ float PersonComponent::placeHorizontally (float proposedX, std::optional<float> 
 
 void PersonComponent::placeInDepth (float proposedBottom)
 {
-    const auto frontLine = geometry.backLine + geometry.depthSpan;
-
-    if (proposedBottom < geometry.backLine || proposedBottom > frontLine)
-    {
-        placement.bottom = proposedBottom < geometry.backLine ? geometry.backLine : frontLine;
-        placement.computeBox();
-        placement.applyBounds();
-        return;
-    }
-
-    auto y = proposedBottom;
+    // A bottom past the back or front line stops there and then meets the margins and side
+    // limits like any other, so that one large step of the mouse ends where many small ones do.
+    auto y = juce::jmin (juce::jmax (proposedBottom, geometry.backLine), geometry.backLine + geometry.depthSpan);
     const auto unlimited = placement.limitPosition (&y);
     placement.bottom = y;
     placement.computeBox();
@@ -292,20 +284,17 @@ void PersonComponent::mouseDrag (const juce::MouseEvent& e)
         previousScreenY = (float) e.getScreenY();
     }
 
-    // The right button swaps what the two directions change.
-    if (horizontalAxis)
+    if (horizontalAxis || verticalAxis)
     {
-        if (leftButtonDrives)
-            dragHorizontally (e);
+        // Only the movement along the locked axis counts; the right button hands it to the other
+        // parameter: sideways then changes the Distance, up and down the Pan.
+        const auto movement = horizontalAxis ? (float) (e.getScreenX() - lastScreenX) : (float) e.getScreenY() - lastScreenY;
+        resetDragReference (e);
+
+        if (horizontalAxis == leftButtonDrives)
+            dragPan (movement);
         else
-            dragVertically (e);
-    }
-    else if (verticalAxis)
-    {
-        if (leftButtonDrives)
-            dragVertically (e);
-        else
-            dragHorizontally (e);
+            dragDistance (movement);
     }
 
     movedCallback (this);
@@ -341,22 +330,22 @@ void PersonComponent::resetDragReference (const juce::MouseEvent& e)
     lastScreenY = (float) e.getScreenY();
 }
 
-void PersonComponent::dragHorizontally (const juce::MouseEvent& e)
+void PersonComponent::dragPan (float movement)
 {
-    const auto dx = e.getScreenX() - lastScreenX;
-    resetDragReference (e);
+    if (movement == 0.0f)
+        return;
 
-    const auto pan = placeHorizontally ((float) (getX() + dx));
+    const auto pan = placeHorizontally ((float) getX() + movement);
     movedCallback (this);
     writeToHost (*panParameter, pan);
 }
 
-void PersonComponent::dragVertically (const juce::MouseEvent& e)
+void PersonComponent::dragDistance (float movement)
 {
-    const auto dy = (float) e.getScreenY() - lastScreenY;
-    resetDragReference (e);
+    if (movement == 0.0f)
+        return;
 
-    placeInDepth (placement.bottom + dy);
+    placeInDepth (placement.bottom + movement);
     movedCallback (this);
 
     const auto distance = (placement.bottom - geometry.backLine) / geometry.depthSpan;
@@ -371,7 +360,12 @@ void PersonComponent::writeToHost (juce::RangedAudioParameter& parameter, float 
     if (! std::isfinite (normalised))
         return;
 
-    parameter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, normalised));
+    // A box held at a limit leaves the value as it is, and the host hears nothing.
+    const auto limited = juce::jlimit (0.0f, 1.0f, normalised);
+    if (parameter.convertTo0to1 (parameter.convertFrom0to1 (limited)) == parameter.getValue())
+        return;
+
+    parameter.setValueNotifyingHost (limited);
 }
 
 void PersonComponent::endOpenGestures()

@@ -75,10 +75,13 @@ private:
     // One button's share of a drag event: while held it decides which button drives, and its
     // press, or a release while both were held, restarts the reference.
     void trackButton (bool held, bool& wasUp, bool drivesWhenHeld, const juce::MouseEvent& e);
-    void dragHorizontally (const juce::MouseEvent& e);
-    void dragVertically (const juce::MouseEvent& e);
+    // One drag event's movement, in screen pixels along the locked axis, applied to the Pan or
+    // to the Distance.
+    void dragPan (float movement);
+    void dragDistance (float movement);
     void endOpenGestures();
-    // What the host hears from a drag: a finite value inside the parameter's range.
+    // What the host hears from a drag: a finite value inside the parameter's range, and only one
+    // that differs from the value held.
     static void writeToHost (juce::RangedAudioParameter& parameter, float normalised);
 
     SelectCallback selectCallback;

@@ -7,8 +7,9 @@
 
 namespace
 {
-    // Only this many characters of a typed entry count: "12345" reads as 1234.
-    constexpr size_t typedCharacters = 4;
+    // At least this many characters of a typed entry count, more where the label can show a
+    // longer number: "12345" reads as 1234 on a label that shows at most "100".
+    constexpr int fewestTypedCharacters = 4;
 }
 
 SaldenoClickableLabelComponent::SaldenoClickableLabelComponent (juce::RangedAudioParameter* parameterToShow,
@@ -44,11 +45,23 @@ void SaldenoClickableLabelComponent::updateValueText (float value)
     if (inverted)
         value = range->end - value;
 
-    const auto shown = value * valueMultiplier;
-    const auto text = decimals != 0 ? juce::String ((double) shown, decimals)
-                                    : juce::String ((int) std::round (shown));
+    valueLabel.setText (numberText (value) + suffix, juce::dontSendNotification);
+}
 
-    valueLabel.setText (text + suffix, juce::dontSendNotification);
+juce::String SaldenoClickableLabelComponent::numberText (float shownValue) const
+{
+    const auto shown = shownValue * valueMultiplier;
+    return decimals != 0 ? juce::String ((double) shown, decimals)
+                         : juce::String ((int) std::round (shown));
+}
+
+size_t SaldenoClickableLabelComponent::typedCharacters() const
+{
+    // The number shown grows with the value's distance from 0, so the longest lies at an end of
+    // the range, whichever way the display runs.
+    const auto longest = juce::jmax (numberText (range->start).length(), numberText (range->end).length(),
+                                     numberText (range->end - range->start).length());
+    return (size_t) juce::jmax (fewestTypedCharacters, longest);
 }
 
 void SaldenoClickableLabelComponent::setSuffix (const juce::String& newSuffix)
@@ -144,7 +157,7 @@ void SaldenoClickableLabelComponent::styleTextEditor()
 
 void SaldenoClickableLabelComponent::labelTextChanged (juce::Label*)
 {
-    const auto entry = valueLabel.getText().toStdString().substr (0, typedCharacters);
+    const auto entry = valueLabel.getText().toStdString().substr (0, typedCharacters());
 
     if (isNumber (entry))
     {

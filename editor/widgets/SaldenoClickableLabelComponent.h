@@ -54,6 +54,10 @@ protected:
 
 private:
     void styleTextEditor();
+    // A value in the parameter's units, after any mirroring, as the number the label shows.
+    juce::String numberText (float shownValue) const;
+    // How many characters of a typed entry count: as many as the longest number shown.
+    size_t typedCharacters() const;
 
     const juce::Drawable* background = nullptr;
     int decimals = 0;

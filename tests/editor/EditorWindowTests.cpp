@@ -129,12 +129,15 @@ TEST_F (EditorWindow, AHostRestoreWhileOpenShowsTheSavedPresetAndQuickPreset)
     juce::MemoryBlock state;
     processor.getStateInformation (state);
 
+    // Opened while "Short" is browsed.
+    store.setTargetFolder ("Short");
     store.loadFavourite (2);
     *processor.getPresetActivationIndex() = 1;
     auto editor = open (processor);
     auto& quick = editor->getPresetPanel().getQuickPresetPanel();
     auto& user = editor->getPresetPanel().getUserPresetPanel();
     ASSERT_TRUE (quick.getSlot (1).isLit());
+    ASSERT_EQ (user.getFolderButton().getLabel().getText(), "Short:");
 
     processor.setStateInformation (state.getData(), (int) state.getSize());
 
@@ -143,6 +146,13 @@ TEST_F (EditorWindow, AHostRestoreWhileOpenShowsTheSavedPresetAndQuickPreset)
     EXPECT_EQ (*processor.getPresetActivationIndex(), 3);
     EXPECT_EQ (user.getNameField().getLabel().getText(), savedName);
     EXPECT_TRUE (user.getFolderButton().isVisible());
+    // The folder shown is the one the arrows now step through, and the chooser offers the others.
+    EXPECT_EQ (user.getFolderButton().getLabel().getText(), "Mid:");
+    EXPECT_EQ (user.getChooser().currentName, "Mid");
+    EXPECT_EQ (user.getChooser().upperRowText, "Short");
+    EXPECT_EQ (user.getChooser().lowerRowText, "Long");
+    user.nextClicked();
+    EXPECT_TRUE (store.getCurrentFile().isAChildOf (store.getRootFolder().getChildFile ("Mid")));
 }
 
 TEST_F (EditorWindow, StacksTheMainPanelUnderTheSizeButton)

@@ -71,10 +71,17 @@ TEST_F (PersonFigure, DragsChangePanOrDistanceByAxisAndButton)
         { "within 5 pixels nothing happens", left, { { 2, 1, left, false }, { 2, 2, left, false }, { 1, 2, left, false } }, false, false },
         { "the 6th pixel locks the axis, horizontal first", left, { { 3, 3, left, false }, { 3, 3, left, false }, { 20, 0, left, true } }, true, false },
         { "left button up and down", left, { { 0, 6, left, false }, { 0, -30, left, true }, { 0, -10, left, true } }, false, true },
-        { "right button sideways changes the distance", right, { { -6, 0, right, false }, { 0, 25, right, true } }, false, true },
-        { "right button up and down changes the pan", right, { { 0, -6, right, false }, { -40, 0, right, true } }, true, false },
+        { "right button sideways changes the distance", right,
+          { { 6, 0, right, false }, { 25, 0, right, true }, { -10, 0, right, true } }, false, true },
+        { "right button up and down changes the pan", right,
+          { { 0, -6, right, false }, { 0, -40, right, true }, { 0, 15, right, true } }, true, false },
+        // Movement across the locked axis changes nothing, so nothing is sent.
+        { "left button sideways, then only up and down", left,
+          { { 6, 0, left, false }, { 0, 30, left, false }, { 0, -20, left, false } }, false, false },
+        { "right button sideways, then only up and down", right, { { 6, 0, right, false }, { 0, 30, right, false } }, false, false },
+        { "right button up and down, then only sideways", right, { { 0, 6, right, false }, { 40, 0, right, false } }, false, false },
         { "a second button takes over without a jump", left,
-          { { 6, 0, left, false }, { 20, 0, left, true }, { 15, 15, both, false }, { 0, 12, both, true }, { 0, 8, right, false }, { 0, 6, right, true } },
+          { { 6, 0, left, false }, { 20, 0, left, true }, { 15, 15, both, false }, { 12, 0, both, true }, { 8, 0, right, false }, { 6, 0, right, true } },
           true, true },
     };
 
@@ -158,6 +165,84 @@ TEST_F (PersonFigure, DraggedValuesPlaceTheBoxWhereTheDragLeftIt)
     for (const auto* parameter : { pan(), distance() })
         for (const auto value : recorder.values (parameter))
             EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << value;
+}
+
+// However fast the mouse moves, a drag ends where the same drag done slowly ends: on the stage
+// floor, inside the side margins, with values the next layout places at the same box.
+TEST_F (PersonFigure, ADragEndsTheSameHoweverManyEventsCarryIt)
+{
+    struct Case
+    {
+        const char* name;
+        float pan, distance;
+        juce::Point<int> lock, drag;
+        int thenSideways; // a second drag, sideways by this much; 0 for none
+    };
+
+    const Case cases[] = {
+        { "down past the front line, left of the middle", 0.2f, 0.5f, { 0, 6 }, { 0, 90 }, 0 },
+        { "down past the front line, right of the middle", 0.8f, 0.5f, { 0, 6 }, { 0, 90 }, 0 },
+        { "up past the back line", 0.2f, 0.5f, { 0, -6 }, { 0, -300 }, 0 },
+        { "up past the back line, then far to the left", 0.2f, 0.5f, { 0, -6 }, { 0, -300 }, -300 },
+        { "up past the back line, then far to the right", 0.8f, 0.9f, { 0, -6 }, { 0, -400 }, 300 },
+    };
+
+    struct Result
+    {
+        juce::Rectangle<int> box;
+        float pan, distance;
+    };
+
+    const auto& geometry = stage->getGeometry();
+    const auto dragIn = [&] (juce::Point<int> lock, juce::Point<int> total, int events)
+    {
+        using namespace MouseEvents;
+        auto position = centre();
+        press (figure(), position);
+        drag (figure(), position += lock);
+        for (int i = 0; i < events; ++i)
+            drag (figure(), position += total / events);
+        release (figure(), position);
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<Result> results;
+
+        for (const auto events : { 1, 3, 30 })
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", in " + juce::String (events) + " events");
+            place (person, c.pan, c.distance);
+            dragIn (c.lock, c.drag, events);
+            if (c.thenSideways != 0)
+                dragIn ({ c.thenSideways > 0 ? 6 : -6, 0 }, { c.thenSideways, 0 }, events);
+
+            const auto box = figure().getBounds();
+            EXPECT_GE ((float) box.getX(), geometry.sideMargin) << box.toString();
+            EXPECT_LE ((float) box.getRight(), geometry.rightBound) << box.toString();
+            EXPECT_GE ((float) box.getBottom(), geometry.backLine) << box.toString();
+            EXPECT_LE ((float) box.getBottom(), geometry.backLine + geometry.depthSpan) << box.toString();
+            results.push_back ({ box, pan()->getValue(), distance()->getValue() });
+
+            // The values written place the box where the drag left it.
+            stage->updatePersonPositions();
+            EXPECT_NEAR (figure().getX(), box.getX(), 1);
+            EXPECT_EQ (figure().getBottom(), box.getBottom());
+        }
+
+        SCOPED_TRACE (c.name);
+        for (const auto& r : results)
+        {
+            EXPECT_EQ (r.box, results.front().box);
+            EXPECT_FLOAT_EQ (r.pan, results.front().pan);
+            EXPECT_FLOAT_EQ (r.distance, results.front().distance);
+        }
+    }
+
+    // The drag of the first case, done slowly, is held by the margin here.
+    place (person, 0.2f, 0.5f);
+    dragIn ({ 0, 6 }, { 0, 90 }, 30);
+    EXPECT_EQ (figure().getBounds(), juce::Rectangle<int> (12, 200, 96, 183));
 }
 
 TEST_F (PersonFigure, AClickSelectsThePersonAndWritesNothing)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "tests/editor/EditorStandIn.h"
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/ScriptedChooser.h"
@@ -104,6 +106,8 @@ TEST_F (PresetStrip, RandomiseFollowsItsRules)
     constexpr int runs = 3000;
     int firstFiveAllResting = 0, lastTwoCouldRest = 0, lastTwoResting = 0, repeatedValues = 0;
     std::vector<float> previous (count, -1.0f);
+    // The semitones each person's transposition took.
+    std::vector<std::set<float>> transpositions (personCount);
 
     for (int run = 0; run < runs; ++run)
     {
@@ -119,12 +123,14 @@ TEST_F (PresetStrip, RandomiseFollowsItsRules)
             ASSERT_LE (level, 3.0001f);
             resting += own.bypass.getValue() > 0.5f ? 1 : 0;
 
-            for (auto offset : { precision, detune, distance, pan })
+            // Person 1's start delay and the other persons' pitch rates are drawn too.
+            for (auto offset : { precision, detune, distance, pan, person == 0 ? startDelay : pitchRate })
             {
                 const auto index = forPerson (person, offset);
                 repeatedValues += parameter (index)->getValue() == previous[(size_t) index] ? 1 : 0;
                 previous[(size_t) index] = parameter (index)->getValue();
             }
+            transpositions[(size_t) person].insert (realValue (forPerson (person, transpos)));
         }
         ASSERT_LT (resting, personCount);
 
@@ -154,6 +160,8 @@ TEST_F (PresetStrip, RandomiseFollowsItsRules)
     EXPECT_GT (firstFiveAllResting, 40);
     EXPECT_NEAR ((double) lastTwoResting / lastTwoCouldRest, 0.5, 0.05);
     EXPECT_LT (repeatedValues, 10);
+    for (int person = 0; person < personCount; ++person)
+        EXPECT_EQ (transpositions[(size_t) person].size(), 25u) << "every semitone from -12 to 12, person " << person + 1;
     EXPECT_TRUE (host.noGestures());
     EXPECT_EQ (host.values (&parametersOf (3).loudness).size(), (size_t) runs);
 }

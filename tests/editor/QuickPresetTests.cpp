@@ -209,19 +209,61 @@ TEST_F (QuickPresets, StoreReportsLightTheirSlotOrNone)
 
     // A favourite file opened through the dialog is reported as its slot.
     chooser->answer = favourite (2);
-    store.openPreset ([] (juce::String) {}, [] (juce::String) {});
+    store.openPreset();
     EXPECT_EQ (litSlots(), only (1));
     EXPECT_EQ (activationIndex(), 1);
 
-    // Any other file is reported as 5: all go dark, the index stays.
-    chooser->answer = root().getChildFile ("Short").getChildFile ("high_dim.sdnch");
-    store.openPreset ([] (juce::String) {}, [] (juce::String) {});
+    // Any other file, opened or saved, is reported as 5: all go dark and no favourite is chosen,
+    // so a reopened editor lights none either.
+    const juce::File others[] = { root().getChildFile ("Short").getChildFile ("high_dim.sdnch"),
+                                  root().getChildFile ("Mid").getChildFile ("mine.sdnch") };
+    chooser->answer = others[0];
+    store.openPreset();
     EXPECT_EQ (litSlots(), only (-1));
-    EXPECT_EQ (activationIndex(), 1);
+    EXPECT_EQ (activationIndex(), -1);
+    openPanel();
+    EXPECT_EQ (litSlots(), only (-1));
 
+    panel->highlightSlot (3);
+    chooser->answer = others[1];
+    store.savePresetAs();
+    EXPECT_TRUE (others[1].existsAsFile());
+    EXPECT_EQ (litSlots(), only (-1));
+    EXPECT_EQ (activationIndex(), -1);
+
+    panel->highlightSlot (2);
     panel->clearSelection();
     EXPECT_EQ (activationIndex(), -1);
     EXPECT_EQ (litSlots(), only (-1));
+}
+
+TEST_F (QuickPresets, AStoreThatCannotBeWrittenLeavesTheSlotsAsTheyWere)
+{
+    // The third favourite's file is a folder with something in it: it cannot be replaced.
+    ASSERT_TRUE (favourite (3).deleteFile());
+    ASSERT_TRUE (favourite (3).getChildFile ("inside").createDirectory().wasOk());
+
+    openPanel();
+    SyntheticMouse mouse (editor);
+    for (const int before : { 0, -1 })
+    {
+        SCOPED_TRACE (before);
+        if (before < 0)
+            panel->clearSelection();
+        else
+            panel->highlightSlot (before);
+        names.clear();
+
+        auto& slot = panel->getSlot (2);
+        mouse.press (slot, { 13, 13 });
+        tick (slot, QuickPresetComponent::storeTicks);
+        mouse.release (slot, { 13, 13 });
+
+        EXPECT_EQ (names, juce::StringArray ({ PresetFileStore::cannotSaveMessage }));
+        EXPECT_EQ (litSlots(), only (before));
+        EXPECT_EQ (activationIndex(), before);
+        EXPECT_TRUE (favourite (3).isDirectory());
+    }
 }
 
 TEST_F (QuickPresets, ThemeColoursAndImages)
@@ -253,7 +295,22 @@ TEST_F (QuickPresets, ThemeColoursAndImages)
 TEST_F (QuickPresets, AStoreReportAfterThePanelWentReachesNothing)
 {
     openPanel();
+    panel->highlightSlot (1);
+    chooser->answerLater = true;
+    store.openPreset();
     closePanel();
-    store.loadNextPreset();
-    SUCCEED();
+
+    // The dialog answers with a favourite's file: the store reports its slot, and nothing of
+    // the panel that went lights it or writes the index.
+    chooser->answerPending (favourite (4));
+    EXPECT_EQ (store.getCurrentFile(), favourite (4));
+    EXPECT_EQ (activationIndex(), 1);
+
+    // The next panel follows the store's reports again.
+    openPanel();
+    chooser->answerLater = false;
+    chooser->answer = favourite (5);
+    store.openPreset();
+    EXPECT_EQ (litSlots(), only (4));
+    EXPECT_EQ (activationIndex(), 4);
 }

@@ -49,6 +49,8 @@ namespace
         juce::RangedAudioParameter* loudness = parameter (0, Offset::loudness);
         juce::RangedAudioParameter* transpos = parameter (0, Offset::transpos);
         juce::RangedAudioParameter* dryWet = parameter (ParameterIndex::dryWet);
+        juce::RangedAudioParameter* length = parameter (ParameterIndex::reverbLength);
+        juce::RangedAudioParameter* decay = parameter (ParameterIndex::reverbDecay);
     };
 }
 
@@ -113,6 +115,16 @@ TEST_F (ClickableLabelTest, TypedNumbersAreClampedScaledAndMirroredInOneGesture)
         { startDelay, { " ms" }, "9e99", 100.0f, "100 ms" },
         { startDelay, { " ms" }, "-9e9", 0.0f, "0 ms" },
         { precision, { "%", true }, "9e99", 0.0f, "100%" },
+        // The reverb's milliseconds run to five digits (a 22.7 s room): an entry counts as far as
+        // the longest number the label can show, and never less than four characters.
+        { length, { " ms", false, 22700.0f }, "15000", 15000.0f / 22700.0f, "15000 ms" },
+        { length, { " ms", false, 22700.0f }, "22700", 1.0f, "22700 ms" },
+        { length, { " ms", false, 10000.0f }, "15000", 1.0f, "10000 ms" },
+        { length, { " ms", false, 10000.0f }, "1000000", 1.0f, "10000 ms" }, // five count: 10000
+        { length, { " ms", false, 22700.0f }, "1234.5", 1234.0f / 22700.0f, "1234 ms" },
+        { decay, { " ms", true, 22700.0f }, "15000", 1.0f - 15000.0f / 22700.0f, "15000 ms" },
+        { startDelay, { " ms" }, "12345", 100.0f, "100 ms" }, // four count: 1234
+        { transpos, {}, "-12.7", -12.0f, "-12" },             // four count: -12.
     };
 
     for (const auto& c : cases)

@@ -300,6 +300,28 @@ TEST_F (UserPresets, AnAnswerAfterThePanelWentStillSavesAndShowsNothing)
     store.loadNextPreset();
 }
 
+TEST_F (UserPresets, ADialogAnsweredAfterItsPanelWentReachesTheNextOne)
+{
+    SyntheticMouse mouse (editor);
+    chooser->answerLater = true;
+
+    // Opened from one editor, answered while the next is open: that one shows the file.
+    mouse.click (panel->getOpenButton());
+    openPanel();
+    chooser->answerPending (root().getChildFile ("Mid").getChildFile ("high_dim.sdnch"));
+    EXPECT_EQ (shownName(), "high_dim");
+    EXPECT_EQ (folderText(), "Mid:");
+    expectNameBesideFolder (true);
+    expectRows ("Short", "Long");
+
+    // A refusal shows its message over the next editor.
+    mouse.click (panel->getSaveButton());
+    openPanel();
+    chooser->answerPending (root().getChildFile ("Long").getChildFile ("low_cluster.sdnch"));
+    EXPECT_EQ (popupsInEditor().size(), 1u);
+    EXPECT_EQ (panel->getOpenPopupCount(), 1);
+}
+
 TEST_F (UserPresets, ThemeColours)
 {
     setTheme (1);

@@ -4,19 +4,29 @@
 
 namespace
 {
+    // The dialogs' answers as the store reports them: names through the fixture's name callback,
+    // folders and refusals through these two.
     struct Dialogs : PresetStoreFixture
     {
-        juce::StringArray chosenPresets, chosenFolders;
+        juce::StringArray chosenFolders;
         int refusals = 0;
 
-        Dialogs() { store->restorePreset ("NONE"); }
+        Dialogs()
+        {
+            store->restorePreset ("NONE");
+            store->setDialogFolderCallback ([this] (juce::String s) { chosenFolders.add (s); });
+            store->setSaveRefusedCallback ([this] { ++refusals; });
+        }
 
-        void open() { store->openPreset (presetChosen(), folderChosen()); }
+        void open() { store->openPreset(); }
 
-        bool save() { return store->savePresetAs (presetChosen(), folderChosen(), [this] { ++refusals; }); }
-
-        PresetFileStore::TextCallback presetChosen() { return [this] (juce::String s) { chosenPresets.add (s); }; }
-        PresetFileStore::TextCallback folderChosen() { return [this] (juce::String s) { chosenFolders.add (s); }; }
+        // True when the save was not refused.
+        bool save()
+        {
+            const auto before = refusals;
+            store->savePresetAs();
+            return refusals == before;
+        }
     };
 }
 
@@ -28,14 +38,13 @@ TEST_F (Dialogs, OpeningAChordPresetFollowsItsFolder)
     EXPECT_EQ (chooser->lastMode, PresetFileChooser::Mode::open);
     EXPECT_EQ (chooser->lastStart, category ("Short"));
     expectApplied (chord (1, "high_dim"));
-    EXPECT_EQ (chosenPresets, juce::StringArray ({ "high_dim" }));
+    EXPECT_EQ (names, juce::StringArray ({ "high_dim" }));
     EXPECT_EQ (chosenFolders, juce::StringArray ({ "Mid" }));
     EXPECT_EQ (targetFolder, "Mid");
     EXPECT_EQ (openSaveDir, category ("Mid").getFullPathName());
     EXPECT_EQ (store->getPresetFiles().size(), 23);
     EXPECT_EQ (store->getPresetFiles()[store->getCurrentIndex()], chooser->answer.getFullPathName());
     EXPECT_EQ (slots, std::vector<int> { 5 });
-    EXPECT_TRUE (names.isEmpty());
 }
 
 TEST_F (Dialogs, OpeningAUserPresetListsTheFilesBesideIt)
@@ -75,7 +84,7 @@ TEST_F (Dialogs, OpeningAnInvalidFileOnlyMovesTheDialogFolder)
     EXPECT_EQ (openSaveDir, broken.getParentDirectory().getFullPathName());
     EXPECT_EQ (currentValues(), held);
     EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
-    EXPECT_TRUE (chosenPresets.isEmpty() && chosenFolders.isEmpty() && names.isEmpty() && slots.empty());
+    EXPECT_TRUE (chosenFolders.isEmpty() && names.isEmpty() && slots.empty());
 }
 
 TEST_F (Dialogs, ACancelledDialogChangesNothing)
@@ -89,7 +98,7 @@ TEST_F (Dialogs, ACancelledDialogChangesNothing)
     EXPECT_EQ (chooser->calls, 2);
     EXPECT_EQ (currentValues(), held);
     EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
-    EXPECT_TRUE (chosenPresets.isEmpty() && chosenFolders.isEmpty() && names.isEmpty() && slots.empty());
+    EXPECT_TRUE (chosenFolders.isEmpty() && names.isEmpty() && slots.empty());
     EXPECT_EQ (refusals, 0);
 }
 
@@ -116,6 +125,8 @@ TEST_F (Dialogs, AChordPresetsNameIsRefusedInAnyFolder)
             store->applyValues (distinctValues (0.3));
 
             EXPECT_EQ (save(), ! c.refused);
+            EXPECT_EQ (names.contains (target.getFileNameWithoutExtension()), ! c.refused);
+            names.clear();
 
             if (c.refused)
             {
@@ -129,8 +140,6 @@ TEST_F (Dialogs, AChordPresetsNameIsRefusedInAnyFolder)
                 EXPECT_TRUE (target.deleteFile());
             }
         }
-
-    EXPECT_EQ (refusals, 0);
 }
 
 TEST_F (Dialogs, WhereFileNamesIgnoreCaseEverySpellingOfAChordNameIsRefused)
@@ -162,7 +171,7 @@ TEST_F (Dialogs, SavingIntoACategoryFolderMakesItTheTarget)
     ASSERT_TRUE (target.existsAsFile());
     EXPECT_EQ (*juce::JSON::parse (target).getArray(), store->getCurrentValues());
     EXPECT_EQ (store->getCurrentFile(), target);
-    EXPECT_EQ (chosenPresets, juce::StringArray ({ "my choir" }));
+    EXPECT_EQ (names, juce::StringArray ({ "my choir" }));
     EXPECT_EQ (chosenFolders, juce::StringArray ({ "Mid" }));
     EXPECT_EQ (targetFolder, "Mid");
     EXPECT_EQ (openSaveDir, category ("Mid").getFullPathName());
@@ -200,7 +209,7 @@ TEST_F (Dialogs, AFileThatCannotBeWrittenIsReportedAndNeverBecomesCurrent)
     EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
     EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
     EXPECT_EQ (openSaveDir, openSaveBefore);
-    EXPECT_TRUE (chosenPresets.isEmpty() && chosenFolders.isEmpty() && slots.empty());
+    EXPECT_TRUE (chosenFolders.isEmpty() && slots.empty());
     EXPECT_EQ (documents().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
 
     // A folder that does not exist cannot take the file either.
@@ -210,22 +219,27 @@ TEST_F (Dialogs, AFileThatCannotBeWrittenIsReportedAndNeverBecomesCurrent)
     EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
 }
 
-TEST_F (Dialogs, AnAnswerAfterTheCallReportsItsRefusalThroughTheCallback)
+TEST_F (Dialogs, AnAnswerAfterTheCallIsReportedLikeOneDuringIt)
 {
     chooser->answerLater = true;
 
-    EXPECT_TRUE (save());
+    store->savePresetAs();
+    EXPECT_EQ (refusals, 0);
     chooser->answerPending (category ("Long").getChildFile ("high_sus4.sdnch"));
     EXPECT_EQ (refusals, 1);
 
-    EXPECT_TRUE (save());
+    store->savePresetAs();
     chooser->answerPending (documents().getChildFile ("later.sdnch"));
     EXPECT_EQ (refusals, 1);
-    EXPECT_EQ (chosenPresets, juce::StringArray ({ "later" }));
+    EXPECT_EQ (names, juce::StringArray ({ "later" }));
 
-    store->openPreset (presetChosen(), folderChosen());
+    // Whoever installed the callbacks last hears the answer, not whoever asked.
+    store->openPreset();
+    juce::StringArray laterNames;
+    store->setPresetNameCallback ([&laterNames] (juce::String s) { laterNames.add (s); });
     chooser->answerPending (category ("Mid").getChildFile ("mid_major.sdnch"));
     expectApplied (chord (1, "mid_major"));
+    EXPECT_EQ (laterNames, juce::StringArray ({ "mid_major" }));
     EXPECT_EQ (chosenFolders, juce::StringArray ({ "", "Mid" }));
 }
 

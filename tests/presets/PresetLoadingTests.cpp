@@ -157,10 +157,9 @@ TEST_F (Loading, AHundredMegabyteFileIsRefusedWithoutBeingRead)
         }
         else if (juce::String (attempt) == "open")
         {
-            bool opened = false;
             chooser->answer = file;
-            store->openPreset ([&opened] (juce::String) { opened = true; }, {});
-            EXPECT_FALSE (opened);
+            store->openPreset();
+            EXPECT_TRUE (names.isEmpty());
             EXPECT_EQ (currentValues(), held);
         }
         else
@@ -359,7 +358,7 @@ TEST_F (Loading, FavouritesSaveAndLoad)
     store->applyValues (saved);
     const auto savedValues = currentValues();
 
-    store->saveFavourite (3);
+    EXPECT_TRUE (store->saveFavourite (3));
     EXPECT_EQ (names, juce::StringArray ({ "Favorites_3" }));
     EXPECT_EQ (store->getCurrentPresetName(), "Favorites_3");
 
@@ -399,7 +398,7 @@ TEST_F (Loading, AFavouriteThatCannotBeWrittenIsReportedAndNotSelected)
     ASSERT_TRUE (favourite2.deleteFile());
     ASSERT_TRUE (favourite2.getChildFile ("inside").createDirectory().wasOk());
 
-    store->saveFavourite (2);
+    EXPECT_FALSE (store->saveFavourite (2));
 
     EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
     EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
@@ -426,7 +425,7 @@ TEST_F (Loading, TheFavouriteSlotOfAFileInAnyFolder)
         slots.clear();
         writePreset (c.file, distinctValues (0.1));
         chooser->answer = c.file;
-        store->openPreset ({}, {});
+        store->openPreset();
         EXPECT_EQ (slots, std::vector<int> { c.slot });
     }
 }
@@ -442,9 +441,11 @@ TEST_F (Loading, UnsetCallbacksAreNeverCalled)
     store->loadPreviousPreset();
     store->loadFavourite (1);
     store->saveFavourite (5);
-    store->openPreset ({}, {});
+    store->openPreset();
     chooser->answer = documents().getChildFile ("saved.sdnch");
-    EXPECT_TRUE (store->savePresetAs ({}, {}));
+    store->savePresetAs();
+    chooser->answer = category ("Mid").getChildFile ("high_dim.sdnch");
+    store->savePresetAs();
     EXPECT_TRUE (documents().getChildFile ("saved.sdnch").existsAsFile());
 }
 
