@@ -1,4 +1,5 @@
 #include "tests/host/windows/EditorFrames.h"
+#include "tests/editor/ScreenshotFiles.h"
 
 #include <cstring>
 #include <set>
@@ -9,22 +10,10 @@ namespace
     constexpr size_t kFewestColours = 100;
     constexpr double kDarkestMean = 8.0;
     constexpr double kLightestMean = 110.0;
-
-    constexpr float kSheetScale = 0.4f;
-    constexpr int kSheetColumns = 3;
-    constexpr int kSheetGap = 16;
-    constexpr int kCaptionHeight = 22;
-
-    void writePng (const juce::Image& image, const juce::File& file)
-    {
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-        if (stream.openedOk())
-            juce::PNGImageFormat().writeImageToStream (image, stream);
-    }
 }
 
-EditorFrames::EditorFrames (juce::File f, juce::String p) : folder (std::move (f)), prefix (std::move (p))
+EditorFrames::EditorFrames (juce::File f, juce::String p)
+    : folder (std::move (f)), prefix (std::move (p)), sheet (prefix + ": frames read from the OpenGL back buffer under Wine", juce::Font (15.0f))
 {
     folder.createDirectory();
 }
@@ -69,45 +58,11 @@ bool EditorFrames::looksDrawn (const juce::Image& image)
 
 void EditorFrames::save (const juce::Image& image, const juce::String& name)
 {
-    writePng (image, folder.getChildFile (prefix + "_" + name + ".png"));
-    saved.emplace_back (name, image);
+    ScreenshotFiles::writePng (image, folder.getChildFile (prefix + "_" + name + ".png"));
+    sheet.add (name + " (" + juce::String (image.getWidth()) + " x " + juce::String (image.getHeight()) + ")", image);
 }
 
 void EditorFrames::writeContactSheet() const
 {
-    if (saved.empty())
-        return;
-
-    int cellWidth = 0, cellHeight = 0;
-    for (const auto& entry : saved)
-    {
-        cellWidth = juce::jmax (cellWidth, juce::roundToInt ((float) entry.second.getWidth() * kSheetScale));
-        cellHeight = juce::jmax (cellHeight, juce::roundToInt ((float) entry.second.getHeight() * kSheetScale));
-    }
-
-    const auto rows = ((int) saved.size() + kSheetColumns - 1) / kSheetColumns;
-    const auto columns = juce::jmin (kSheetColumns, (int) saved.size());
-    juce::Image sheet (juce::Image::RGB, kSheetGap + columns * (cellWidth + kSheetGap),
-                       kCaptionHeight + kSheetGap + rows * (cellHeight + kCaptionHeight + kSheetGap), true, juce::SoftwareImageType());
-    juce::Graphics g (sheet);
-    g.fillAll (juce::Colour (0xff303030));
-    g.setColour (juce::Colours::white);
-    g.setFont (15.0f);
-    g.drawText (prefix + ": frames read from the editor's OpenGL back buffer under Wine", kSheetGap, 4, sheet.getWidth() - 2 * kSheetGap,
-                kCaptionHeight, juce::Justification::centredLeft);
-
-    for (size_t i = 0; i < saved.size(); ++i)
-    {
-        const auto& [name, image] = saved[i];
-        const auto x = kSheetGap + (int) (i % kSheetColumns) * (cellWidth + kSheetGap);
-        const auto y = kCaptionHeight + kSheetGap + (int) (i / kSheetColumns) * (cellHeight + kCaptionHeight + kSheetGap);
-        const auto width = juce::roundToInt ((float) image.getWidth() * kSheetScale);
-        const auto height = juce::roundToInt ((float) image.getHeight() * kSheetScale);
-        g.drawImage (image, x, y, width, height, 0, 0, image.getWidth(), image.getHeight());
-        g.setColour (juce::Colours::white);
-        g.drawText (name + "  (" + juce::String (image.getWidth()) + " x " + juce::String (image.getHeight()) + ")", x, y + height + 2,
-                    cellWidth, kCaptionHeight - 4, juce::Justification::centredLeft);
-    }
-
-    writePng (sheet, folder.getChildFile (prefix + "_contact_sheet.png"));
+    ScreenshotFiles::writePng (sheet.render(), folder.getChildFile (prefix + "_contact_sheet.png"));
 }

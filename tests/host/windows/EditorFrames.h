@@ -1,10 +1,9 @@
 #pragma once
 
-#include <vector>
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "tests/host/windows/SwapBuffersTap.h"
+#include "tools/theme_image_generator/ContactSheet.h"
 
 // The frames a test read from a plug-in's editor, as pictures: what counts as drawn, and the PNG
 // files (one per frame and a contact sheet) a person looks at.
@@ -21,11 +20,11 @@ public:
     // Writes <prefix>_<name>.png and keeps the frame for the contact sheet.
     void save (const juce::Image& image, const juce::String& name);
 
-    // Writes <prefix>_contact_sheet.png: every saved frame at one scale, captioned.
+    // Writes <prefix>_contact_sheet.png: every saved frame, captioned.
     void writeContactSheet() const;
 
 private:
     juce::File folder;
     juce::String prefix;
-    std::vector<std::pair<juce::String, juce::Image>> saved;
+    ContactSheet sheet;
 };

@@ -191,6 +191,15 @@ namespace
     };
 }
 
+// The frames can only be read while the plug-in calls gdi32's SwapBuffers through its import
+// table; a module that does not is refused with the reason, so no test passes on nothing drawn.
+TEST (SwapBuffersTap, RefusesAModuleThatDoesNotImportSwapBuffers)
+{
+    std::string error;
+    EXPECT_FALSE (SwapBuffersTap::install (GetModuleHandleW (L"kernel32.dll"), error));
+    EXPECT_NE (error.find ("does not import SwapBuffers"), std::string::npos) << error;
+}
+
 // First, while no audio has run: once the plug-in has processed audio its binary stays mapped
 // after FreeLibrary (something in it pins the module), which would hide whether the editor left
 // anything behind.
