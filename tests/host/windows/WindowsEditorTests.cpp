@@ -278,6 +278,8 @@ TEST_P (WindowsEditor, OpensSizesDrawsReopensAndClosesWhileAudioRuns)
             EXPECT_EQ (sizeText (editor.sizeAsked()), sizeText (kSizes[1]));
             const auto frame = editor.waitForFrame (kSizes[1]);
             ASSERT_TRUE (frame.isValid());
+            const auto child = editor.host().childSize();
+            EXPECT_EQ (sizeText ({ (int) child.cx, (int) child.cy }), sizeText (kSizes[1])) << "the plug-in's window";
             EXPECT_LT (PictureDifference::blockDifference (frame, lastFrame), kSameFrameDifference);
             if (reopen == 0)
                 frames.save (frame, "1288_reopened");
