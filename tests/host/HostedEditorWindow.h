@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "tests/support/MessagePump.h"
+#include "tests/support/PictureDifference.h"
 #include "tests/support/XServer.h"
 
 // A hosted plug-in's editor shown the way a DAW shows it: in its own top-level window on the
@@ -78,42 +79,6 @@ public:
     bool waitUntilDrawn()
     {
         return MessagePump::runUntil ([this] { return looksDrawn (capture()); }, patienceMilliseconds);
-    }
-
-    // The mean difference of two pictures of the same size, channel by channel, over blocks of
-    // 16 × 16 pixels: small for the same picture drawn by two renderers.
-    static double blockDifference (const juce::Image& a, const juce::Image& b)
-    {
-        constexpr int block = 16;
-        double sum = 0.0;
-        int count = 0;
-
-        for (int by = 0; by + block <= a.getHeight(); by += block)
-        {
-            for (int bx = 0; bx + block <= a.getWidth(); bx += block)
-            {
-                double channels[2][3] {};
-                for (int y = by; y < by + block; ++y)
-                {
-                    for (int x = bx; x < bx + block; ++x)
-                    {
-                        const juce::Colour pixels[2] { a.getPixelAt (x, y), b.getPixelAt (x, y) };
-                        for (int i = 0; i < 2; ++i)
-                        {
-                            channels[i][0] += pixels[i].getRed();
-                            channels[i][1] += pixels[i].getGreen();
-                            channels[i][2] += pixels[i].getBlue();
-                        }
-                    }
-                }
-
-                for (int c = 0; c < 3; ++c)
-                    sum += std::abs (channels[0][c] - channels[1][c]) / (block * block);
-                count += 3;
-            }
-        }
-
-        return count > 0 ? sum / count : 255.0;
     }
 
     // The pointer, at positions in the editor, as a user moves it.

@@ -80,7 +80,7 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
     const auto referenceFile = screenshotFolder().getChildFile (juce::String ("editor_") + themeNames[theme] + "_1030.png");
     const auto reference = juce::ImageFileFormat::loadFrom (referenceFile);
     ASSERT_TRUE (reference.isValid()) << "the software screenshot " << referenceFile.getFullPathName() << " is missing";
-    EXPECT_LT (HostedEditorWindow::blockDifference (drawn, reference), 2.0);
+    EXPECT_LT (PictureDifference::blockDifference (drawn, reference), 2.0);
 
     // A click on the size button steps to the middle size.
     window->click ({ 1009, 29 });

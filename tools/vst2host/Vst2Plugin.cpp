@@ -48,6 +48,7 @@ struct Vst2Plugin::State
     AEffect* effect = nullptr;
     VstTimeInfo timeInfo {};
     std::atomic<int> automations { 0 };
+    std::function<bool (int, int)> sizeWindow;
 
     // The plug-in may call back before it has handed out its effect (JUCE asks for the host's
     // version from inside the entry point); calls without a known effect go to the instance
@@ -65,7 +66,7 @@ struct Vst2Plugin::State
         return opcode == audioMasterVersion ? kVstVersion : 0;
     }
 
-    VstIntPtr answer (int opcode, int, VstIntPtr, void* ptr, float)
+    VstIntPtr answer (int opcode, int index, VstIntPtr value, void* ptr, float)
     {
         switch (opcode)
         {
@@ -77,7 +78,8 @@ struct Vst2Plugin::State
             case audioMasterGetVendorVersion:       return 1;
             case audioMasterGetVendorString:        copyString (ptr, kHostVendor, kVstMaxVendorStrLen); return 1;
             case audioMasterGetProductString:       copyString (ptr, kHostProduct, kVstMaxProductStrLen); return 1;
-            case audioMasterCanDo:                  return hostCanDo (static_cast<const char*> (ptr));
+            case audioMasterCanDo:                  return hostCanDo (static_cast<const char*> (ptr), sizeWindow != nullptr);
+            case audioMasterSizeWindow:             return sizeWindow != nullptr && sizeWindow (index, (int) value) ? 1 : 0;
             default:                                return 0;
         }
     }
@@ -92,10 +94,13 @@ struct Vst2Plugin::State
         out[size - 1] = 0;
     }
 
-    static VstIntPtr hostCanDo (const char* feature)
+    static VstIntPtr hostCanDo (const char* feature, bool resizesWindows)
     {
         if (feature == nullptr)
             return 0;
+
+        if (resizesWindows && std::strcmp (feature, "sizeWindow") == 0)
+            return 1;
 
         for (const auto* supported : { "sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo" })
             if (std::strcmp (feature, supported) == 0)
@@ -311,4 +316,9 @@ void Vst2Plugin::idleEditor()
 void Vst2Plugin::closeEditor()
 {
     dispatch (effEditClose);
+}
+
+void Vst2Plugin::onSizeWindow (std::function<bool (int, int)> resize)
+{
+    state->sizeWindow = std::move (resize);
 }

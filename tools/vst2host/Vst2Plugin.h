@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,10 @@ public:
     bool openEditor (void* parentWindow);
     void idleEditor();
     void closeEditor();
+
+    // Answers the editor's requests for another window size (audioMasterSizeWindow): the host
+    // resizes its window and returns true. Without one the host says it cannot resize.
+    void onSizeWindow (std::function<bool (int width, int height)> resize);
 
     Vst2Plugin (const Vst2Plugin&) = delete;
     Vst2Plugin& operator= (const Vst2Plugin&) = delete;

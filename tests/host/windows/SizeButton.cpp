@@ -1,0 +1,9 @@
+#include "tests/host/windows/SizeButton.h"
+
+#include "editor/SaldenoStudioTarnholmAudioProcessorEditor.h"
+
+POINT SizeButton::centreFor (int width, int height)
+{
+    const auto centre = SaldenoStudioTarnholmAudioProcessorEditor::layoutFor (width, height).sizeChanger.getCentre();
+    return { centre.x, centre.y };
+}
