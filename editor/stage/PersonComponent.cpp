@@ -187,11 +187,10 @@ float PersonComponent::placeHorizontally (float proposedX, std::optional<float> 
         x = geometry.rightBound - w;
 
     const auto pan = givenPan.has_value() ? *givenPan : (x - leftLimit) / span;
-    placement.pan = pan;
+    placedPan = pan;
     placement.left = x;
     placement.right = x + w;
-    placement.updateLines();
-    placement.applyBounds();
+    setBounds (placement.toBounds());
     return pan;
 }
 
@@ -201,19 +200,16 @@ void PersonComponent::placeInDepth (float proposedBottom)
 
     if (proposedBottom < geometry.backLine || proposedBottom > frontLine)
     {
-        placement.bottom = proposedBottom < geometry.backLine ? geometry.backLine : frontLine;
-        placement.computeBox();
-        placement.applyBounds();
+        placement = PersonPlacement::boxAt (geometry, placedPan, proposedBottom < geometry.backLine ? geometry.backLine : frontLine);
+        setBounds (placement.toBounds());
         return;
     }
 
-    auto y = proposedBottom;
-    const auto unlimited = placement.limitPosition (&y);
-    placement.bottom = y;
-    placement.computeBox();
-    placement.applyBounds();
+    const auto limited = PersonPlacement::limitBottom (geometry, placedPan, getBounds(), proposedBottom);
+    placement = PersonPlacement::boxAt (geometry, placedPan, limited.bottom);
+    setBounds (placement.toBounds());
 
-    if (unlimited)
+    if (! limited.held)
         updateSideLimits (placement.bottom);
 }
 
@@ -221,14 +217,9 @@ void PersonComponent::updatePosition()
 {
     const auto bottom = distanceParameter->getValue() * geometry.depthSpan + geometry.backLine;
 
-    placement.pan = panParameter->getValue();
-    placement.backTop = geometry.backLine - geometry.baseHeight;
-    placement.backBottom = geometry.backLine;
-    placement.updateLines();
-
-    placement.bottom = bottom;
-    placement.computeBox();
-    placement.applyBounds();
+    placedPan = panParameter->getValue();
+    placement = PersonPlacement::boxAt (geometry, placedPan, bottom);
+    setBounds (placement.toBounds());
     updateSideLimits (bottom);
 
     // The callbacks place the box as any later change would, margins included.

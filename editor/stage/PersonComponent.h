@@ -50,7 +50,7 @@ public:
     void updatePosition();
 
     int getIndex() const { return getComponentID().getIntValue(); }
-    const PersonPlacement& getPlacement() const { return placement; }
+    const PersonPlacement::Box& getPlacement() const { return placement; }
     float getLeftLimit() const { return leftLimit; }
     float getRightLimit() const { return rightLimit; }
     float getSpan() const { return span; }
@@ -126,7 +126,9 @@ private:
     juce::Font labelFont;
     StageGeometry geometry;
     float span = 0.0f;
-    PersonPlacement placement { *this };
+    // The pan the box's corner paths were last set for, and the box standing on them.
+    float placedPan = 0.0f;
+    PersonPlacement::Box placement;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PersonComponent)
 };
