@@ -64,7 +64,7 @@ PersonComponent::PersonComponent (int index,
     addAndMakeVisible (bypassLabel);
 
     updateFillColour();
-    currentOutlineColour = normalOutlineColour;
+    setOutlineColour (outlineColour);
 }
 
 PersonComponent::~PersonComponent()
@@ -97,7 +97,6 @@ void PersonComponent::distanceChanged (float distance)
 void PersonComponent::loudnessChanged()
 {
     updateFillColour();
-    currentOutlineColour = normalOutlineColour;
     repaint();
 }
 
@@ -107,6 +106,13 @@ void PersonComponent::bypassChanged (float bypassValue)
     currentAlpha = bypassed ? bypassedAlpha : normalAlpha;
     bypassLabel.setVisible (bypassed);
     repaint();
+}
+
+void PersonComponent::setOutlineColour (juce::Colour colour)
+{
+    outlineColour = colour;
+    numberLabel.setColour (juce::Label::textColourId, colour);
+    bypassLabel.setColour (juce::Label::textColourId, colour);
 }
 
 void PersonComponent::updateFillColour()
@@ -127,9 +133,6 @@ void PersonComponent::updateFillColour()
 //==============================================================================
 void PersonComponent::paint (juce::Graphics& g)
 {
-    numberLabel.setColour (juce::Label::textColourId, currentOutlineColour);
-    bypassLabel.setColour (juce::Label::textColourId, currentOutlineColour);
-
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     const juce::Rectangle<float> box (std::round ((w - 0.95f * w) / 2.0f),
@@ -142,10 +145,10 @@ void PersonComponent::paint (juce::Graphics& g)
     g.setColour (fillColour.withAlpha (alpha));
     g.fillRoundedRectangle (box, corner);
 
-    g.setColour (currentOutlineColour.withAlpha (alpha));
+    g.setColour (outlineColour.withAlpha (alpha));
     g.drawRoundedRectangle (box, corner, 2.5f);
 
-    g.setColour (brightenedOutline (currentOutlineColour).withAlpha (alpha));
+    g.setColour (brightenedOutline (outlineColour).withAlpha (alpha));
     g.drawRoundedRectangle (box, corner, 0.5f);
 }
 

@@ -62,9 +62,9 @@ public:
 
     int orderPosition = 0;
 
-    // Set by the stage on every theme change.
-    juce::Colour normalOutlineColour { 0xd4166c95 };
-    juce::Colour currentOutlineColour { 0xd4166c95 };
+    // Set by the stage on every theme change; the number and the "B" take the outline's colour.
+    void setOutlineColour (juce::Colour colour);
+    juce::Colour getOutlineColour() const { return outlineColour; }
     juce::Colour lowFillColour { 0xff020c14 };
     juce::Colour highFillColour { 0xff033b51 };
 
@@ -99,6 +99,7 @@ private:
     juce::RangedAudioParameter* loudnessParameter;
     std::unique_ptr<juce::ParameterAttachment> loudnessAttachment;
     juce::Colour fillColour { 0xff000000 };
+    juce::Colour outlineColour { 0xd4166c95 };
     juce::RangedAudioParameter* bypassParameter;
     std::unique_ptr<juce::ParameterAttachment> bypassAttachment;
 

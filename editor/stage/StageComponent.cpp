@@ -109,8 +109,7 @@ void StageComponent::changeResource()
         person->lowFillColour = colours.personFillQuiet();
         person->highFillColour = colours.personFillLoud();
         person->updateFillColour();
-        person->normalOutlineColour = outline;
-        person->currentOutlineColour = outline;
+        person->setOutlineColour (outline);
         person->repaint();
     }
 
