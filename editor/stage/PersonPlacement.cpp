@@ -49,6 +49,8 @@ namespace
         bool vertical = false;
     };
 
+    // The lines through the box's top-left, bottom-left and bottom-right corners on the back line:
+    // wherever the bottom is, the sides lie on the two lower lines and the top on the upper one.
     struct CornerPaths
     {
         Line top, left, right;

@@ -4,11 +4,9 @@
 
 #include "editor/stage/StageGeometry.h"
 
-// Where one person's box stands on the stage. Three lines run from the vanishing point through
-// the box's corners on the back line (top-left, bottom-left, bottom-right); wherever the box's
-// bottom is, its sides lie on the two lower lines and its top on the upper one, so the box keeps
-// its proportions and grows as the person comes forward. Coordinates are stage pixels; the person
-// keeps the box these return and takes its bounds from it.
+// Where one person's box stands on the stage, in stage pixels: its corners keep to the lines from
+// the vanishing point through its back-line corners, so the box keeps its proportions and grows as
+// the person comes forward. The person keeps the box these return and takes its bounds from it.
 namespace PersonPlacement
 {
     struct Box
