@@ -10,10 +10,9 @@ class FakeWindowComponent;
 class MenuComponent;
 class ThemeManager;
 
-// The invisible hot zone over the header images at the editor's top left. A click opens the menu
-// (Website, Support, Manual, About) at the click point. The menu, the about panel and the
-// full-window click catcher are children of the editor so that they can cover it; this component
-// owns them and shows each exactly while its flag is set.
+// The invisible hot zone over the header images at the editor's top left: a click opens the popup
+// menu there. It owns the menu, the about panel and the full-window click catcher, which are the
+// editor's children so that they can cover it, and shows each exactly while its flag is set.
 class PopuppWindowComponent : public juce::Component
 {
 public:

@@ -12,10 +12,9 @@
 
 class ThemeManager;
 
-// The reverb section of the preset strip: the type stepper, the Length and Decay sliders and the
-// Ambient knob. The sliders show milliseconds of the current impulse response: Length x seconds
-// and (1 - Decay) x Length x seconds. While the type is none the panel is disabled, except for
-// the stepper's arrows.
+// The reverb section of the preset strip: the type stepper, the Length and Decay sliders (in
+// milliseconds of the current impulse response) and the Ambient knob. While the type is none the
+// panel is disabled, except for the stepper's arrows.
 class ConvReverbPanel : public juce::Component
 {
 public:
@@ -41,6 +40,7 @@ public:
     SaldenoVerticalSliderComponent& getDecaySlider() noexcept { return *decaySlider; }
 
 private:
+    // The sliders show Length x seconds and (1 - Decay) x Length x seconds of the current response.
     void checkSeconds();
 
     std::unique_ptr<AmbientKnob> ambientKnob;

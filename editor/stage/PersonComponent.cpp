@@ -57,7 +57,7 @@ PersonComponent::PersonComponent (int index, MovedCallback moved, SelectCallback
     addAndMakeVisible (bypassLabel);
 
     updateFillColour();
-    currentOutlineColour = normalOutlineColour;
+    setOutlineColour (outlineColour);
 }
 
 PersonComponent::~PersonComponent()
@@ -90,7 +90,6 @@ void PersonComponent::distanceChanged (float distance)
 void PersonComponent::loudnessChanged()
 {
     updateFillColour();
-    currentOutlineColour = normalOutlineColour;
     repaint();
 }
 
@@ -100,6 +99,13 @@ void PersonComponent::bypassChanged (float bypassValue)
     currentAlpha = bypassed ? bypassedAlpha : normalAlpha;
     bypassLabel.setVisible (bypassed);
     repaint();
+}
+
+void PersonComponent::setOutlineColour (juce::Colour colour)
+{
+    outlineColour = colour;
+    numberLabel.setColour (juce::Label::textColourId, colour);
+    bypassLabel.setColour (juce::Label::textColourId, colour);
 }
 
 void PersonComponent::updateFillColour()
@@ -120,9 +126,6 @@ void PersonComponent::updateFillColour()
 //==============================================================================
 void PersonComponent::paint (juce::Graphics& g)
 {
-    numberLabel.setColour (juce::Label::textColourId, currentOutlineColour);
-    bypassLabel.setColour (juce::Label::textColourId, currentOutlineColour);
-
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
     const juce::Rectangle<float> box (std::round ((w - 0.95f * w) / 2.0f),
@@ -135,10 +138,10 @@ void PersonComponent::paint (juce::Graphics& g)
     g.setColour (fillColour.withAlpha (alpha));
     g.fillRoundedRectangle (box, corner);
 
-    g.setColour (currentOutlineColour.withAlpha (alpha));
+    g.setColour (outlineColour.withAlpha (alpha));
     g.drawRoundedRectangle (box, corner, 2.5f);
 
-    g.setColour (brightenedOutline (currentOutlineColour).withAlpha (alpha));
+    g.setColour (brightenedOutline (outlineColour).withAlpha (alpha));
     g.drawRoundedRectangle (box, corner, 0.5f);
 }
 
@@ -180,11 +183,10 @@ float PersonComponent::placeHorizontally (float proposedX, std::optional<float> 
         x = geometry.rightBound - w;
 
     const auto pan = givenPan.has_value() ? *givenPan : (x - leftLimit) / span;
-    placement.pan = pan;
+    placedPan = pan;
     placement.left = x;
     placement.right = x + w;
-    placement.updateLines();
-    placement.applyBounds();
+    setBounds (placement.toBounds());
     return pan;
 }
 
@@ -192,13 +194,13 @@ void PersonComponent::placeInDepth (float proposedBottom)
 {
     // A bottom past the back or front line stops there and then meets the margins and side
     // limits like any other, so that one large step of the mouse ends where many small ones do.
-    auto y = juce::jmin (juce::jmax (proposedBottom, geometry.backLine), geometry.backLine + geometry.depthSpan);
-    const auto unlimited = placement.limitPosition (&y);
-    placement.bottom = y;
-    placement.computeBox();
-    placement.applyBounds();
+    const auto frontLine = geometry.backLine + geometry.depthSpan;
+    const auto clamped = juce::jlimit (geometry.backLine, frontLine, proposedBottom);
+    const auto limited = PersonPlacement::limitBottom (geometry, placedPan, getBounds(), clamped);
+    placement = PersonPlacement::boxAt (geometry, placedPan, limited.bottom);
+    setBounds (placement.toBounds());
 
-    if (unlimited)
+    if (! limited.held)
         updateSideLimits (placement.bottom);
 }
 
@@ -206,14 +208,9 @@ void PersonComponent::updatePosition()
 {
     const auto bottom = distanceParameter->getValue() * geometry.depthSpan + geometry.backLine;
 
-    placement.pan = panParameter->getValue();
-    placement.backTop = geometry.backLine - geometry.baseHeight;
-    placement.backBottom = geometry.backLine;
-    placement.updateLines();
-
-    placement.bottom = bottom;
-    placement.computeBox();
-    placement.applyBounds();
+    placedPan = panParameter->getValue();
+    placement = PersonPlacement::boxAt (geometry, placedPan, bottom);
+    setBounds (placement.toBounds());
     updateSideLimits (bottom);
 
     // The callbacks place the box as any later change would, margins included.

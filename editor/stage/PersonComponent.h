@@ -44,7 +44,7 @@ public:
     void updatePosition();
 
     int getIndex() const { return getComponentID().getIntValue(); }
-    const PersonPlacement& getPlacement() const { return placement; }
+    const PersonPlacement::Box& getPlacement() const { return placement; }
     float getLeftLimit() const { return leftLimit; }
     float getRightLimit() const { return rightLimit; }
     float getSpan() const { return span; }
@@ -56,9 +56,9 @@ public:
 
     int orderPosition = 0;
 
-    // Set by the stage on every theme change.
-    juce::Colour normalOutlineColour { 0xd4166c95 };
-    juce::Colour currentOutlineColour { 0xd4166c95 };
+    // Set by the stage on every theme change; the number and the "B" take the outline's colour.
+    void setOutlineColour (juce::Colour colour);
+    juce::Colour getOutlineColour() const { return outlineColour; }
     juce::Colour lowFillColour { 0xff020c14 };
     juce::Colour highFillColour { 0xff033b51 };
 
@@ -96,6 +96,7 @@ private:
     juce::RangedAudioParameter* loudnessParameter;
     std::unique_ptr<juce::ParameterAttachment> loudnessAttachment;
     juce::Colour fillColour { 0xff000000 };
+    juce::Colour outlineColour { 0xd4166c95 };
     juce::RangedAudioParameter* bypassParameter;
     std::unique_ptr<juce::ParameterAttachment> bypassAttachment;
 
@@ -123,7 +124,9 @@ private:
     juce::Font labelFont;
     StageGeometry geometry;
     float span = 0.0f;
-    PersonPlacement placement { *this };
+    // The pan the box's corner paths were last set for, and the box standing on them.
+    float placedPan = 0.0f;
+    PersonPlacement::Box placement;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PersonComponent)
 };

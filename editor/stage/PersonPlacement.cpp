@@ -3,112 +3,112 @@
 #include <cmath>
 #include <limits>
 
-#include "editor/stage/PersonComponent.h"
-
-void PersonPlacement::Line::passThrough (float x, float y)
+namespace
 {
-    x1 = x;
-    y1 = y;
-    vertical = (x == *x0);
+    // A line y = slope × x + intercept from the vanishing point through a point on the back line.
+    // A vertical line (the back point straight below the vanishing point) is told apart by its flag.
+    struct Line
+    {
+        Line (const StageGeometry& g, float x, float y)
+            : backX (x),
+              vertical (x == g.vanishingX)
+        {
+            if (vertical)
+            {
+                intercept = (double) g.vanishingY;
+            }
+            else
+            {
+                slope = (double) ((y - g.vanishingY) / (x - g.vanishingX));
+                intercept = (double) g.vanishingY - (double) g.vanishingX * slope;
+            }
+        }
 
-    if (vertical)
+        // Where the line crosses this height. A vertical line keeps its back-line x, and so does a
+        // level one, which crosses no other height (a stage with no height).
+        float xAt (float y) const
+        {
+            if (vertical || slope == 0.0)
+                return backX;
+
+            return (float) std::round (((double) y - intercept) / slope);
+        }
+
+        // Where the line meets this x; a vertical line never meets a side margin.
+        double yAt (float x) const
+        {
+            if (vertical)
+                return std::numeric_limits<double>::infinity();
+
+            return std::round ((double) x * slope + intercept);
+        }
+
+        double slope = 0.0;
+        double intercept = 0.0;
+        float backX = 0.0f;
+        bool vertical = false;
+    };
+
+    // The lines through the box's top-left, bottom-left and bottom-right corners on the back line:
+    // wherever the bottom is, the sides lie on the two lower lines and the top on the upper one.
+    struct CornerPaths
     {
-        slope = 0.0;
-        intercept = (double) *y0;
-    }
-    else
+        Line top, left, right;
+    };
+
+    CornerPaths cornerPaths (const StageGeometry& g, float pan)
     {
-        slope = (double) ((y - *y0) / (x - *x0));
-        intercept = (double) *y0 - (double) *x0 * slope;
+        const auto x = std::round (g.backSpan * pan + g.backLeftX);
+        const auto backTop = g.backLine - g.baseHeight;
+        return { Line (g, x, backTop), Line (g, x, g.backLine), Line (g, x + g.baseWidth, g.backLine) };
     }
 }
 
-PersonPlacement::PersonPlacement (PersonComponent& owner)
-    : person (&owner)
+juce::Rectangle<int> PersonPlacement::Box::toBounds() const
 {
+    return { (int) std::round (left), (int) std::round (top), (int) std::round (right - left), (int) std::round (bottom - top) };
 }
 
-void PersonPlacement::updateLines()
+PersonPlacement::Box PersonPlacement::boxAt (const StageGeometry& geometry, float pan, float bottom)
 {
-    const auto& g = person->getGeometry();
+    const auto paths = cornerPaths (geometry, pan);
 
-    for (auto* line : { &topLine, &leftLine, &rightLine })
-    {
-        line->x0 = &g.vanishingX;
-        line->y0 = &g.vanishingY;
-    }
+    Box box;
+    box.bottom = bottom;
+    box.left = paths.left.xAt (bottom);
+    box.right = paths.right.xAt (bottom);
 
-    const auto a = std::round (g.backSpan * pan + g.backLeftX);
-    topLine.passThrough (a, backTop);
-    leftLine.passThrough (a, backBottom);
-    rightLine.passThrough (a + g.baseWidth, backBottom);
-}
-
-void PersonPlacement::computeBox()
-{
-    // A vertical corner path keeps its side at its back-line x; every other side is where its
-    // path crosses the bottom.
-    if (leftLine.vertical)
-        left = leftLine.x1;
-    else if (leftLine.slope != 0.0)
-        left = (float) std::round (((double) bottom - leftLine.intercept) / leftLine.slope);
-
-    if (rightLine.vertical)
-        right = rightLine.x1;
-    else if (rightLine.slope != 0.0)
-        right = (float) std::round (((double) bottom - rightLine.intercept) / rightLine.slope);
-
-    if (topLine.vertical)
+    if (paths.top.vertical)
     {
         // Straight below the vanishing point the top follows from similar triangles: the box
         // keeps the height it has on the back line, scaled by the distance from the vanishing
         // height.
-        const auto y0 = (double) *topLine.y0;
-        top = (float) std::round (y0 + ((double) backTop - y0) * ((double) bottom - y0) / ((double) backBottom - y0));
+        const auto y0 = (double) geometry.vanishingY;
+        const auto backTop = (double) (geometry.backLine - geometry.baseHeight);
+        box.top = (float) std::round (y0 + (backTop - y0) * ((double) bottom - y0) / ((double) geometry.backLine - y0));
     }
     else
     {
-        top = (float) std::round ((double) left * topLine.slope + topLine.intercept);
+        box.top = (float) std::round ((double) box.left * paths.top.slope + paths.top.intercept);
     }
+
+    return box;
 }
 
-void PersonPlacement::applyBounds()
+PersonPlacement::LimitedBottom
+PersonPlacement::limitBottom (const StageGeometry& geometry, float pan, juce::Rectangle<int> bounds, float proposedBottom)
 {
-    person->setBounds ((int) std::round (left),
-                       (int) std::round (top),
-                       (int) std::round (right - left),
-                       (int) std::round (bottom - top));
-}
+    const auto paths = cornerPaths (geometry, pan);
+    const auto yLeft = paths.left.yAt (geometry.sideMargin);
+    const auto yRight = paths.right.yAt (geometry.rightBound);
+    const auto middle = geometry.vanishingX - 0.5f * (float) bounds.getWidth();
+    const auto x = (float) bounds.getX();
 
-bool PersonPlacement::limitPosition (float* proposedBottom) const
-{
-    const auto& g = person->getGeometry();
+    if (x > middle && (double) proposedBottom > yRight)
+        return { (float) yRight, true };
 
-    // A vertical path never reaches a side margin.
-    const auto heightAt = [] (const Line& line, float x)
-    {
-        if (line.vertical)
-            return std::numeric_limits<double>::infinity();
+    if (x < middle && (double) proposedBottom > yLeft)
+        return { (float) yLeft, true };
 
-        return std::round ((double) x * line.slope + line.intercept);
-    };
-
-    const auto yLeft = heightAt (leftLine, g.sideMargin);
-    const auto yRight = heightAt (rightLine, g.rightBound);
-    const auto middle = g.vanishingX - 0.5f * (float) person->getWidth();
-    const auto x = (float) person->getX();
-
-    if (x > middle && (double) *proposedBottom > yRight)
-    {
-        *proposedBottom = (float) yRight;
-        return false;
-    }
-
-    if (x < middle && (double) *proposedBottom > yLeft)
-    {
-        *proposedBottom = (float) yLeft;
-        return false;
-    }
-
-    return true;
+    return { proposedBottom, false };
 }

@@ -1,53 +1,34 @@
 #pragma once
 
-class PersonComponent;
+#include <juce_graphics/juce_graphics.h>
 
-// Where one person's box stands on the stage. Three lines run from the vanishing point through
-// the box's corners on the back line (top-left, bottom-left, bottom-right); wherever the box's
-// bottom is, its sides lie on the two lower lines and its top on the upper one, so the box keeps
-// its proportions and grows as the person comes forward. Coordinates are stage pixels.
-class PersonPlacement
+#include "editor/stage/StageGeometry.h"
+
+// Where one person's box stands on the stage, in stage pixels: its corners keep to the lines from
+// the vanishing point through its back-line corners, so the box keeps its proportions and grows as
+// the person comes forward. The person keeps the box these return and takes its bounds from it.
+namespace PersonPlacement
 {
-public:
-    // A line y = slope × x + intercept through a fixed point (the vanishing point) and a point on
-    // the back line. A vertical line (the back point straight below the vanishing point) has
-    // slope 0 and intercept y0 and is told apart by its flag.
-    struct Line
+    struct Box
     {
-        double slope = 0.0;
-        double intercept = 0.0;
-        const float* x0 = nullptr;
-        const float* y0 = nullptr;
-        float x1 = 0.0f;
-        float y1 = 0.0f;
-        bool vertical = false;
+        float left = 0.0f;
+        float top = 0.0f;
+        float right = 0.0f;
+        float bottom = 0.0f;
 
-        void passThrough (float x, float y);
+        juce::Rectangle<int> toBounds() const;
     };
 
-    explicit PersonPlacement (PersonComponent& owner);
+    // The box of a person at this pan whose bottom stands at this height.
+    Box boxAt (const StageGeometry& geometry, float pan, float bottom);
 
-    // Points the three lines at the person's vanishing point and sets them through the box's
-    // back-line corners for the stored pan.
-    void updateLines();
+    struct LimitedBottom
+    {
+        float bottom = 0.0f;
+        bool held = false;
+    };
 
-    // Left, right and top from the stored bottom.
-    void computeBox();
-
-    // Hands the box to the person as integer bounds.
-    void applyBounds();
-
-    // Holds a bottom that would take a corner path past the side margin of the person's half of
-    // the stage; true when the proposed bottom stands as it is.
-    bool limitPosition (float* proposedBottom) const;
-
-    PersonComponent* person;
-    Line topLine, leftLine, rightLine;
-    float pan = 0.0f;
-    float backTop = 0.0f;
-    float backBottom = 0.0f;
-    float top = 0.0f;
-    float bottom = 0.0f;
-    float left = 0.0f;
-    float right = 0.0f;
-};
+    // A bottom that would take a corner path of the box (at this pan, now at these bounds) past
+    // the side margin of the stage half the box stands in is held where the path meets the margin.
+    LimitedBottom limitBottom (const StageGeometry& geometry, float pan, juce::Rectangle<int> bounds, float proposedBottom);
+}

@@ -88,19 +88,18 @@ void StageComponent::renderFloor (juce::Graphics& g)
 void StageComponent::changeResource()
 {
     const auto& colours = themeManager->getColours();
-    const auto outline = colours.getColour0().darker (0.5f).withAlpha ((juce::uint8) 212);
+    const auto outline = colours.accent().darker (0.5f).withAlpha ((juce::uint8) 212);
 
     for (auto& person : persons)
     {
-        person->lowFillColour = colours.getColour7();
-        person->highFillColour = colours.getColour6();
+        person->lowFillColour = colours.personFillQuiet();
+        person->highFillColour = colours.personFillLoud();
         person->updateFillColour();
-        person->normalOutlineColour = outline;
-        person->currentOutlineColour = outline;
+        person->setOutlineColour (outline);
         person->repaint();
     }
 
-    focusFrame->frameColour = colours.getColour0().withAlpha ((juce::uint8) 128);
+    focusFrame->frameColour = colours.accent().withAlpha ((juce::uint8) 128);
 
     const auto& images = themeManager->getImages();
     frontImage = images.getSlot (kStageFrontSlot);

@@ -1,9 +1,8 @@
 #pragma once
 
-// The perspective of the stage floor, computed from the stage's size. The floor runs between the
-// two edge lines from the vanishing point through the back corners, from the back line down to
-// the front line; a person's box is w0 × h0 on the back line and grows as it comes forward.
-// The stage computes it on every layout and hands each person a copy.
+// The perspective of the stage floor for one stage size: the floor runs between the edge lines from
+// the vanishing point through the back corners, from the back line down to the front line, and a
+// person's box is w0 × h0 on the back line. The stage computes it on every layout for its persons.
 struct StageGeometry
 {
     float backLine = 0.0f;          // yB

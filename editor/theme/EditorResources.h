@@ -7,10 +7,9 @@
 
 #include "editor/theme/ThemeImageNames.h"
 
-// The editor's theme-independent resources: the two fonts and the 29 shared drawables, decoded
-// from embedded data. Hold it through a juce::SharedResourcePointer<EditorResources>: the first
-// pointer decodes everything, the last one to go deletes it, so nothing here depends on static
-// initialisation order or lives past the editors and JUCE's shutdown.
+// The editor's theme-independent fonts and 29 shared drawables, decoded from embedded data. Hold it
+// through a juce::SharedResourcePointer: the first pointer decodes, the last one deletes, so nothing
+// here depends on static initialisation order or lives past the editors and JUCE's shutdown.
 class EditorResources
 {
 public:

@@ -4,8 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// One theme's 13 colours, colour 0 (the accent) to colour 12. A new record is opaque white
-// throughout until setTheme fills it from one of the six palettes.
+// One theme's 13 colours, colour 0 (the accent) to colour 12, reachable by number and by role.
+// A new record is opaque white throughout until setTheme fills it from one of the six palettes.
 class ThemeColours
 {
 public:
@@ -32,6 +32,17 @@ public:
     const juce::Colour& getColour10() const { return colours[10]; }
     const juce::Colour& getColour11() const { return colours[11]; }
     const juce::Colour& getColour12() const { return colours[12]; }
+
+    // The same colours by what they are for. Colours 4, 5, 8 and 9 have no role: nothing draws them.
+    const juce::Colour& accent() const { return colours[0]; }
+    const juce::Colour& secondTone() const { return colours[1]; }
+    const juce::Colour& labelText() const { return colours[2]; }
+    const juce::Colour& meterWarning() const { return colours[3]; }
+    const juce::Colour& personFillLoud() const { return colours[6]; }
+    const juce::Colour& personFillQuiet() const { return colours[7]; }
+    const juce::Colour& menuRowBackground() const { return colours[10]; }
+    const juce::Colour& aboutText() const { return colours[11]; }
+    const juce::Colour& folderButtonText() const { return colours[12]; }
 
 private:
     std::array<juce::Colour, colourCount> colours;

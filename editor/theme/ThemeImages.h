@@ -9,8 +9,7 @@
 
 // The current theme's image set: 41 slots, each decoded from the embedded PNG data of the theme.
 // Components keep plain pointers to the slot objects, which a new load deletes, so every load is
-// followed by a theme notification. Slots 20 (the dry/wet knob) and 28 (a knob image) are handed
-// out by owning pointer so that their users can take the object.
+// followed by a theme notification.
 class ThemeImages
 {
 public:
@@ -48,6 +47,8 @@ public:
     juce::Drawable* getSizeButtonPressed() const { return getSlot (17); }
     juce::Drawable* getKnobBlock() const { return getSlot (18); }
     juce::Drawable* getDryWetBackground() const { return getSlot (19); }
+    // Slots 20 (the dry/wet knob) and 28 (a knob image) go out by owning pointer, so that their
+    // users can take the object.
     std::unique_ptr<juce::Drawable>& getDryWetKnob() { return slots[ThemeImageNames::dryWetKnobSlot]; }
     juce::Drawable* getValueLabel() const { return getSlot (21); }
     juce::Drawable* getBypassOn() const { return getSlot (22); }

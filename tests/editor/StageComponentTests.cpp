@@ -223,8 +223,19 @@ TEST_F (StageOrder, AThemeChangeRecoloursWithoutMovingAnything)
         EXPECT_EQ (person.getBounds(), before[(size_t) k]);
         EXPECT_EQ (person.lowFillColour, colours.getColour7());
         EXPECT_EQ (person.highFillColour, colours.getColour6());
-        EXPECT_EQ (person.normalOutlineColour, outline);
-        EXPECT_EQ (person.currentOutlineColour, outline);
+        EXPECT_EQ (person.getOutlineColour(), outline);
+
+        // The number and the "B" are recoloured now, not when the person is next painted.
+        int labels = 0;
+        for (auto* child : person.getChildren())
+        {
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+            {
+                ++labels;
+                EXPECT_EQ (label->findColour (juce::Label::textColourId), outline) << label->getText();
+            }
+        }
+        EXPECT_EQ (labels, 2);
     }
 
     EXPECT_EQ (stage->getFocusFrame().frameColour, accent.withAlpha ((juce::uint8) 128));

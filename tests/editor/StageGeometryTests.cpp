@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "editor/stage/PersonPlacement.h"
 #include "editor/stage/StageGeometry.h"
 #include "tests/editor/StageFixture.h"
 
@@ -140,16 +141,13 @@ TEST_F (StageBoxes, APathStraightBelowTheVanishingPointKeepsTheBoxInShape)
     }
 }
 
-TEST_F (StageBoxes, APersonCentredOnTheMiddleIsNeverHeldByTheMargin)
+TEST (PersonPlacement, ABoxCentredOnTheMiddleIsNeverHeldByTheMargin)
 {
     // Left edge at xV − width / 2 exactly: the limit leaves any bottom alone.
-    auto& person = stage->getPerson (0);
-    place (0, 0.5f, 0.0f);
-    stage->updatePersonPositions();
-
-    const auto& g = person.getGeometry();
-    person.setBounds ((int) (g.vanishingX - 21.0f), person.getY(), 42, person.getHeight());
-    auto bottom = g.backLine + g.depthSpan;
-    EXPECT_TRUE (person.getPlacement().limitPosition (&bottom));
-    EXPECT_EQ (bottom, g.backLine + g.depthSpan);
+    const auto g = StageGeometry::forSize (1056, 445);
+    const juce::Rectangle<int> centred ((int) (g.vanishingX - 21.0f), 204, 42, 80);
+    const auto front = g.backLine + g.depthSpan;
+    const auto limited = PersonPlacement::limitBottom (g, 0.5f, centred, front);
+    EXPECT_FALSE (limited.held);
+    EXPECT_EQ (limited.bottom, front);
 }

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "editor/theme/ThemeColours.h"
@@ -69,4 +71,25 @@ TEST (ThemeColours, NamedAccessorsReadTheSameEntries)
     EXPECT_EQ (colours.getColour6().getARGB(), palettes[3][6]);
     EXPECT_EQ (colours.getColour12().getARGB(), palettes[3][12]);
     EXPECT_EQ (&colours.getColour10(), &colours.getColour (10));
+}
+
+TEST (ThemeColours, EachRoleReadsItsNumberedColour)
+{
+    using Accessor = const juce::Colour& (ThemeColours::*) () const;
+    const std::pair<Accessor, int> roles[] = {
+        { &ThemeColours::accent, 0 },
+        { &ThemeColours::secondTone, 1 },
+        { &ThemeColours::labelText, 2 },
+        { &ThemeColours::meterWarning, 3 },
+        { &ThemeColours::personFillLoud, 6 },
+        { &ThemeColours::personFillQuiet, 7 },
+        { &ThemeColours::menuRowBackground, 10 },
+        { &ThemeColours::aboutText, 11 },
+        { &ThemeColours::folderButtonText, 12 },
+    };
+
+    ThemeColours colours;
+    colours.setTheme (3);
+    for (const auto& [role, k] : roles)
+        EXPECT_EQ (&(colours.*role)(), &colours.getColour (k)) << "colour " << k;
 }
