@@ -290,6 +290,39 @@ TEST (OfflineHostProgram, RendersTheDemoThroughEachBuiltPlugin)
     folder.deleteRecursively();
 }
 
+TEST (OfflineHostProgram, TheDemoAtThePluginsDefaultSettingsLeavesHeadroom)
+{
+    // As the README's install renders it: the built-in phrase through the plug-in as a new
+    // instance starts, after a second of warm-up. Its loudest sample stays 1 dB under full scale.
+    constexpr double headroomDb = 1.0;
+    const auto folder = scratchFolder();
+
+    for (const auto& format : bothFormats())
+    {
+        const auto name = HostedPlugin::formatName (format.format);
+        SCOPED_TRACE (name);
+        const auto output = folder.getChildFile ("demo " + name + ".wav");
+
+        const auto run = runOfflineHost ({ "--format", name.toLowerCase(), "--plugin", format.plugin.getFullPathName(),
+                                           "--output", output.getFullPathName(), "--warmup-seconds", "1" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        juce::AudioBuffer<float> written;
+        double rate = 0.0;
+        ASSERT_TRUE (OfflineRenderer::readAudioFile (output, written, rate).wasOk());
+        ASSERT_GT (written.getNumSamples(), 0);
+
+        auto peak = 0.0f;
+        for (int c = 0; c < written.getNumChannels(); ++c)
+            peak = std::max (peak, written.getMagnitude (c, 0, written.getNumSamples()));
+
+        EXPECT_GT (peak, juce::Decibels::decibelsToGain (-12.0f)) << "the demo should still be heard";
+        EXPECT_LE (peak, juce::Decibels::decibelsToGain (-headroomDb)) << "peak " << juce::Decibels::gainToDecibels (peak) << " dBFS";
+    }
+
+    folder.deleteRecursively();
+}
+
 TEST (OfflineHostProgram, AnswersMistakesWithAMessageAndAnExitStatus)
 {
     const auto folder = scratchFolder();
