@@ -1,6 +1,6 @@
-// Blocks allocate nothing and take no lock: this binary replaces the global allocation functions
-// and pthread_mutex_lock, and counts every allocation and every mutex taken on the thread that runs
-// processBlock while a block runs.
+// Blocks allocate nothing, take no lock and never wait for other threads: this binary replaces the
+// global allocation functions, pthread_mutex_lock and sched_yield, and counts every allocation,
+// every mutex taken and every yield on the thread that runs processBlock while a block runs.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -26,6 +28,7 @@ namespace
     std::atomic<bool> countingAllocations { false };
     std::atomic<int> allocationsInBlocks { 0 };
     std::atomic<int> locksInBlocks { 0 };
+    std::atomic<int> yieldsInBlocks { 0 };
     thread_local bool runsBlocks = false;
 
     bool countsHere() noexcept
@@ -71,6 +74,14 @@ extern "C"
 {
     int pthread_mutex_lock (pthread_mutex_t* mutex) { return callNext (nextLock, "pthread_mutex_lock", mutex); }
     int pthread_mutex_trylock (pthread_mutex_t* mutex) { return callNext (nextTryLock, "pthread_mutex_trylock", mutex); }
+
+    // A thread that waits for others by spinning gives its time away here (a thread pool's join).
+    int sched_yield()
+    {
+        if (countsHere())
+            yieldsInBlocks.fetch_add (1, std::memory_order_relaxed);
+        return (int) syscall (SYS_sched_yield);
+    }
 }
 #endif
 
@@ -395,8 +406,10 @@ TEST_F (Allocations, NoBlockAllocatesOrLocks)
         SCOPED_TRACE (scenario.what);
         allocationsInBlocks = 0;
         locksInBlocks = 0;
+        yieldsInBlocks = 0;
         scenario.run (*this);
         EXPECT_EQ (allocationsInBlocks.load(), 0);
         EXPECT_EQ (locksInBlocks.load(), 0);
+        EXPECT_EQ (yieldsInBlocks.load(), 0);
     }
 }
