@@ -80,8 +80,7 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
     // A new instance starts on the first favourite, applied through the listeners above.
     presetStore->restorePreset (PresetFileStore::noPresetText);
 
-    sharedFieldsSnapshot = captureSharedFields();
-    sharedFieldsHandOver.startTimer (kSharedFieldsRefreshMilliseconds);
+    sharedFieldsHandOver.start (kSharedFieldsRefreshMilliseconds);
 }
 
 SaldenoStudioTarnholmAudioProcessor::~SaldenoStudioTarnholmAudioProcessor()
@@ -628,7 +627,7 @@ void SaldenoStudioTarnholmAudioProcessor::changeProgramName (int, const juce::St
 // and a restore applies them at once. From another thread a save takes the snapshot the message thread keeps (refreshed every
 // kSharedFieldsRefreshMilliseconds, after every restore and at every save there), and a restore
 // puts its fields into the snapshot and hands them to the message thread, which applies the
-// latest one. Neither side ever waits for the other beyond the few copies under sharedFieldsLock.
+// latest one (sharedFieldsHandOver). Neither side waits for the other beyond a few copies.
 
 void SaldenoStudioTarnholmAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -637,15 +636,7 @@ void SaldenoStudioTarnholmAudioProcessor::getStateInformation (juce::MemoryBlock
     for (size_t i = 0; i < parameterList.size(); ++i)
         state.parameters[i] = parameterList[i]->getValue();
 
-    if (mayUseMessageThreadState())
-    {
-        state.fields = refreshSharedFieldsSnapshot();
-    }
-    else
-    {
-        const juce::SpinLock::ScopedLockType lock (sharedFieldsLock);
-        state.fields = sharedFieldsSnapshot;
-    }
+    state.fields = mayUseMessageThreadState() ? sharedFieldsHandOver.refresh() : sharedFieldsHandOver.snapshot();
 
     state.fields.presetPath = PresetFileStore::presetPathFor (state.fields.presetPath);
     state.writeTo (destData);
@@ -663,25 +654,9 @@ void SaldenoStudioTarnholmAudioProcessor::setStateInformation (const void* data,
     const auto fields = validatedFields (state->fields);
 
     if (mayUseMessageThreadState())
-    {
-        {
-            const juce::SpinLock::ScopedLockType lock (sharedFieldsLock);
-            pendingSharedFields.reset();
-        }
-
-        sharedFieldsHandOver.cancelPendingUpdate();
-        applySharedFields (fields);
-        refreshSharedFieldsSnapshot();
-        return;
-    }
-
-    {
-        const juce::SpinLock::ScopedLockType lock (sharedFieldsLock);
-        pendingSharedFields = fields;
-        sharedFieldsSnapshot = fields;
-    }
-
-    sharedFieldsHandOver.triggerAsyncUpdate();
+        sharedFieldsHandOver.applyNow (fields);
+    else
+        sharedFieldsHandOver.handOver (fields);
 }
 
 void SaldenoStudioTarnholmAudioProcessor::restoreParameters (const PluginState& state)
@@ -739,35 +714,6 @@ void SaldenoStudioTarnholmAudioProcessor::applySharedFields (const PluginState::
     presetStore->rebuildFileList();
 
     sharedFieldsRestored.sendSynchronousChangeMessage();
-}
-
-void SaldenoStudioTarnholmAudioProcessor::applyPendingSharedFields()
-{
-    std::optional<PluginState::SharedFields> fields;
-
-    {
-        const juce::SpinLock::ScopedLockType lock (sharedFieldsLock);
-        fields.swap (pendingSharedFields);
-    }
-
-    if (fields.has_value())
-    {
-        applySharedFields (*fields);
-        refreshSharedFieldsSnapshot();
-    }
-}
-
-PluginState::SharedFields SaldenoStudioTarnholmAudioProcessor::refreshSharedFieldsSnapshot()
-{
-    // A restore handed over from another thread comes first, so the snapshot never goes back
-    // to the fields it replaces.
-    sharedFieldsHandOver.handleUpdateNowIfNeeded();
-
-    auto fields = captureSharedFields();
-
-    const juce::SpinLock::ScopedLockType lock (sharedFieldsLock);
-    sharedFieldsSnapshot = fields;
-    return fields;
 }
 
 bool SaldenoStudioTarnholmAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -14,6 +14,7 @@
 #include "engine/ParameterPublisher.h"
 #include "engine/PersonVoice.h"
 #include "engine/PluginState.h"
+#include "engine/SharedFieldsHandOver.h"
 #include "presets/PresetFileStore.h"
 
 // The plug-in's audio processor: the object the host drives and everything else hangs from.
@@ -122,14 +123,11 @@ private:
     juce::AudioBuffer<float> drySource (juce::AudioBuffer<float>& buffer);
 
     // Plug-in state. The shared fields and the preset store belong to the message thread; a host
-    // that saves or restores from another thread works through the snapshot and the pending
-    // restore below, both behind sharedFieldsLock.
+    // that saves or restores from another thread works through sharedFieldsHandOver.
     void restoreParameters (const PluginState& state);
     PluginState::SharedFields validatedFields (PluginState::SharedFields fields) const;
     PluginState::SharedFields captureSharedFields() const;
     void applySharedFields (const PluginState::SharedFields& fields);
-    void applyPendingSharedFields();
-    PluginState::SharedFields refreshSharedFieldsSnapshot();
 
     std::unique_ptr<juce::AudioProcessorValueTreeState> apvts;
     std::vector<juce::RangedAudioParameter*> parameterList;
@@ -197,22 +195,11 @@ private:
         void timerCallback() override;
     } midiDeviceWatcher;
 
-    // The shared fields as the message thread last saw them, for a host that saves from another
-    // thread, and a restore from another thread that waits for the message thread.
-    juce::SpinLock sharedFieldsLock;
-    PluginState::SharedFields sharedFieldsSnapshot;
-    std::optional<PluginState::SharedFields> pendingSharedFields;
     juce::ChangeBroadcaster sharedFieldsRestored;
 
-    // Runs the pending restore on the message thread and keeps the snapshot fresh there.
     // Declared last, so it stops before anything it touches goes.
-    struct SharedFieldsHandOver : juce::AsyncUpdater, juce::Timer
-    {
-        explicit SharedFieldsHandOver (SaldenoStudioTarnholmAudioProcessor& p) : processor (p) {}
-        void handleAsyncUpdate() override { processor.applyPendingSharedFields(); }
-        void timerCallback() override { processor.refreshSharedFieldsSnapshot(); }
-        SaldenoStudioTarnholmAudioProcessor& processor;
-    } sharedFieldsHandOver { *this };
+    SharedFieldsHandOver sharedFieldsHandOver { [this] { return captureSharedFields(); },
+                                                [this] (const PluginState::SharedFields& fields) { applySharedFields (fields); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SaldenoStudioTarnholmAudioProcessor)
 };
