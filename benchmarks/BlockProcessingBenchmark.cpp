@@ -2,7 +2,7 @@
 // longest reverb response playing, against the block's deadline (its own duration) at 256 and 512
 // samples: the steady state, the block in which all seven persons fade into bypass at once, and
 // the blocks that follow a switch to the longest response. Then the seven voices alone, one after
-// another and side by side, for the speed-up the parallel run brings.
+// another as block processing runs them, and side by side on a thread pool for comparison.
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -47,8 +47,7 @@ namespace
         { bypass, [] (int) { return 0.0f; } },
     };
 
-    // Wall-clock time of each timed block, since the voices' work spreads over several threads
-    // and one thread's CPU time would miss most of it.
+    // Wall-clock time of each timed block: what a host's deadline is measured in.
     struct WallClock
     {
         template <typename Work>
@@ -258,8 +257,8 @@ namespace
         busy.report (state, clock);
     }
 
-    // The seven voices on one block: 0 one after another on this thread, 1 through the standard
-    // library's parallel for-each as block processing runs them.
+    // The seven voices on one block: 0 one after another on this thread, as block processing runs
+    // them; 1 through the standard library's parallel for-each, for comparison.
     void sevenVoices (benchmark::State& state)
     {
         const bool parallel = state.range (0) != 0;
