@@ -310,13 +310,15 @@ void SaldenoStudioTarnholmAudioProcessor::processBlockBody (juce::AudioBuffer<fl
 
 bool SaldenoStudioTarnholmAudioProcessor::engineReadyFor (int numSamples)
 {
-    // Before the host names a rate there is nothing to prepare for.
-    const auto sampleRate = getSampleRate();
-    if (! (sampleRate > 0.0))
-        return false;
-
+    // What the engine is prepared for is the worker's while it prepares.
     const auto state = engineState.load();
     if (state == preparing)
+        return false;
+
+    // The rate the host last set, or else the one it prepared the engine with; before either
+    // there is nothing to prepare for.
+    const auto sampleRate = getSampleRate() > 0.0 ? getSampleRate() : preparedSampleRate;
+    if (! (sampleRate > 0.0))
         return false;
 
     if (state == unprepared || sampleRate != preparedSampleRate || numSamples > largestPreparedBlock)
