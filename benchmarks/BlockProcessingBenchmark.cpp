@@ -2,7 +2,7 @@
 // longest reverb response playing, against the block's deadline (its own duration) at 256 and 512
 // samples: the steady state, the block in which all seven persons fade into bypass at once, and
 // the blocks that follow a switch to the longest response. Then the seven voices alone, one after
-// another and side by side, for the speed-up the parallel run brings.
+// another as block processing runs them, and side by side on a thread pool for comparison.
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -11,6 +11,8 @@
 #include "platform/MidiInputDevices.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/ReverbSettling.h"
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,8 +47,7 @@ namespace
         { bypass, [] (int) { return 0.0f; } },
     };
 
-    // Wall-clock time of each timed block, since the voices' work spreads over several threads
-    // and one thread's CPU time would miss most of it.
+    // Wall-clock time of each timed block: what a host's deadline is measured in.
     struct WallClock
     {
         template <typename Work>
@@ -63,6 +64,36 @@ namespace
 
         double totalSeconds = 0.0, worstSeconds = 0.0;
         juce::int64 blocks = 0;
+    };
+
+    // CPU time spent by the whole process (every thread) and by the calling thread alone over the
+    // timed blocks, per second of audio: work handed to other threads shows as the difference.
+    struct CpuClock
+    {
+        static double secondsOf (int who)
+        {
+            rusage usage {};
+            getrusage (who, &usage);
+            const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec * 1.0e-6; };
+            return seconds (usage.ru_utime) + seconds (usage.ru_stime);
+        }
+
+        void start()
+        {
+            processStart = secondsOf (RUSAGE_SELF);
+            threadStart = secondsOf (RUSAGE_THREAD);
+        }
+
+        void stop (benchmark::State& state, double audioSeconds) const
+        {
+            if (! (audioSeconds > 0.0))
+                return;
+
+            state.counters["process_cpu_per_audio_s"] = (secondsOf (RUSAGE_SELF) - processStart) / audioSeconds;
+            state.counters["thread_cpu_per_audio_s"] = (secondsOf (RUSAGE_THREAD) - threadStart) / audioSeconds;
+        }
+
+        double processStart = 0.0, threadStart = 0.0;
     };
 
     // One instance with every stage at work, prepared at 48 kHz for blocks of blockSize.
@@ -144,8 +175,9 @@ namespace
         juce::MidiBuffer midi;
     };
 
-    // Every block with everything at work: how much faster than real time it runs and how close
-    // its slowest block comes to the deadline.
+    // Every block with everything at work: how much faster than real time it runs, how close
+    // its slowest block comes to the deadline, and the CPU time it costs the process and the host's
+    // thread.
     void steadyState (benchmark::State& state)
     {
         BusyProcessor busy ((int) state.range (0));
@@ -153,9 +185,12 @@ namespace
             return;
 
         WallClock clock;
+        CpuClock cpu;
+        cpu.start();
         for (auto _ : state)
             state.SetIterationTime (clock.time ([&] { busy.processNoise(); }));
 
+        cpu.stop (state, (double) clock.blocks * blockSeconds (busy.blockSize));
         busy.report (state, clock);
         state.counters["realtime_factor"] = clock.totalSeconds > 0.0
                                                 ? (double) clock.blocks * blockSeconds (busy.blockSize) / clock.totalSeconds
@@ -224,8 +259,8 @@ namespace
         busy.report (state, clock);
     }
 
-    // The seven voices on one block: 0 one after another on this thread, 1 through the standard
-    // library's parallel for-each as block processing runs them.
+    // The seven voices on one block: 0 one after another on this thread, as block processing runs
+    // them; 1 through the standard library's parallel for-each, for comparison.
     void sevenVoices (benchmark::State& state)
     {
         const bool parallel = state.range (0) != 0;
@@ -274,7 +309,7 @@ namespace
     }
 }
 
-BENCHMARK (steadyState)->Arg (256)->Arg (512)->Unit (benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK (steadyState)->Arg (64)->Arg (128)->Arg (256)->Arg (512)->Unit (benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK (allPersonsIntoBypass)->Arg (256)->Arg (512)->Iterations (200)->Unit (benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK (selectingTheLongestResponse)->Arg (256)->Arg (512)->Iterations (5)->Unit (benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK (sevenVoices)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->UseRealTime();

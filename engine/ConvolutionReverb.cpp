@@ -28,8 +28,8 @@ ConvolutionReverb::ConvolutionReverb (juce::RangedAudioParameter* lengthParamete
     jassert (lengthParameter != nullptr && decayParameter != nullptr);
     jassert (ImpulseResponseData::getNumResources() == numImpulseResponses);
 
-    lengthAttachment = std::make_unique<juce::ParameterAttachment> (*lengthParameter, [this] (float v) { lengthChanged (v); });
-    decayAttachment = std::make_unique<juce::ParameterAttachment> (*decayParameter, [this] (float v) { decayChanged (v); });
+    lengthAttachment = std::make_unique<DirectParameterListener> (*lengthParameter, [this] (float v) { lengthChanged (v); });
+    decayAttachment = std::make_unique<DirectParameterListener> (*decayParameter, [this] (float v) { decayChanged (v); });
     decayValue.store (decayParameter->getValue());
     lengthValue.store (lengthParameter->getValue());
 

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "parameters/ReverbTypeNames.h"
+#include "engine/DirectParameterListener.h"
 
 // The processor's reverb: one of the embedded impulse responses, chosen by "Reverb Type",
 // shortened by "Reverb Length" and faded by "Reverb Decay", played by a JUCE convolution.
@@ -39,7 +40,7 @@ public:
     ConvolutionReverb (juce::RangedAudioParameter* lengthParameter, juce::RangedAudioParameter* decayParameter);
     ~ConvolutionReverb() override;
 
-    // Message thread: the "Reverb Type" listener asks for another impulse response.
+    // Any thread, the audio thread too: asks for another impulse response (only stores the request).
     void requestImpulseResponse (int type);
 
     // Before processing, and whenever the rate or maximum block size changes; not while a block runs.
@@ -121,7 +122,7 @@ private:
     juce::AudioBuffer<float> fullImpulseResponse;
     juce::AudioBuffer<float> trimmedImpulseResponse;
     std::unique_ptr<juce::AudioFormatReader> impulseResponseReader;
-    // Written by the message thread's callbacks, read by the worker's rebuild and the tail.
+    // Written by the parameters' callbacks, read by the worker's rebuild and the tail.
     std::atomic<float> lengthValue { 1.0f };
     std::atomic<float> decayValue { 0.0f };
     // Written by the worker, read by the callbacks, the audio thread and the editor.
@@ -153,8 +154,10 @@ private:
 
     juce::RangedAudioParameter* lengthParameter = nullptr;
     juce::RangedAudioParameter* decayParameter = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> lengthAttachment;
-    std::unique_ptr<juce::ParameterAttachment> decayAttachment;
+    // On the thread that changes them, the audio thread under host automation too: the
+    // callbacks only store atomics and mark a request.
+    std::unique_ptr<DirectParameterListener> lengthAttachment;
+    std::unique_ptr<DirectParameterListener> decayAttachment;
     Worker worker { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConvolutionReverb)

@@ -7,27 +7,12 @@ namespace
 {
     constexpr double kRampSeconds = 0.1;
 
-    // The shifter's own settings, in milliseconds at the rate it is told.
-    constexpr int kSequenceMs = 30;
-    constexpr int kSeekWindowMs = 15;
-    constexpr int kOverlapMs = 8;
-    // The shifter refuses higher rates; above it, it runs as if at this rate with its windows
-    // stretched to keep their durations, which leaves the transposition itself unchanged.
-    constexpr double kHighestShifterRate = 192000.0;
-
     // The shifter never runs at exactly 0 semitones.
     constexpr double kSemitonesAfterPreparation = 0.001;
-    constexpr double kSemitonesAfterChange = 0.01;
     // How far past its countdown the silence of a transposition change runs before the new
     // pitch fades in.
     constexpr int kCountdownEnd = -1000;
 
-    // Measured: with these settings the shifter's output lags its input by at most 45 ms of
-    // frames at any rate, block length and transposition, fresh or after a change.
-    constexpr double kShifterHeadStartSeconds = 0.046;
-    // Silence a shifter is given at its pitch before it is needed, so that its buffers have their
-    // working size.
-    constexpr double kShifterWarmUpSeconds = 0.25;
 
     constexpr int kBypassFadeSamples = 256;
     constexpr double kDistanceFilterQ = 0.3;
@@ -51,17 +36,18 @@ namespace
 PersonVoice::PersonVoice (const PersonParameters& person, juce::AudioProcessorValueTreeState& parameters)
     : panValue (parameters.getRawParameterValue (person.pan.getParameterID())),
       pitchRateValue (parameters.getRawParameterValue (person.pitchRate.getParameterID())),
+      loudnessValue (parameters.getRawParameterValue (person.loudness.getParameterID())),
+      distanceValue (parameters.getRawParameterValue (person.distance.getParameterID())),
       pitchRateRange (person.pitchRate.getNormalisableRange()),
       transposParameter (&person.transpos),
       precisionParameter (&person.precision),
       detuneParameter (&person.detune),
-      distanceParameter (&person.distance),
-      loudnessParameter (&person.loudness),
-      bypassParameter (&person.bypass)
+      distanceParameter (&person.distance)
 {
-    jassert (panValue != nullptr && pitchRateValue != nullptr);
+    jassert (panValue != nullptr && pitchRateValue != nullptr && loudnessValue != nullptr && distanceValue != nullptr);
 
     bypassed = person.bypass.getValue() != 0.0f;
+    requestedBypass = bypassed.load();
     bypassChangePending = false;
     bypassTarget = false;
 
@@ -69,51 +55,44 @@ PersonVoice::PersonVoice (const PersonParameters& person, juce::AudioProcessorVa
     targetSemitones = semitones;
     currentSemitones = semitones;
 
-    pendingLoudnessDb = person.loudness.convertFrom0to1 (person.loudness.getValue());
-    pendingAttenuationDb = (1.0f - person.distance.getValue()) * farAttenuationDb;
 
     startDelayLine = std::make_unique<StartDelayLine> (person.startDelay, person.distance);
     distanceFilter = std::make_unique<SmoothedBiquad> (2);
 
-    bypassAttachment = std::make_unique<DirectParameterListener> (person.bypass, [this] (float v) { bypassChanged (v); });
-    transposAttachment =
-        std::make_unique<DirectParameterListener> (person.transpos, [this] (float v) { targetSemitones.exchange (v); });
-    loudnessAttachment = std::make_unique<juce::ParameterAttachment> (person.loudness, [this] (float v) { loudnessChanged (v); });
-    distanceAttachment = std::make_unique<juce::ParameterAttachment> (person.distance, [this] (float v) { distanceChanged (v); });
+    bypassAttachment = std::make_unique<DirectParameterListener> (person.bypass, [this] (float v) { requestBypass (v != 0.0f); });
+    transposAttachment = std::make_unique<DirectParameterListener> (person.transpos, [this] (float v) { requestTransposition (v); });
 }
 
 PersonVoice::~PersonVoice() = default;
 
 //==============================================================================
-void PersonVoice::bypassChanged (float value)
+void PersonVoice::requestBypass (bool shouldBypass) noexcept
 {
-    if (value == (bypassed.load() ? 1.0f : 0.0f))
+    requestedBypass = shouldBypass;
+
+    if (shouldBypass == bypassed.load())
         return;
 
     // Whoever sees the pending flag must also see the direction.
-    bypassTarget.exchange (value != 0.0f);
+    bypassTarget.exchange (shouldBypass);
     bypassChangePending.exchange (true);
 }
 
-void PersonVoice::loudnessChanged (float valueDb)
+void PersonVoice::requestTransposition (float semitones) noexcept
 {
-    pendingLoudnessDb.store (valueDb);
-}
-
-void PersonVoice::distanceChanged (float value)
-{
-    pendingAttenuationDb.store ((1.0f - value) * farAttenuationDb);
+    if (targetSemitones.exchange (semitones) != semitones)
+        spareShifter.request (semitones);
 }
 
 void PersonVoice::refreshBypassed()
 {
-    bypassed = bypassParameter->getValue() != 0.0f;
+    bypassed = requestedBypass.load();
 }
 
 void PersonVoice::reset()
 {
     bypassTarget = false;
-    bypassed = bypassParameter->getValue() != 0.0f;
+    bypassed = requestedBypass.load();
     startDelayLine->reset();
     modulatedDelay.clear();
 
@@ -126,106 +105,45 @@ void PersonVoice::reset()
 //==============================================================================
 int PersonVoice::shifterPrimeFrames (double rate) noexcept
 {
-    return rate > 0.0 ? (int) std::ceil (kShifterHeadStartSeconds * rate) : 0;
-}
-
-void PersonVoice::configureShifter (soundtouch::SoundTouch& shifter, double rate)
-{
-    const auto shifterRate = juce::jlimit (1.0, kHighestShifterRate, rate);
-    const auto stretch = rate > kHighestShifterRate ? rate / kHighestShifterRate : 1.0;
-
-    shifter.setSampleRate ((unsigned int) shifterRate);
-    shifter.setChannels (2);
-    shifter.setSetting (SETTING_USE_QUICKSEEK, 0);
-    shifter.setSetting (SETTING_USE_AA_FILTER, 1);
-    shifter.setSetting (SETTING_SEQUENCE_MS, juce::roundToInt (kSequenceMs * stretch));
-    shifter.setSetting (SETTING_SEEKWINDOW_MS, juce::roundToInt (kSeekWindowMs * stretch));
-    shifter.setSetting (SETTING_OVERLAP_MS, juce::roundToInt (kOverlapMs * stretch));
+    return rate > 0.0 ? (int) std::ceil (shifterHeadStartSeconds * rate) : 0;
 }
 
 void PersonVoice::prepareSpareShifter()
 {
-    const auto rate = preparedRate.load();
-    const auto frames = preparedLargestBlock.load();
-    const auto wanted = targetSemitones.load();
+    spareShifter.prepare (sampleRate, largestBlockSize);
 
-    if (! (rate > 0.0) || frames <= 0)
-        return;
+    // A transposition asked for before the voice was prepared is the first block's change: its
+    // spare is set here, so that the change is heard the same however soon the worker runs.
+    if (const auto target = targetSemitones.load(); target != currentSemitones.load())
+        spareShifter.request (target);
 
-    // Only a spare that nobody uses, and that is not already what the voice will want. Another
-    // thread setting it or the voice taking it over is waited for, so that on return the spare
-    // is set to what the voice is asked for.
-    for (;;)
-    {
-        auto state = spareState.load();
-        if (state == spareSet && spareSemitones == wanted && spareRate == rate)
-            return;
-
-        if ((state == spareUnset || state == spareSet) && spareState.compare_exchange_strong (state, spareBeingSet))
-            break;
-
-        std::this_thread::yield();
-    }
-
-    configureShifter (*spareShifter, rate);
-    spareShifter->setPitchSemiTones (wanted == 0.0f ? kSemitonesAfterChange : (double) wanted);
-
-    growShifterBuffers (*spareShifter, rate, frames);
-
-    spareSemitones = wanted;
-    spareRate = rate;
-    spareState = spareSet;
+    spareShifter.prepareNow();
 }
 
-void PersonVoice::growShifterBuffers (soundtouch::SoundTouch& shifter, double rate, int blockFrames)
-{
-    // How full the shifter's stores get varies with where a block falls in its processing
-    // sequences, so block-sized pieces alone may leave a rare fuller moment for a block to meet
-    // much later. One long stretch at once makes every store larger than any block will need.
-    const auto warmUpFrames = (int) std::ceil (kShifterWarmUpSeconds * rate);
-    const auto longest = juce::jmax (warmUpFrames, blockFrames);
-    std::vector<float> silence ((size_t) longest * 2, 0.0f);
-
-    const auto feed = [&shifter, &silence, longest] (int frames)
-    {
-        shifter.putSamples (silence.data(), (unsigned int) frames);
-        while (shifter.receiveSamples (silence.data(), (unsigned int) longest) > 0)
-            std::fill (silence.begin(), silence.end(), 0.0f);
-    };
-
-    feed (longest);
-    if (blockFrames > 0)
-        for (auto fed = 0; fed < warmUpFrames; fed += blockFrames)
-            feed (blockFrames);
-
-    shifter.clear();
-}
-
-void PersonVoice::startNewPitch()
+bool PersonVoice::startNewPitch()
 {
     const auto semitones = currentSemitones.load();
 
     // The spare, set to this pitch off the audio threads, takes over without an allocation; the
     // one it replaces becomes the next spare.
-    auto expected = (int) spareSet;
-    if (spareState.compare_exchange_strong (expected, spareTaken))
+    if (spareShifter.takeOver (pitchShifter, semitones, sampleRate))
     {
-        if (spareSemitones == semitones && spareRate == sampleRate)
-        {
-            std::swap (pitchShifter, spareShifter);
-            spareState = spareUnset;
-            shiftedFrames.resetWithSilence (shifterHeadStart);
-            return;
-        }
-
-        spareState = spareSet;
+        shiftedFrames.resetWithSilence (shifterHeadStart);
+        return true;
     }
 
-    // No spare in time (nothing prepares them, or blocks run faster than real time): the shifter
-    // is set here, which allocates inside the shifter. Set, then cleared, it starts exactly as a
-    // spare would, so what is heard never depends on which one it was.
-    pitchShifter->setPitchSemiTones (semitones == 0.0f ? kSemitonesAfterChange : (double) semitones);
+    // In real time a block never sets a shifter (it allocates): the voice stays silent until the
+    // worker has the spare ready. A render that does not keep time may set it here. Set, then
+    // cleared, it starts exactly as a spare would, so what is heard never depends on which one it was.
+    if (! nonRealtime)
+    {
+        spareShifter.request (semitones);
+        return false;
+    }
+
+    pitchShifter->setPitchSemiTones (SpareShifter::pitchFor (semitones));
     discardShiftedFrames();
+    return true;
 }
 
 void PersonVoice::sizeShifterBuffers()
@@ -246,15 +164,12 @@ void PersonVoice::prepareSampleRate (double newSampleRate)
     // The Pitch Rate only seeds the delay; its range bounds what the LFO asks for.
     modulatedDelay.prepare (sampleRate, pitchRateValue->load(), pitchRateRange.end);
 
-    configureShifter (*pitchShifter, sampleRate);
+    SpareShifter::configure (*pitchShifter, sampleRate);
 
-    const auto loudness = loudnessParameter->convertFrom0to1 (loudnessParameter->getValue());
-    pendingLoudnessDb.store (loudness);
     loudnessDb.reset (steps);
-    loudnessDb.setCurrentAndTargetValue (loudness);
+    loudnessDb.setCurrentAndTargetValue (loudnessValue->load());
 
-    const auto attenuation = (1.0f - distanceParameter->getValue()) * farAttenuationDb;
-    pendingAttenuationDb.store (attenuation);
+    const auto attenuation = attenuationForDistance (distanceValue->load());
     attenuationDb.reset (steps);
     attenuationDb.setCurrentAndTargetValue (attenuation);
 
@@ -263,8 +178,8 @@ void PersonVoice::prepareSampleRate (double newSampleRate)
     pitchShifter->clear();
     const auto semitones = (double) pitchSemitones.getNextValue();
     pitchShifter->setPitchSemiTones (semitones == 0.0 ? kSemitonesAfterPreparation : semitones);
-    growShifterBuffers (*pitchShifter, sampleRate, largestBlockSize);
-    preparedRate = sampleRate;
+    SpareShifter::growBuffers (*pitchShifter, sampleRate, largestBlockSize);
+    prepareSpareShifter();
 
     shifterHeadStart = shifterPrimeFrames (sampleRate);
     sizeShifterBuffers();
@@ -285,7 +200,7 @@ void PersonVoice::prepareBlockSize (int newBlockSize)
     if (blockSize > largestBlockSize)
     {
         largestBlockSize = blockSize;
-        preparedLargestBlock = largestBlockSize;
+        prepareSpareShifter();
         modulatedDelay.setLargestBlockSize (largestBlockSize);
     }
 
@@ -296,10 +211,16 @@ void PersonVoice::prepareBlockSize (int newBlockSize)
 }
 
 //==============================================================================
-void PersonVoice::applyPendingTargets()
+float PersonVoice::attenuationForDistance (float distance) const noexcept
 {
-    loudnessDb.setTargetValue (pendingLoudnessDb.load());
-    attenuationDb.setTargetValue (pendingAttenuationDb.load());
+    return (1.0f - distance) * farAttenuationDb;
+}
+
+void PersonVoice::applyParameterTargets()
+{
+    // The parameters as they stand when the block starts, however the host set them.
+    loudnessDb.setTargetValue (loudnessValue->load());
+    attenuationDb.setTargetValue (attenuationForDistance (distanceValue->load()));
 }
 
 void PersonVoice::process (const juce::AudioBuffer<float>& input)
@@ -308,14 +229,20 @@ void PersonVoice::process (const juce::AudioBuffer<float>& input)
     // change that arrives while the block runs waits for the next one.
     // A voice that sounds takes a pending change on in this block; a bypassed one leaves it
     // pending for the block that fades it back in.
-    blockBypass.bypassed = bypassed.load();
-    blockBypass.changePending = blockBypass.bypassed ? bypassChangePending.load() : bypassChangePending.exchange (false);
-    blockBypass.fadingOut = bypassTarget.load();
-
+    // A block without samples changes nothing, a pending bypass change included: taken on here,
+    // its fade would never be heard.
     const auto n = blockSize;
 
     if (n <= 0)
+    {
+        blockBypass = {};
+        blockBypass.bypassed = true;
         return;
+    }
+
+    blockBypass.bypassed = bypassed.load();
+    blockBypass.changePending = blockBypass.bypassed ? bypassChangePending.load() : bypassChangePending.exchange (false);
+    blockBypass.fadingOut = bypassTarget.load();
 
     // Before any rate is known there is no shifter to run: the person is silent.
     if (! (sampleRate > 0.0))
@@ -324,7 +251,7 @@ void PersonVoice::process (const juce::AudioBuffer<float>& input)
         return;
     }
 
-    applyPendingTargets();
+    applyParameterTargets();
 
     if (blockBypass.bypassed)
     {
@@ -390,9 +317,8 @@ void PersonVoice::processPitch (int n)
         changeBlock = true;
     }
 
-    // The new pitch starts afresh in the block that fades it in.
-    if (pitchChangeActive && ! changeBlock && pitchChangeCountdown < kCountdownEnd)
-        startNewPitch();
+    // The new pitch starts afresh in the block that fades it in, once its shifter is ready.
+    const auto fadeIn = pitchChangeActive && ! changeBlock && pitchChangeCountdown < kCountdownEnd && startNewPitch();
 
     if (pitchChangeActive)
     {
@@ -401,7 +327,7 @@ void PersonVoice::processPitch (int n)
             // Whatever waits in the shifter is discarded at the end of this block.
             rampBlock (output, 0, n, 1.0f, 0.0f);
         }
-        else if (pitchChangeCountdown < kCountdownEnd)
+        else if (fadeIn)
         {
             rampBlock (output, 0, n, 0.0f, 1.0f);
         }
@@ -434,7 +360,7 @@ void PersonVoice::processPitch (int n)
             // would bring the old pitch back and cut into the new one with a click.
             discardShiftedFrames();
         }
-        else if (pitchChangeCountdown < kCountdownEnd)
+        else if (fadeIn)
         {
             pitchChangeActive = false;
             rampBlock (output, 0, n, 0.0f, 1.0f);
@@ -444,7 +370,8 @@ void PersonVoice::processPitch (int n)
             output.clear (0, n);
         }
 
-        pitchChangeCountdown -= n;
+        // Held just past its end while the voice waits for its shifter, however long that is.
+        pitchChangeCountdown = juce::jmax (kCountdownEnd - 1, pitchChangeCountdown - n);
     }
 }
 

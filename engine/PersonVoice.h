@@ -11,6 +11,7 @@
 #include "engine/DirectParameterListener.h"
 #include "engine/HostPosition.h"
 #include "engine/ModulatedDelay.h"
+#include "engine/SpareShifter.h"
 #include "engine/SmoothedBiquad.h"
 #include "engine/StartDelayLine.h"
 #include "engine/StereoFrameFifo.h"
@@ -18,8 +19,8 @@
 
 // One person's signal chain: a short LFO-modulated delay, pitch shifting by the person's
 // transposition, the start delay, distance (level and low-pass), pan and level, with short
-// fades when the person is switched in or out of bypass. Block processing runs seven of
-// these side by side on the same input block.
+// fades when the person is switched in or out of bypass. Block processing runs the seven one
+// after another on the same input block.
 class PersonVoice
 {
 public:
@@ -52,6 +53,15 @@ public:
     bool getBypassTarget() const noexcept { return bypassTarget.load(); }
     void refreshBypassed();
 
+    // Any thread, the audio thread too (the MIDI note mapping steers the voice directly): what the
+    // Bypass and Transpos parameters ask for. Both only store atomics and post the spare's job.
+    void requestBypass (bool shouldBypass) noexcept;
+    void requestTransposition (float semitones) noexcept;
+
+    // Audio thread, before a block: a render that does not keep time may set a shifter in the
+    // block rather than wait for the spare.
+    void setNonRealtime (bool isNonRealtime) noexcept { nonRealtime = isNonRealtime; }
+
     // Completes a switch into bypass once its fade-out block has been heard.
     void reset();
 
@@ -61,33 +71,30 @@ public:
     // Low-pass cutoff in Hz for x = 1 - Distance: the farther the person, the duller.
     static float cutoffForDistance (float x) noexcept;
 
+    // Measured: with its settings the shifter's output lags its input by at most 45 ms of frames
+    // at any rate, block length and transposition, fresh or after a change.
+    static constexpr double shifterHeadStartSeconds = 0.046;
+
     // Frames of silence the shifter's output starts with, so that every block can be filled.
     static int shifterPrimeFrames (double sampleRate) noexcept;
 
-    // Off the audio threads, now and then: sets the spare shifter to the transposition the voice
-    // is asked for, so that a transposition change takes it over instead of setting its own
-    // shifter in the block (the shifter allocates when its pitch is set). Safe alongside process
-    // and on several threads at once; returns once the spare is set.
+    // Off the audio threads: sets the spare shifter to the transposition the voice is asked for
+    // and returns once it is set. The background worker does this at every request, and the
+    // voice's preparation; safe alongside process and on several threads at once.
     void prepareSpareShifter();
 
 private:
-    void bypassChanged (float value);
-    void loudnessChanged (float valueDb);
-    void distanceChanged (float value);
-    void applyPendingTargets();
+    float attenuationForDistance (float distance) const noexcept;
+    void applyParameterTargets();
     void processModulatedDelayAndPitch (int n);
     void processPitch (int n);
     void pullShiftedFrames (int n);
     // Forgets what the shifter and its frame store hold and starts the store again with its
     // head start of silence; neither allocates.
     void discardShiftedFrames();
-    static void configureShifter (soundtouch::SoundTouch& shifter, double rate);
-    // Off the audio threads: feeds silence at the shifter's pitch until its buffers are larger
-    // than any block of up to blockFrames needs, then clears it. Allocates.
-    static void growShifterBuffers (soundtouch::SoundTouch& shifter, double rate, int blockFrames);
-    // Starts the new transposition on an empty shifter: the spare when it is ready, else the
-    // voice's own, set in place.
-    void startNewPitch();
+    // Starts the new transposition on an empty shifter: the spare when it is ready, or outside
+    // real time the voice's own, set in place. False while the voice has to wait for the spare.
+    bool startNewPitch();
     void sizeShifterBuffers();
     void updateLfo();
     void processDistance (int n);
@@ -101,6 +108,8 @@ private:
     juce::AudioBuffer<float> output { 2, 0 };
     std::atomic<float>* panValue = nullptr;
     std::atomic<float>* pitchRateValue = nullptr;
+    std::atomic<float>* loudnessValue = nullptr;
+    std::atomic<float>* distanceValue = nullptr;
     juce::NormalisableRange<float> pitchRateRange;
     juce::NormalisableRange<float> precisionStepRange { 0.0f, 13.0f };
     std::atomic<float> targetSemitones { 0.0f };
@@ -108,24 +117,17 @@ private:
     std::vector<float> interleaveBuffer;
     ModulatedDelay modulatedDelay;
     std::unique_ptr<soundtouch::SoundTouch> pitchShifter = std::make_unique<soundtouch::SoundTouch>();
-    // The spare and who holds it: the voice while taking it over, prepareSpareShifter otherwise.
-    enum SpareState : int { spareUnset, spareBeingSet, spareSet, spareTaken };
-    std::unique_ptr<soundtouch::SoundTouch> spareShifter = std::make_unique<soundtouch::SoundTouch>();
-    std::atomic<int> spareState { spareUnset };
-    // Written while the spare is being set, read by whoever looks at a set spare.
-    std::atomic<float> spareSemitones { 0.0f };
-    std::atomic<double> spareRate { 0.0 };
-    // What a spare is set up for, published for prepareSpareShifter.
-    std::atomic<double> preparedRate { 0.0 };
-    std::atomic<int> preparedLargestBlock { 0 };
+    // Before the parameter listeners that wake it, so that they go first.
+    SpareShifter spareShifter;
+    bool nonRealtime = false;
     // The shifter hands out whole processing sequences, so some blocks get fewer frames than
     // they need; this store evens that out with a fixed head start of silence.
     StereoFrameFifo shiftedFrames;
     std::vector<float> receiveBuffer;
     int shifterHeadStart = 0;
     juce::RangedAudioParameter* transposParameter;
-    // Transpos and Bypass follow their parameters on the changing thread: the MIDI note mapping
-    // changes them from the audio thread, and their callbacks only store atomics.
+    // Transpos and Bypass follow their parameters on the changing thread; their callbacks only
+    // store atomics (and wake the spare's preparation).
     std::unique_ptr<DirectParameterListener> transposAttachment;
     std::unique_ptr<StartDelayLine> startDelayLine;
     // Counts free-running samples for sessions of any length.
@@ -139,18 +141,12 @@ private:
     juce::RangedAudioParameter* distanceParameter;
     std::unique_ptr<SmoothedBiquad> distanceFilter;
     juce::LinearSmoothedValue<float> attenuationDb;
-    // Smoother targets set by the callbacks on the message thread; the processing side hands
-    // them to their smoothers at the start of each block.
-    std::atomic<float> pendingAttenuationDb { 0.0f };
-    std::atomic<float> pendingLoudnessDb { 0.0f };
-    std::unique_ptr<juce::ParameterAttachment> distanceAttachment;
     float panGainLeft = 1.0f;
     float panGainRight = 1.0f;
-    juce::RangedAudioParameter* loudnessParameter;
-    std::unique_ptr<juce::ParameterAttachment> loudnessAttachment;
     juce::LinearSmoothedValue<float> loudnessDb;
     float farAttenuationDb = -15.0f;
-    juce::RangedAudioParameter* bypassParameter;
+    // What Bypass last asked for, which a completed switch settles on.
+    std::atomic<bool> requestedBypass { false };
     std::atomic<bool> bypassChangePending { false };
     std::atomic<bool> bypassed { false };
     std::atomic<bool> bypassTarget { false };

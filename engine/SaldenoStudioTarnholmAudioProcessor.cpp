@@ -2,48 +2,17 @@
 
 #include "editor/SaldenoStudioTarnholmAudioProcessorEditor.h"
 
-#include <execution>
-
-#if defined(__SANITIZE_THREAD__)
- #include <sanitizer/tsan_interface.h>
-#endif
-
 #include "platform/DocumentsFolder.h"
 #include "platform/MidiInputDevices.h"
 
 namespace
 {
-    // The thread pool's own hand-overs (a task started, every task joined) happen inside TBB,
-    // which ThreadSanitizer cannot see into; these tell it, so that a voice's state passed between
-    // the pool's threads and this one is not taken for a race. Nothing in other builds.
-    void handOverToOtherThreads ([[maybe_unused]] const void* state) noexcept
-    {
-       #if defined(__SANITIZE_THREAD__)
-        __tsan_release (const_cast<void*> (state));
-       #endif
-    }
-
-    void takeOverFromOtherThreads ([[maybe_unused]] const void* state) noexcept
-    {
-       #if defined(__SANITIZE_THREAD__)
-        __tsan_acquire (const_cast<void*> (state));
-       #endif
-    }
-
-    constexpr float kSmoothingSeconds = 0.1f;
+    constexpr double kSmoothingSeconds = 0.1;
     constexpr float kSidechainThreshold = 0.0001f;
     // The dry path runs straight from the input to the output: the plug-in delays nothing.
     constexpr int kDryPathDelaySamples = 0;
-    constexpr double kHighPassCutoffHz = 120.0;
-    constexpr double kHighPassQ = (double) 0.3f;
     // The reverb term enters the mix four times as loud as its level.
     constexpr float kReverbGain = 4.0f;
-    // How soon a transposition asked for has a spare shifter set to it; a change's silence lasts
-    // well over this.
-    constexpr int kShifterPreparerPollMilliseconds = 5;
-    constexpr int kLowestMidiNote = 48;
-    constexpr int kHighestMidiNote = 72;
-    constexpr int kUntransposedMidiNote = 60;
     constexpr int kMidiDeviceRefreshMilliseconds = 2000;
     // How stale the shared fields may be in a state saved from outside the message thread.
     constexpr int kSharedFieldsRefreshMilliseconds = 100;
@@ -55,30 +24,6 @@ namespace
     {
         const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
         return messageManager == nullptr || messageManager->currentThreadHasLockedMessageManager();
-    }
-
-    // A gain stage's level in dB as the linear gain it applies; the gain parameters run from
-    // +12 dB at normalised 0 to -60 dB at normalised 1.
-    float gainForNormalisedLevel (const juce::RangedAudioParameter& parameter, float normalised)
-    {
-        const auto levelDb = parameter.convertFrom0to1 (1.0f - normalised);
-        return levelDb > -100.0f ? std::pow (10.0f, levelDb * 0.05f) : 0.0f;
-    }
-
-    // Multiplies channels by a gain, leaving them untouched at unity and clearing them at zero.
-    void applyGainToChannels (juce::AudioBuffer<float>& buffer, int numChannels, float gain)
-    {
-        constexpr auto tolerance = std::numeric_limits<float>::epsilon();
-        if (std::abs (gain - 1.0f) <= tolerance || buffer.hasBeenCleared())
-            return;
-
-        for (int c = 0; c < numChannels; ++c)
-        {
-            if (std::abs (gain) <= tolerance)
-                buffer.clear (c, 0, buffer.getNumSamples());
-            else
-                juce::FloatVectorOperations::multiply (buffer.getWritePointer (c), gain, buffer.getNumSamples());
-        }
     }
 
     void measureLevels (const juce::AudioBuffer<float>& source, std::atomic<float> (&rms)[2], std::atomic<float> (&peak)[2])
@@ -110,18 +55,12 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
 
     dryWetBypassParameter = parameterList[dryWetBypass];
     midiParameter = parameterList[midi];
-    attachTargetListener (dryWet, parameterList[ParameterIndex::dryWet]);
-    attachTargetListener (inputGain, parameterList[ParameterIndex::inputGain]);
-    attachTargetListener (outputGain, parameterList[ParameterIndex::outputGain]);
-
-    ambient.parameter = parameterList[reverbAmbient];
+    dryWetParameter = parameterList[ParameterIndex::dryWet];
+    inputGain = std::make_unique<GainStage> (*parameterList[ParameterIndex::inputGain]);
+    outputGain = std::make_unique<GainStage> (*parameterList[ParameterIndex::outputGain]);
+    highPass = std::make_unique<HighPassStage> (*parameterList[hightpass]);
+    ambientParameter = parameterList[reverbAmbient];
     reverbTypeParameter = parameterList[reverbType];
-    reverbLengthParameter = parameterList[reverbLength];
-    hightpassParameter = parameterList[hightpass];
-    ambient.attachment = std::make_unique<juce::ParameterAttachment> (*ambient.parameter,
-                                                                      [this] (float v) { reverbAmbientChanged (v); });
-    reverbTypeAttachment = std::make_unique<juce::ParameterAttachment> (*reverbTypeParameter,
-                                                                        [this] (float v) { reverbTypeChanged (v); });
 
     for (int p = 0; p < personCount; ++p)
     {
@@ -131,23 +70,23 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
     }
     transposRange = PersonParameters::of (parameterList, personCount - 1).transpos.getNormalisableRange();
 
-    createVoices();
-    shifterPreparer.startThread();
+    parameterPublisher = std::make_unique<ParameterPublisher> (parameterList);
 
-    reverb = std::make_unique<ConvolutionReverb> (reverbLengthParameter, parameterList[reverbDecay]);
-    highPassFilter = std::make_unique<SmoothedBiquad> (2);
+    createVoices();
+
+    reverb = std::make_unique<ConvolutionReverb> (parameterList[reverbLength], parameterList[reverbDecay]);
+    preparation = std::make_unique<BackgroundJob> ([this] { prepareEngineInBackground(); });
 
     presetStore = std::make_unique<PresetFileStore> (presetFolderName, &parameterList, &Target_Folder, &Open_Save_Dir);
     // A new instance starts on the first favourite, applied through the listeners above.
     presetStore->restorePreset (PresetFileStore::noPresetText);
 
-    sharedFieldsSnapshot = captureSharedFields();
-    sharedFieldsHandOver.startTimer (kSharedFieldsRefreshMilliseconds);
+    sharedFieldsHandOver.start (kSharedFieldsRefreshMilliseconds);
 }
 
 SaldenoStudioTarnholmAudioProcessor::~SaldenoStudioTarnholmAudioProcessor()
 {
-    shifterPreparer.stopThread (-1);
+    preparation.reset();
 
     for (auto& voice : voices)
         voice.reset();
@@ -169,30 +108,6 @@ void SaldenoStudioTarnholmAudioProcessor::readHostPosition()
         voice->setHostPosition (hostPosition);
 }
 
-void SaldenoStudioTarnholmAudioProcessor::attachTargetListener (SmoothedParameter& smoothed,
-                                                                juce::RangedAudioParameter* parameter)
-{
-    smoothed.parameter = parameter;
-    smoothed.attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [&smoothed] (float)
-    {
-        smoothed.target.store (smoothed.parameter->getValue(), std::memory_order_relaxed);
-    });
-}
-
-void SaldenoStudioTarnholmAudioProcessor::reverbAmbientChanged (float newAmbient)
-{
-    // The reverb level is held at 0 while no reverb type is chosen.
-    ambient.target.store (reverbTypeParameter->getValue() != 0.0f ? newAmbient : 0.0f, std::memory_order_relaxed);
-}
-
-void SaldenoStudioTarnholmAudioProcessor::reverbTypeChanged (float newType)
-{
-    if (reverb != nullptr)
-        reverb->requestImpulseResponse ((int) newType);
-
-    ambient.target.store (newType != 0.0f ? ambient.parameter->getValue() : 0.0f, std::memory_order_relaxed);
-}
-
 const juce::String SaldenoStudioTarnholmAudioProcessor::getName() const
 {
     return "Saldeno Studio Quellary";
@@ -206,11 +121,17 @@ void SaldenoStudioTarnholmAudioProcessor::prepareToPlay (double sampleRate, int 
         if (! midiDeviceWatcher.isTimerRunning())
             midiDeviceWatcher.startTimer (kMidiDeviceRefreshMilliseconds);
 
-        prepareSampleRate (sampleRate);
-        prepareBlockSize (samplesPerBlock);
-        processSpec = { sampleRate, (juce::uint32) samplesPerBlock, 2 };
-        reverb->prepare (processSpec);
-        reverbTypeAttachment->sendInitialUpdate();
+        {
+            const juce::ScopedLock lock (preparationLock);
+            engineState = unprepared;
+            prepareEngine (sampleRate, samplesPerBlock);
+            processSpec = { sampleRate, (juce::uint32) samplesPerBlock, 2 };
+            reverb->prepare (processSpec);
+            // The warm-up block asks for the chosen type again.
+            requestedReverbType = -1;
+            engineState = ready;
+        }
+
         runWarmUpBlock (samplesPerBlock);
         setLatencySamples (kDryPathDelaySamples);
     }
@@ -223,56 +144,58 @@ void SaldenoStudioTarnholmAudioProcessor::prepareToPlay (double sampleRate, int 
 
 void SaldenoStudioTarnholmAudioProcessor::markUnprepared() noexcept
 {
+    engineState = unprepared;
+}
+
+void SaldenoStudioTarnholmAudioProcessor::prepareEngine (double sampleRate, int numSamples)
+{
+    // Marked unprepared first, so that a preparation cut short by a failure is done again.
     preparedSampleRate = 0.0;
-    preparedBlockSize = -1;
+    prepareSampleRate (sampleRate);
+    prepareBlockSize (numSamples);
+    preparedSampleRate = sampleRate;
+}
+
+void SaldenoStudioTarnholmAudioProcessor::prepareEngineInBackground()
+{
+    const juce::ScopedLock lock (preparationLock);
+
+    // prepareToPlay may have prepared the engine meanwhile.
+    if (engineState.load() != preparing)
+        return;
+
+    try
+    {
+        prepareEngine (rateToPrepare.load(), blockSizeToPrepare.load());
+        engineState = ready;
+    }
+    catch (...)
+    {
+        // Out of memory: the next block asks again.
+        engineState = unprepared;
+    }
 }
 
 void SaldenoStudioTarnholmAudioProcessor::prepareSampleRate (double sampleRate)
 {
-    preparedSampleRate = sampleRate;
-
     for (auto& voice : voices)
         voice->prepareSampleRate (sampleRate);
 
-    const auto rampSteps = (int) std::floor (sampleRate * (double) kSmoothingSeconds);
-    for (auto* smoothed : { &dryWet, &inputGain, &outputGain, &ambient })
-    {
-        smoothed->smoother.reset (rampSteps);
-        smoothed->smoother.setCurrentAndTargetValue (smoothed->parameter->getValue());
-        smoothed->target.store (smoothed->parameter->getValue(), std::memory_order_relaxed);
-    }
-
+    inputGain->prepare (sampleRate);
+    outputGain->prepare (sampleRate);
+    dryWet.reset (sampleRate, kSmoothingSeconds, dryWetParameter->getValue());
     // The reverb level starts at "Reverb Ambient" and ramps to silence while no type is chosen.
-    if (reverbTypeParameter->getValue() == 0.0f)
-        ambient.target.store (0.0f, std::memory_order_relaxed);
-
-    highPassFilter->reset();
-    highPassFilter->setSampleRate ((float) preparedSampleRate);
-    updateHighPassCoefficients();
-}
-
-void SaldenoStudioTarnholmAudioProcessor::updateHighPassCoefficients()
-{
-    // Before any rate is known there is no filter to design; the set in use stays.
-    const auto coefficients = makeHighPass (preparedSampleRate, kHighPassCutoffHz, kHighPassQ);
-    if (! coefficients.has_value())
-        return;
-
-    const auto& c = *coefficients;
-    highPassCoefficients[0] = c.b0;
-    highPassCoefficients[1] = c.b1;
-    highPassCoefficients[2] = c.b2;
-    highPassCoefficients[3] = c.a1;
-    highPassCoefficients[4] = c.a2;
-    highPassFilter->setCoefficients (c, preparedSampleRate);
+    ambient.reset (sampleRate, kSmoothingSeconds, ambientParameter->getValue());
+    highPass->prepare (sampleRate);
 }
 
 void SaldenoStudioTarnholmAudioProcessor::prepareBlockSize (int numSamples)
 {
-    // The buffers keep the storage of the longest block so far: a host that varies its block
-    // length within what it announced causes no allocation. A block longer than any before
-    // allocates here, once.
+    // The buffers keep the storage of the longest block so far: a block no longer than any
+    // before allocates nothing, and the block itself re-indexes them. A longer one is prepared
+    // on the background worker (or by prepareToPlay), allocating there.
     preparedBlockSize = numSamples;
+    largestPreparedBlock = juce::jmax (largestPreparedBlock, numSamples);
     workBuffer.setSize (2, numSamples, false, false, true);
     workBuffer.clear();
     processSpec.maximumBlockSize = (juce::uint32) numSamples;
@@ -291,21 +214,6 @@ void SaldenoStudioTarnholmAudioProcessor::runWarmUpBlock (int numSamples)
     silence.clear();
     juce::MidiBuffer noEvents;
     processBlock (silence, noEvents);
-}
-
-void SaldenoStudioTarnholmAudioProcessor::prepareSpareShifters()
-{
-    for (auto& voice : voices)
-        voice->prepareSpareShifter();
-}
-
-void SaldenoStudioTarnholmAudioProcessor::ShifterPreparer::run()
-{
-    while (! threadShouldExit())
-    {
-        processor.prepareSpareShifters();
-        wait (kShifterPreparerPollMilliseconds);
-    }
 }
 
 void SaldenoStudioTarnholmAudioProcessor::MidiDeviceWatcher::timerCallback()
@@ -338,12 +246,25 @@ void SaldenoStudioTarnholmAudioProcessor::processBlockBody (juce::AudioBuffer<fl
 {
     const auto numSamples = buffer.getNumSamples();
 
-    prepareForBlock (numSamples);
     clearUnusedOutputs (buffer);
     mapMidiNotes (midi);
+
+    // A block without samples changes nothing more: a bypass change waits for a block that can
+    // fade it.
+    if (numSamples == 0)
+        return;
+
     replaceNonFiniteInput (buffer);
     detectSidechain (buffer);
+
+    if (! engineReadyFor (numSamples))
+    {
+        passDrySignal (buffer);
+        return;
+    }
+
     copyDrySourceToWorkBuffer (buffer);
+    requestReverbType();
 
     if (dryWetBypassParameter->getValue() != 0.0f)
     {
@@ -353,24 +274,67 @@ void SaldenoStudioTarnholmAudioProcessor::processBlockBody (juce::AudioBuffer<fl
         return;
     }
 
-    applyInputGain (workBuffer);
+    inputGain->process (workBuffer, workBuffer.getNumChannels());
     updateInputMeters (workBuffer);
-    applyHighPass (numSamples);
-    processPersons();
+    highPass->process (workBuffer, numSamples);
+
+    if (! processPersons())
+    {
+        markUnprepared();
+        passDrySignal (buffer);
+        return;
+    }
+
     sumPersons (numSamples);
     const auto reverbLevel = processReverb (numSamples);
     mixDryAndWet (buffer, reverbLevel);
-    applyOutputGain (buffer);
-    updateOutputMeters (mainOutput (buffer));
+    auto output = mainOutput (buffer);
+    outputGain->process (output, juce::jmin (2, output.getNumChannels()));
+    updateOutputMeters (output);
 }
 
-void SaldenoStudioTarnholmAudioProcessor::prepareForBlock (int numSamples)
+bool SaldenoStudioTarnholmAudioProcessor::engineReadyFor (int numSamples)
 {
-    if (preparedSampleRate != getSampleRate() && getSampleRate() > 0.0)
-        prepareSampleRate (getSampleRate());
+    // What the engine is prepared for is the worker's while it prepares.
+    const auto state = engineState.load();
+    if (state == preparing)
+        return false;
+
+    // The rate the host last set, or else the one it prepared the engine with; before either
+    // there is nothing to prepare for.
+    const auto sampleRate = getSampleRate() > 0.0 ? getSampleRate() : preparedSampleRate;
+    if (! (sampleRate > 0.0))
+        return false;
+
+    if (state == unprepared || sampleRate != preparedSampleRate || numSamples > largestPreparedBlock)
+    {
+        rateToPrepare = sampleRate;
+        blockSizeToPrepare = juce::jmax (numSamples, largestPreparedBlock);
+        engineState = preparing;
+        preparation->post();
+        return false;
+    }
 
     if (numSamples != preparedBlockSize)
         prepareBlockSize (numSamples);
+
+    return true;
+}
+
+void SaldenoStudioTarnholmAudioProcessor::passDrySignal (juce::AudioBuffer<float>& buffer)
+{
+    // The main output is the main input already; a sidechain that carries signal replaces it.
+    auto output = mainOutput (buffer);
+
+    if (sidechainActive)
+    {
+        const auto sidechain = sidechainInput (buffer);
+        for (int c = 0; c < output.getNumChannels(); ++c)
+            output.copyFrom (c, 0, sidechain, juce::jmin (c, sidechain.getNumChannels() - 1), 0, buffer.getNumSamples());
+    }
+
+    updateInputMeters (output);
+    updateOutputMeters (output);
 }
 
 void SaldenoStudioTarnholmAudioProcessor::clearUnusedOutputs (juce::AudioBuffer<float>& buffer)
@@ -381,10 +345,32 @@ void SaldenoStudioTarnholmAudioProcessor::clearUnusedOutputs (juce::AudioBuffer<
 
 void SaldenoStudioTarnholmAudioProcessor::mapMidiNotes (const juce::MidiBuffer& midi)
 {
-    if (midiParameter->getValue() != 0.0f && MidiInputDevices::count() > 0)
-        applyMidiNoteMapping (midi);
-    else
-        std::fill (std::begin (midiNoteSlots), std::end (midiNoteSlots), -1); // releases missed while off can't stick
+    if (! (midiParameter->getValue() != 0.0f && MidiInputDevices::count() > 0))
+    {
+        midiNotes.releaseAll(); // releases missed while off can't stick
+        return;
+    }
+
+    midiNotes.handle (midi);
+
+    // The voices follow at once; the parameters, and so the host and the editor, follow on the
+    // message thread, where their listeners find the voices already there.
+    using namespace ParameterIndex;
+    for (int p = 0; p < personCount; ++p)
+    {
+        auto& voice = *voices[(size_t) p];
+        const auto held = midiNotes.noteFor (p) != MidiNoteAssigner::noNote;
+
+        if (held)
+        {
+            const auto semitones = transposRange.snapToLegalValue ((float) midiNotes.semitonesFor (p));
+            voice.requestTransposition (semitones);
+            parameterPublisher->publish ((size_t) forPerson (p, transpos), transposRange.convertTo0to1 (semitones));
+        }
+
+        voice.requestBypass (! held);
+        parameterPublisher->publish ((size_t) forPerson (p, bypass), held ? 0.0f : 1.0f);
+    }
 }
 
 void SaldenoStudioTarnholmAudioProcessor::replaceNonFiniteInput (juce::AudioBuffer<float>& buffer)
@@ -397,49 +383,6 @@ void SaldenoStudioTarnholmAudioProcessor::replaceNonFiniteInput (juce::AudioBuff
         for (int i = 0; i < buffer.getNumSamples(); ++i)
             if (! std::isfinite (samples[i]))
                 samples[i] = 0.0f;
-    }
-}
-
-void SaldenoStudioTarnholmAudioProcessor::applyMidiNoteMapping (const juce::MidiBuffer& midi)
-{
-    using namespace ParameterIndex;
-
-    for (const auto metadata : midi)
-    {
-        const auto message = metadata.getMessage();
-        const auto note = message.getNoteNumber();
-
-        if (! (message.isNoteOnOrOff() && note >= kLowestMidiNote && note <= kHighestMidiNote))
-            continue;
-
-        const bool pressed = message.isNoteOn(); // a note-on of velocity 0 counts as a release
-        const int wanted = pressed ? -1 : note;
-        const auto slot = std::find (std::begin (midiNoteSlots), std::end (midiNoteSlots), wanted);
-
-        if (slot != std::end (midiNoteSlots))
-            *slot = pressed ? note : -1;
-    }
-
-    for (int p = 0; p < personCount; ++p)
-    {
-        auto* bypass = bypassParameters[(size_t) p];
-
-        if (midiNoteSlots[p] < 0)
-        {
-            if (bypass->getValue() == 0.0f)
-                bypass->setValueNotifyingHost (1.0f);
-            continue;
-        }
-
-        const auto semitones = (float) (midiNoteSlots[p] - kUntransposedMidiNote);
-        const auto target = transposRange.convertTo0to1 (transposRange.snapToLegalValue (semitones));
-        auto* transpos = transposParameters[(size_t) p];
-
-        if (transpos->getValue() != target)
-            transpos->setValueNotifyingHost (target);
-
-        if (bypass->getValue() != 0.0f)
-            bypass->setValueNotifyingHost (0.0f);
     }
 }
 
@@ -499,67 +442,28 @@ void SaldenoStudioTarnholmAudioProcessor::writeBypassedOutput (juce::AudioBuffer
     writeMixedOutput (output, buffer.getNumSamples());
 }
 
-void SaldenoStudioTarnholmAudioProcessor::applyInputGain (juce::AudioBuffer<float>& work)
-{
-    const auto gain = gainForNormalisedLevel (*inputGain.parameter, inputGain.nextBlockValue (work.getNumSamples()));
-    applyGainToChannels (work, work.getNumChannels(), gain);
-}
-
-void SaldenoStudioTarnholmAudioProcessor::applyOutputGain (juce::AudioBuffer<float>& buffer)
-{
-    auto output = mainOutput (buffer);
-    const auto gain = gainForNormalisedLevel (*outputGain.parameter, outputGain.nextBlockValue (buffer.getNumSamples()));
-    applyGainToChannels (output, juce::jmin (2, output.getNumChannels()), gain);
-}
-
-void SaldenoStudioTarnholmAudioProcessor::applyHighPass (int numSamples)
-{
-    // While "Hightpass" is off the filter keeps its state and its coefficients.
-    if (hightpassParameter->getValue() == 0.0f)
-        return;
-
-    updateHighPassCoefficients();
-    for (int c = 0; c < 2; ++c)
-        highPassFilter->process (workBuffer.getWritePointer (c), numSamples, c);
-}
-
-void SaldenoStudioTarnholmAudioProcessor::processPersons()
+bool SaldenoStudioTarnholmAudioProcessor::processPersons()
 {
     readHostPosition();
-    processPersonsInParallel();
-}
 
-void SaldenoStudioTarnholmAudioProcessor::processPersonsInParallel()
-{
-    // Each voice reads the shared work buffer and writes only its own state and output. The pool's
-    // threads keep the floating-point mode they started with, so each sets its own for the voice.
-    // An exception must not leave the parallel loop, which would end the host: it is passed on
-    // to processBlock's own handling once every voice is done.
-    std::atomic<bool> failed { false };
-
+    // One after another on the host's thread. What a voice throws stays here, and costs no
+    // allocation; the block then plays dry and the engine is prepared again.
+    auto allRan = true;
     for (auto& voice : voices)
-        handOverToOtherThreads (voice.get());
-
-    std::for_each (std::execution::par, voices.begin(), voices.end(), [this, &failed] (const std::unique_ptr<PersonVoice>& voice)
     {
-        takeOverFromOtherThreads (voice.get());
-        const juce::ScopedNoDenormals noDenormals;
+        voice->setNonRealtime (isNonRealtime());
+
         try
         {
             voice->process (workBuffer);
         }
         catch (...)
         {
-            failed = true;
+            allRan = false;
         }
-        handOverToOtherThreads (voice.get());
-    });
+    }
 
-    for (auto& voice : voices)
-        takeOverFromOtherThreads (voice.get());
-
-    if (failed.load())
-        throw std::runtime_error ("a person voice failed");
+    return allRan;
 }
 
 void SaldenoStudioTarnholmAudioProcessor::sumPersons (int numSamples)
@@ -589,12 +493,25 @@ void SaldenoStudioTarnholmAudioProcessor::sumPersons (int numSamples)
     }
 }
 
+void SaldenoStudioTarnholmAudioProcessor::requestReverbType()
+{
+    // Asking only stores the request; the worker decodes the response.
+    const auto type = juce::roundToInt (reverbTypeParameter->convertFrom0to1 (reverbTypeParameter->getValue()));
+    if (type != requestedReverbType)
+    {
+        reverb->requestImpulseResponse (type);
+        requestedReverbType = type;
+    }
+}
+
 float SaldenoStudioTarnholmAudioProcessor::processReverb (int numSamples)
 {
     for (int c = 0; c < 2; ++c)
         reverbBuffer.copyFrom (c, 0, workBuffer, c, 0, numSamples);
 
-    const auto level = ambient.nextBlockValue (numSamples);
+    // The reverb level is held at 0 while no reverb type is chosen.
+    const auto target = reverbTypeParameter->getValue() != 0.0f ? ambientParameter->getValue() : 0.0f;
+    const auto level = ambient.next (target, numSamples);
 
     // After a switch to "None" the convolution rings on with the response it holds while the
     // reverb level fades, so the tail does not stop with a click.
@@ -610,7 +527,7 @@ float SaldenoStudioTarnholmAudioProcessor::processReverb (int numSamples)
 void SaldenoStudioTarnholmAudioProcessor::mixDryAndWet (juce::AudioBuffer<float>& buffer, float reverbLevel)
 {
     const auto numSamples = buffer.getNumSamples();
-    const auto dw = dryWet.nextBlockValue (numSamples);
+    const auto dw = dryWet.next (dryWetParameter->getValue(), numSamples);
     auto dry = drySource (buffer);
     auto output = mainOutput (buffer);
 
@@ -661,14 +578,17 @@ void SaldenoStudioTarnholmAudioProcessor::updateOutputMeters (const juce::AudioB
 
 double SaldenoStudioTarnholmAudioProcessor::getTailLengthSeconds() const
 {
-    // The reverb rings for as long as its response, behind the longest start delay a person can
-    // have; without a reverb nothing rings on that a host should wait for.
-    const auto reverbSeconds = reverb->getTailSeconds();
-    if (! (reverbSeconds > 0.0))
-        return 0.0;
+    // The persons ring on for as long as their longest delays (modulation, the shifter's head
+    // start, the start delay with its extra for distance); the reverb, fed by them, rings on behind.
+    using namespace ParameterIndex;
+    const auto firstPerson = PersonParameters::of (parameterList, 0);
+    const auto& startDelayRange = firstPerson.startDelay.getNormalisableRange();
+    const auto& pitchRateRange = firstPerson.pitchRate.getNormalisableRange();
+    const auto delaysMs = (double) pitchRateRange.end + (double) startDelayRange.end + (double) StartDelayLine::farthestExtraDelayMs;
+    const auto personsSeconds = delaysMs / 1000.0 + PersonVoice::shifterHeadStartSeconds;
 
-    const auto& startDelayRange = PersonParameters::of (parameterList, 0).startDelay.getNormalisableRange();
-    return reverbSeconds + ((double) startDelayRange.end + (double) StartDelayLine::farthestExtraDelayMs) / 1000.0;
+    const auto reverbSeconds = reverb->getTailSeconds();
+    return personsSeconds + (reverbSeconds > 0.0 ? reverbSeconds : 0.0);
 }
 bool SaldenoStudioTarnholmAudioProcessor::acceptsMidi() const { return true; }
 bool SaldenoStudioTarnholmAudioProcessor::producesMidi() const { return false; }
@@ -695,7 +615,7 @@ void SaldenoStudioTarnholmAudioProcessor::changeProgramName (int, const juce::St
 // and a restore applies them at once. From another thread a save takes the snapshot the message thread keeps (refreshed every
 // kSharedFieldsRefreshMilliseconds, after every restore and at every save there), and a restore
 // puts its fields into the snapshot and hands them to the message thread, which applies the
-// latest one. Neither side ever waits for the other beyond the few copies under sharedFieldsLock.
+// latest one (sharedFieldsHandOver). Neither side waits for the other beyond a few copies.
 
 void SaldenoStudioTarnholmAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -704,15 +624,7 @@ void SaldenoStudioTarnholmAudioProcessor::getStateInformation (juce::MemoryBlock
     for (size_t i = 0; i < parameterList.size(); ++i)
         state.parameters[i] = parameterList[i]->getValue();
 
-    if (mayUseMessageThreadState())
-    {
-        state.fields = refreshSharedFieldsSnapshot();
-    }
-    else
-    {
-        const juce::SpinLock::ScopedLockType lock (sharedFieldsLock);
-        state.fields = sharedFieldsSnapshot;
-    }
+    state.fields = mayUseMessageThreadState() ? sharedFieldsHandOver.refresh() : sharedFieldsHandOver.snapshot();
 
     state.fields.presetPath = PresetFileStore::presetPathFor (state.fields.presetPath);
     state.writeTo (destData);
@@ -730,25 +642,9 @@ void SaldenoStudioTarnholmAudioProcessor::setStateInformation (const void* data,
     const auto fields = validatedFields (state->fields);
 
     if (mayUseMessageThreadState())
-    {
-        {
-            const juce::SpinLock::ScopedLockType lock (sharedFieldsLock);
-            pendingSharedFields.reset();
-        }
-
-        sharedFieldsHandOver.cancelPendingUpdate();
-        applySharedFields (fields);
-        refreshSharedFieldsSnapshot();
-        return;
-    }
-
-    {
-        const juce::SpinLock::ScopedLockType lock (sharedFieldsLock);
-        pendingSharedFields = fields;
-        sharedFieldsSnapshot = fields;
-    }
-
-    sharedFieldsHandOver.triggerAsyncUpdate();
+        sharedFieldsHandOver.applyNow (fields);
+    else
+        sharedFieldsHandOver.handOver (fields);
 }
 
 void SaldenoStudioTarnholmAudioProcessor::restoreParameters (const PluginState& state)
@@ -806,35 +702,6 @@ void SaldenoStudioTarnholmAudioProcessor::applySharedFields (const PluginState::
     presetStore->rebuildFileList();
 
     sharedFieldsRestored.sendSynchronousChangeMessage();
-}
-
-void SaldenoStudioTarnholmAudioProcessor::applyPendingSharedFields()
-{
-    std::optional<PluginState::SharedFields> fields;
-
-    {
-        const juce::SpinLock::ScopedLockType lock (sharedFieldsLock);
-        fields.swap (pendingSharedFields);
-    }
-
-    if (fields.has_value())
-    {
-        applySharedFields (*fields);
-        refreshSharedFieldsSnapshot();
-    }
-}
-
-PluginState::SharedFields SaldenoStudioTarnholmAudioProcessor::refreshSharedFieldsSnapshot()
-{
-    // A restore handed over from another thread comes first, so the snapshot never goes back
-    // to the fields it replaces.
-    sharedFieldsHandOver.handleUpdateNowIfNeeded();
-
-    auto fields = captureSharedFields();
-
-    const juce::SpinLock::ScopedLockType lock (sharedFieldsLock);
-    sharedFieldsSnapshot = fields;
-    return fields;
 }
 
 bool SaldenoStudioTarnholmAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

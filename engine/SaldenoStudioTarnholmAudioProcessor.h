@@ -3,12 +3,18 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/BackgroundWorker.h"
+#include "engine/BlockSmoothedValue.h"
 #include "engine/ConvolutionReverb.h"
+#include "engine/GainStage.h"
+#include "engine/HighPassStage.h"
 #include "engine/HostPosition.h"
 #include "parameters/ParameterLayout.h"
+#include "engine/MidiNoteAssigner.h"
+#include "engine/ParameterPublisher.h"
 #include "engine/PersonVoice.h"
 #include "engine/PluginState.h"
-#include "engine/SmoothedBiquad.h"
+#include "engine/SharedFieldsHandOver.h"
 #include "presets/PresetFileStore.h"
 
 // The plug-in's audio processor: the object the host drives and everything else hangs from.
@@ -59,9 +65,9 @@ public:
     // Tells an open editor, on the message thread, that a host restore has set the shared fields.
     juce::ChangeBroadcaster& getSharedFieldsRestoredBroadcaster() { return sharedFieldsRestored; }
 
-    // Sets each voice's spare pitch shifter to the transposition it is asked for. A thread of the
-    // processor's does this every few milliseconds; any thread but the audio thread may.
-    void prepareSpareShifters();
+    // Whether values the MIDI note mapping chose still wait for the message thread to reach the
+    // parameters (and so the host and the editor).
+    bool hasParameterValuesToPublish() const noexcept { return parameterPublisher->hasPending(); }
 
     juce::AudioProcessorValueTreeState& getValueTreeState() { return *apvts; }
     ConvolutionReverb& getReverb() { return *reverb; }
@@ -69,55 +75,37 @@ public:
     static constexpr const char* presetFolderName = "SaldenoStudio_Quellary";
 
 private:
-    // A parameter's normalised value, handed from its listener (message thread) to a smoother
-    // the audio thread advances; the audio thread picks the latest target up once per block.
-    struct SmoothedParameter
-    {
-        juce::LinearSmoothedValue<float> smoother;
-        std::atomic<float> target { 0.0f };
-        juce::RangedAudioParameter* parameter = nullptr;
-        std::unique_ptr<juce::ParameterAttachment> attachment;
-
-        void applyTarget() { smoother.setTargetValue (target.load (std::memory_order_relaxed)); }
-
-        // One value for the whole block: a step, then a skip over the rest of it.
-        float nextBlockValue (int numSamples)
-        {
-            applyTarget();
-            const auto value = smoother.getNextValue();
-            smoother.skip (numSamples);
-            return value;
-        }
-    };
-
-    void attachTargetListener (SmoothedParameter& smoothed, juce::RangedAudioParameter* parameter);
     void createVoices();
     // Reads the host's transport on the audio thread, once per block before the voices run,
     // and hands each voice a copy.
     void readHostPosition();
 
-    // Preparation and latency.
+    // Preparation and latency. The engine is prepared by prepareToPlay, or, when a block finds
+    // the rate changed, a block longer than any before or a failure, on the background worker
+    // while blocks pass the dry signal. Whoever prepares holds preparationLock; never the block.
+    void prepareEngine (double sampleRate, int numSamples);
     void prepareSampleRate (double sampleRate);
     void prepareBlockSize (int numSamples);
+    void prepareEngineInBackground();
     void runWarmUpBlock (int numSamples);
-    // Forces the next block to prepare both the rate and the block size again.
+    // Has the next block prepare the engine again.
     void markUnprepared() noexcept;
 
     // The stages of one block, called in signal order from processBlockBody.
     void processBlockBody (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
-    void prepareForBlock (int numSamples);
     void clearUnusedOutputs (juce::AudioBuffer<float>& buffer);
     void mapMidiNotes (const juce::MidiBuffer& midi);
-    void applyMidiNoteMapping (const juce::MidiBuffer& midi);
     void replaceNonFiniteInput (juce::AudioBuffer<float>& buffer);
     bool detectSidechain (juce::AudioBuffer<float>& buffer);
+    // False, asking the worker for a preparation if none is under way, while the engine is not
+    // ready for a block of numSamples at the host's rate.
+    bool engineReadyFor (int numSamples);
+    void passDrySignal (juce::AudioBuffer<float>& buffer);
     void copyDrySourceToWorkBuffer (juce::AudioBuffer<float>& buffer);
+    void requestReverbType();
     void writeBypassedOutput (juce::AudioBuffer<float>& buffer);
-    void applyInputGain (juce::AudioBuffer<float>& work);
-    void applyHighPass (int numSamples);
-    void updateHighPassCoefficients();
-    void processPersons();
-    void processPersonsInParallel();
+    // False when a voice failed: the block passes the dry signal and the engine is prepared again.
+    bool processPersons();
     void sumPersons (int numSamples);
     // Returns the level of the reverb term for this block: 0 while no response plays.
     float processReverb (int numSamples);
@@ -133,18 +121,13 @@ private:
     juce::AudioBuffer<float> sidechainInput (juce::AudioBuffer<float>& buffer);
     // The buffer the dry signal comes from in this block: the sidechain when it carries signal.
     juce::AudioBuffer<float> drySource (juce::AudioBuffer<float>& buffer);
-    void reverbTypeChanged (float newType);
-    void reverbAmbientChanged (float newAmbient);
 
     // Plug-in state. The shared fields and the preset store belong to the message thread; a host
-    // that saves or restores from another thread works through the snapshot and the pending
-    // restore below, both behind sharedFieldsLock.
+    // that saves or restores from another thread works through sharedFieldsHandOver.
     void restoreParameters (const PluginState& state);
     PluginState::SharedFields validatedFields (PluginState::SharedFields fields) const;
     PluginState::SharedFields captureSharedFields() const;
     void applySharedFields (const PluginState::SharedFields& fields);
-    void applyPendingSharedFields();
-    PluginState::SharedFields refreshSharedFieldsSnapshot();
 
     std::unique_ptr<juce::AudioProcessorValueTreeState> apvts;
     std::vector<juce::RangedAudioParameter*> parameterList;
@@ -159,9 +142,15 @@ public:
 
 private:
     bool Saved_Bypass[ParameterIndex::personCount] {};
-    // Zero forces the first block to prepare.
+    // What the engine is prepared for, written only under preparationLock.
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;
+    int largestPreparedBlock = 0;
+    enum EngineState : int { unprepared, preparing, ready };
+    std::atomic<int> engineState { unprepared };
+    std::atomic<double> rateToPrepare { 0.0 };
+    std::atomic<int> blockSizeToPrepare { 0 };
+    juce::CriticalSection preparationLock;
     int Preset_Activation_Index = 0;
     int Size_State = 0;
     int Focus_Id = 0;
@@ -173,34 +162,32 @@ private:
     // Until a host gives a position: 120 bpm, 4/4, not playing.
     HostPosition hostPosition;
 
-    // Sets the voices' spare shifters to the transpositions they are asked for, off the audio
-    // threads, so that a transposition change allocates nothing in a block.
-    struct ShifterPreparer : juce::Thread
-    {
-        explicit ShifterPreparer (SaldenoStudioTarnholmAudioProcessor& p) : juce::Thread ("Pitch shifter preparer"), processor (p) {}
-        void run() override;
-        SaldenoStudioTarnholmAudioProcessor& processor;
-    } shifterPreparer { *this };
     std::unique_ptr<PresetFileStore> presetStore;
 
+    // The stages read their parameters at the start of each block, however the host set them.
     juce::AudioBuffer<float> workBuffer { 2, 0 };
-    SmoothedParameter dryWet, inputGain, outputGain;
+    std::unique_ptr<GainStage> inputGain, outputGain;
+    std::unique_ptr<HighPassStage> highPass;
+    BlockSmoothedValue dryWet, ambient;
+    juce::RangedAudioParameter* dryWetParameter = nullptr;
+    juce::RangedAudioParameter* ambientParameter = nullptr;
     juce::dsp::ProcessSpec processSpec {};
-    std::unique_ptr<SmoothedBiquad> highPassFilter;
-    float highPassCoefficients[5] {}; // b0, b1, b2, a1, a2
-    SmoothedParameter ambient;
-    juce::RangedAudioParameter* reverbLengthParameter = nullptr;
     juce::RangedAudioParameter* reverbTypeParameter = nullptr;
-    std::unique_ptr<juce::ParameterAttachment> reverbTypeAttachment;
+    // The type the reverb was last asked for; -1 has the next block ask again.
+    int requestedReverbType = -1;
     juce::AudioBuffer<float> reverbBuffer { 2, 0 };
     std::unique_ptr<ConvolutionReverb> reverb;
     juce::RangedAudioParameter* dryWetBypassParameter = nullptr;
     juce::RangedAudioParameter* midiParameter = nullptr;
     std::vector<juce::RangedAudioParameter*> bypassParameters;
     std::vector<juce::RangedAudioParameter*> transposParameters;
-    juce::RangedAudioParameter* hightpassParameter = nullptr;
     juce::NormalisableRange<float> transposRange;
-    int midiNoteSlots[ParameterIndex::personCount] { -1, -1, -1, -1, -1, -1, -1 };
+    MidiNoteAssigner midiNotes;
+    // The MIDI mapping's Transpos and Bypass values, on their way to the host and the editor.
+    std::unique_ptr<ParameterPublisher> parameterPublisher;
+    // Prepares the engine on the background worker for a block that found it unprepared.
+    // Removed first in the destructor, before anything it touches goes.
+    std::unique_ptr<BackgroundJob> preparation;
 
     // Keeps the MIDI input device count fresh on the message thread for the audio thread to read.
     struct MidiDeviceWatcher : juce::Timer
@@ -208,22 +195,11 @@ private:
         void timerCallback() override;
     } midiDeviceWatcher;
 
-    // The shared fields as the message thread last saw them, for a host that saves from another
-    // thread, and a restore from another thread that waits for the message thread.
-    juce::SpinLock sharedFieldsLock;
-    PluginState::SharedFields sharedFieldsSnapshot;
-    std::optional<PluginState::SharedFields> pendingSharedFields;
     juce::ChangeBroadcaster sharedFieldsRestored;
 
-    // Runs the pending restore on the message thread and keeps the snapshot fresh there.
     // Declared last, so it stops before anything it touches goes.
-    struct SharedFieldsHandOver : juce::AsyncUpdater, juce::Timer
-    {
-        explicit SharedFieldsHandOver (SaldenoStudioTarnholmAudioProcessor& p) : processor (p) {}
-        void handleAsyncUpdate() override { processor.applyPendingSharedFields(); }
-        void timerCallback() override { processor.refreshSharedFieldsSnapshot(); }
-        SaldenoStudioTarnholmAudioProcessor& processor;
-    } sharedFieldsHandOver { *this };
+    SharedFieldsHandOver sharedFieldsHandOver { [this] { return captureSharedFields(); },
+                                                [this] (const PluginState::SharedFields& fields) { applySharedFields (fields); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SaldenoStudioTarnholmAudioProcessor)
 };

@@ -22,10 +22,6 @@ StartDelayLine::StartDelayLine (juce::RangedAudioParameter& startDelay, juce::Ra
     : startDelayParameter (&startDelay),
       distanceParameter (&distance)
 {
-    pendingDelayMs.store (delayForParameters (currentStartDelayMs(), currentDistance()));
-
-    startDelayAttachment = std::make_unique<juce::ParameterAttachment> (startDelay, [this] (float v) { startDelayChanged (v); });
-    distanceAttachment = std::make_unique<juce::ParameterAttachment> (distance, [this] (float v) { distanceChanged (v); });
 }
 
 float StartDelayLine::delayForParameters (float startDelay, float distance) const noexcept
@@ -43,16 +39,6 @@ float StartDelayLine::currentDistance() const
     return distanceParameter->getValue();
 }
 
-void StartDelayLine::startDelayChanged (float newStartDelayMs)
-{
-    pendingDelayMs.store (delayForParameters (newStartDelayMs, currentDistance()));
-}
-
-void StartDelayLine::distanceChanged (float newDistance)
-{
-    pendingDelayMs.store (delayForParameters (currentStartDelayMs(), newDistance));
-}
-
 void StartDelayLine::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
@@ -62,7 +48,6 @@ void StartDelayLine::prepare (double newSampleRate)
     clearRing();
 
     const auto delay = delayForParameters (currentStartDelayMs(), currentDistance());
-    pendingDelayMs.store (delay);
     delayMs.reset (rampSteps (sampleRate));
     delayMs.setCurrentAndTargetValue (delay);
 }
@@ -112,7 +97,8 @@ void StartDelayLine::process (juce::AudioBuffer<float>& block)
     if (length <= 0 || block.getNumChannels() < 2)
         return;
 
-    delayMs.setTargetValue (pendingDelayMs.load());
+    // The parameters as they stand when the block starts, however the host set them.
+    delayMs.setTargetValue (delayForParameters (currentStartDelayMs(), currentDistance()));
 
     const auto n = juce::jmin (blockSize, block.getNumSamples());
     auto* left = block.getWritePointer (0);

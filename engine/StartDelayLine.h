@@ -2,8 +2,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
-
 // Delays a person's pitch-shifted signal by its Start Delay plus up to 20 ms more the farther
 // the person stands, with a faint feedback echo. Runs once per block, in place, on the voice's
 // two channels.
@@ -27,8 +25,6 @@ private:
     float delayForParameters (float startDelay, float distance) const noexcept;
     float currentStartDelayMs() const;
     float currentDistance() const;
-    void startDelayChanged (float newStartDelayMs);
-    void distanceChanged (float newDistance);
     double longestDelayMs() const;
     void sizeRing();
     void clearRing();
@@ -43,14 +39,9 @@ private:
     double sampleRate = 0.0;
     juce::RangedAudioParameter* startDelayParameter;
     juce::LinearSmoothedValue<float> delayMs;
-    // Set by the parameter callbacks on the message thread; the processing thread hands it to
-    // delayMs at the start of its next block.
-    std::atomic<float> pendingDelayMs { 0.0f };
     // As long as the longest delay plus one block, so that clearing it stays cheap.
     juce::AudioBuffer<float> buffer;
-    std::unique_ptr<juce::ParameterAttachment> startDelayAttachment;
     juce::RangedAudioParameter* distanceParameter;
-    std::unique_ptr<juce::ParameterAttachment> distanceAttachment;
     float distanceDelayMs = farthestExtraDelayMs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StartDelayLine)

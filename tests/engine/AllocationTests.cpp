@@ -1,6 +1,6 @@
-// Blocks allocate nothing: this binary replaces the global allocation functions and counts every
-// allocation made on the thread that runs processBlock, and on the pool threads that run the
-// persons for it, while a block runs.
+// Blocks allocate nothing, take no lock and never wait for other threads: this binary replaces the
+// global allocation functions, pthread_mutex_lock and sched_yield, and counts every allocation,
+// every mutex taken and every yield on the thread that runs processBlock while a block runs.
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,13 @@
 #include "tests/support/ReverbSettling.h"
 #include "tests/support/Signals.h"
 
-#include <oneapi/tbb/task_arena.h>
-#include <oneapi/tbb/task_scheduler_observer.h>
+#include <dlfcn.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
-#include <execution>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -26,14 +27,63 @@ namespace
 {
     std::atomic<bool> countingAllocations { false };
     std::atomic<int> allocationsInBlocks { 0 };
+    std::atomic<int> locksInBlocks { 0 };
+    std::atomic<int> yieldsInBlocks { 0 };
     thread_local bool runsBlocks = false;
+
+    bool countsHere() noexcept
+    {
+        return runsBlocks && countingAllocations.load (std::memory_order_relaxed);
+    }
 
     void noteAllocation() noexcept
     {
-        if (runsBlocks && countingAllocations.load (std::memory_order_relaxed))
+        if (countsHere())
             allocationsInBlocks.fetch_add (1, std::memory_order_relaxed);
     }
 }
+
+// Every mutex the program takes (std::mutex, JUCE's CriticalSection, a condition variable's wait)
+// comes through here on its way to the C library's own.
+#if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__) && defined (__GLIBC__)
+namespace
+{
+    using MutexFunction = int (*) (pthread_mutex_t*);
+
+    // Looked up without a function-local static, whose guard could itself take a mutex.
+    int callNext (std::atomic<MutexFunction>& function, const char* name, pthread_mutex_t* mutex)
+    {
+        auto next = function.load();
+        if (next == nullptr)
+        {
+            next = reinterpret_cast<MutexFunction> (dlsym (RTLD_NEXT, name));
+            function.store (next);
+        }
+
+        if (countsHere())
+            locksInBlocks.fetch_add (1, std::memory_order_relaxed);
+
+        return next (mutex);
+    }
+
+    std::atomic<MutexFunction> nextLock { nullptr };
+    std::atomic<MutexFunction> nextTryLock { nullptr };
+}
+
+extern "C"
+{
+    int pthread_mutex_lock (pthread_mutex_t* mutex) { return callNext (nextLock, "pthread_mutex_lock", mutex); }
+    int pthread_mutex_trylock (pthread_mutex_t* mutex) { return callNext (nextTryLock, "pthread_mutex_trylock", mutex); }
+
+    // A thread that waits for others by spinning gives its time away here (a thread pool's join).
+    int sched_yield()
+    {
+        if (countsHere())
+            yieldsInBlocks.fetch_add (1, std::memory_order_relaxed);
+        return (int) syscall (SYS_sched_yield);
+    }
+}
+#endif
 
 // C++ allocations, everywhere in the program. These take their memory from malloc and give it back
 // with free, which the compiler cannot see when it pairs new with delete.
@@ -131,23 +181,6 @@ namespace
     using namespace ParameterIndex;
     constexpr double rate = 48000.0;
     constexpr int maximumBlock = 512;
-
-    // The pool's threads join the count as soon as they work for a block.
-    struct PoolThreadsRunBlocks : tbb::task_scheduler_observer
-    {
-        PoolThreadsRunBlocks() { observe (true); }
-        ~PoolThreadsRunBlocks() override { observe (false); }
-        void on_scheduler_entry (bool isWorker) override
-        {
-            if (isWorker && ! runsBlocks)
-            {
-                runsBlocks = true;
-                ++threadsSeen;
-            }
-        }
-
-        std::atomic<int> threadsSeen { 0 };
-    };
 
     // A host's audio thread: it runs what it is given and nothing else, and lives as long as the
     // test, as a host's does.
@@ -263,10 +296,21 @@ namespace
             waitForReverb (processor.getReverb(), [this] { block (maximumBlock, false); });
         }
 
+        // A host's automation: the values are set on the audio thread just before the block, as
+        // JUCE's VST3 wrapper sets them, and the block is counted.
+        void automatedBlock (const std::vector<std::pair<int, float>>& changes)
+        {
+            audioThread.call ([&]
+            {
+                for (const auto& [index, normalised] : changes)
+                    list[(size_t) index]->setValueNotifyingHost (normalised);
+            });
+            block (maximumBlock, true);
+        }
+
         SaldenoStudioTarnholmAudioProcessor processor;
         std::vector<juce::RangedAudioParameter*>& list = *processor.getParameterList();
         juce::AudioBuffer<float> input = signals::noise (2, maximumBlock);
-        PoolThreadsRunBlocks poolThreads;
         AudioThread audioThread;
     };
 
@@ -280,7 +324,7 @@ namespace
     }
 }
 
-TEST_F (Allocations, NoBlockAllocates)
+TEST_F (Allocations, NoBlockAllocatesOrLocks)
 {
     struct Scenario
     {
@@ -324,15 +368,38 @@ TEST_F (Allocations, NoBlockAllocates)
               a.setUnits (reverbType, 34.0f);
               waitForReverb (a.processor.getReverb(), [&a] { a.block (maximumBlock, true); }, 60000);
           } },
-        { "MIDI notes changing transpositions, then all released", [&] (Allocations& a)
+        { "host automation of every parameter, block after block", [&] (Allocations& a)
           {
-              // The new pitches are set on spare shifters within a change's silence: the
-              // processor's preparer thread does it every few milliseconds, here after each block,
-              // so that a busy test machine cannot make it late.
+              // Each parameter to the other end of its range and back, a few at a time; the
+              // global bypass and the MIDI switch last, so that the engine runs meanwhile.
+              std::vector<int> indices;
+              for (int i = 0; i < ParameterIndex::count; ++i)
+                  if (i != dryWetBypass && i != ParameterIndex::midi)
+                      indices.push_back (i);
+              indices.push_back (dryWetBypass);
+              indices.push_back (ParameterIndex::midi);
+
+              for (const auto target : { 1.0f, 0.0f, 0.5f })
+                  for (size_t first = 0; first < indices.size(); first += 4)
+                  {
+                      std::vector<std::pair<int, float>> changes;
+                      for (auto i = first; i < std::min (first + 4, indices.size()); ++i)
+                          changes.emplace_back (indices[i], target);
+                      a.automatedBlock (changes);
+                  }
+
+              a.set (dryWetBypass, 0.0f);
+              a.set (ParameterIndex::midi, 0.0f);
+              a.setUnits (reverbType, 10.0f);
+              waitForReverb (a.processor.getReverb(), [&a] { a.block (maximumBlock, true); }, 60000);
+          } },
+        { "MIDI chords changing transpositions, then all released", [&] (Allocations& a)
+          {
+              // The new pitches are set on spare shifters by the background worker, woken by the
+              // changes themselves; the blocks come at the pace of real time.
               const auto midiBlock = [&a] (const juce::MidiBuffer& events)
               {
                   a.block (maximumBlock, true, events);
-                  a.processor.prepareSpareShifters();
                   for (int b = 0; b < 30; ++b)
                       a.block (maximumBlock, true);
               };
@@ -345,24 +412,15 @@ TEST_F (Allocations, NoBlockAllocates)
           } },
     };
 
-    // The first block on a new audio thread brings it into the pool once, and the pool starts its
-    // threads as work comes, each settling in with a few allocations of its own: that is a host's
-    // first blocks, not these. Work for every thread the pool has brings them all in first.
-    const auto poolSize = tbb::this_task_arena::max_concurrency() - 1;
-    const auto giveUp = juce::Time::getMillisecondCounter() + 5000;
-    while (poolThreads.threadsSeen.load() < poolSize && juce::Time::getMillisecondCounter() < giveUp)
-        audioThread.call ([]
-        {
-            std::vector<double> work (1 << 16);
-            std::for_each (std::execution::par, work.begin(), work.end(), [] (double& w) { w = std::sqrt (w + 1.0); });
-        });
-    block (maximumBlock, false);
-
     for (const auto& scenario : scenarios)
     {
         SCOPED_TRACE (scenario.what);
         allocationsInBlocks = 0;
+        locksInBlocks = 0;
+        yieldsInBlocks = 0;
         scenario.run (*this);
         EXPECT_EQ (allocationsInBlocks.load(), 0);
+        EXPECT_EQ (locksInBlocks.load(), 0);
+        EXPECT_EQ (yieldsInBlocks.load(), 0);
     }
 }

@@ -7,11 +7,11 @@
 #include "tests/support/ReverbSettling.h"
 #include "tests/support/Signals.h"
 
-#include <oneapi/tbb/task_scheduler_observer.h>
+#include "tests/support/MessagePump.h"
 
 #include <mutex>
-#include <set>
 #include <thread>
+
 
 using BufferMeasures::allFinite;
 using BufferMeasures::rms;
@@ -171,6 +171,9 @@ namespace
             juce::AudioBuffer<float> buffer (2, blockSize);
             buffer.clear();
             processor.processBlock (buffer, midi);
+            // The parameters follow the mapping on the message thread.
+            MessagePump::deliverPending();
+            MessagePump::runUntil ([this] { return ! processor.hasParameterValuesToPublish(); });
         }
     };
 }
@@ -265,6 +268,117 @@ TEST_F (BlockProcessing, MidiNotesDrivePersons)
     set (parametersOf (2).bypass, 0.0f); // un-bypassed by hand while no key is held
     processMidi ({});
     EXPECT_TRUE (bypassed (2));
+}
+
+TEST_F (BlockProcessing, AMidiNoteSteersItsPersonAtOnceAndReachesTheParametersOnTheMessageThread)
+{
+    // The host's view of the parameters: every change it is told of, and whether it came on the
+    // message thread.
+    struct HostView : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            changes.emplace_back (index, value);
+            allOnMessageThread = allOnMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::mutex lock;
+        std::vector<std::pair<int, float>> changes;
+        bool allOnMessageThread = true;
+    } host;
+
+    setPersonsPlaying (false);
+    setWetOnly (0, 0.0f);
+    setUnits (forPerson (0, transpos), 0.0f);
+    set (midi, 1.0f);
+    prepare();
+    MessagePump::runUntil ([this] { return ! processor.hasParameterValuesToPublish(); });
+    processor.addListener (&host);
+
+    // G4 on the audio thread; a second of A4 follows, with no message loop meanwhile.
+    std::vector<float> played;
+    std::thread audio ([&]
+    {
+        signals::Sine a4 { 440.0, rate };
+        for (int b = 0; b < (int) rate / blockSize; ++b)
+        {
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            a4.fill (buffer);
+            juce::MidiBuffer notes;
+            if (b == 0)
+                notes.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100), 0);
+            processor.processBlock (buffer, notes);
+            played.insert (played.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+        }
+    });
+    audio.join();
+
+    // The person sings a fifth up already; its parameter, and so the host, has not moved.
+    played.erase (played.begin(), played.begin() + (std::ptrdiff_t) (played.size() - (size_t) (0.4 * rate)));
+    EXPECT_NEAR (signals::peakFrequency (played, rate, 14), 440.0 * std::pow (2.0, 7.0 / 12.0), 3.0);
+    EXPECT_FLOAT_EQ (list[(size_t) forPerson (0, transpos)]->convertFrom0to1 (value (forPerson (0, transpos))), 0.0f);
+    EXPECT_TRUE (host.changes.empty());
+
+    // The message thread brings Transpos 1 to +7 for the host and the editor.
+    ASSERT_TRUE (MessagePump::runUntil ([this] { return ! processor.hasParameterValuesToPublish(); }));
+    EXPECT_FLOAT_EQ (list[(size_t) forPerson (0, transpos)]->convertFrom0to1 (value (forPerson (0, transpos))), 7.0f);
+    const auto transposIndex = list[(size_t) forPerson (0, transpos)]->getParameterIndex();
+    EXPECT_TRUE (std::any_of (host.changes.begin(), host.changes.end(), [&] (const auto& change) { return change.first == transposIndex; }));
+    EXPECT_TRUE (host.allOnMessageThread);
+    processor.removeListener (&host);
+}
+
+TEST_F (BlockProcessing, ABlockWithoutSamplesChangesNothing)
+{
+    // Two instances in step; one is given empty blocks while a person's bypass is pending: it
+    // must go on exactly as the other, fading the person out in its next real block.
+    Plugin other;
+    for (auto* plugin : { static_cast<Plugin*> (this), &other })
+    {
+        plugin->setPersonsPlaying (false);
+        plugin->setWetOnly (0, 0.0f);
+        plugin->prepare();
+        plugin->render (noise (2, blockSize * 20));
+        plugin->set (forPerson (3, bypass), 1.0f);
+    }
+
+    juce::AudioBuffer<float> empty (2, 0);
+    process (empty);
+    process (empty);
+
+    for (int b = 0; b < 10; ++b)
+    {
+        auto mine = noise (2, blockSize, b), theirs = mine;
+        process (mine);
+        other.process (theirs);
+        EXPECT_TRUE (identical (mine, theirs, 2)) << "block " << b;
+    }
+}
+
+TEST_F (BlockProcessing, ARateChangeFoundInABlockPassesTheDrySignalWhileTheWorkerPrepares)
+{
+    setPersonsPlaying (false);
+    setWetOnly (0, 0.0f);
+    set (dryWet, 0.5f);
+    prepare();
+    render (noise (2, blockSize * 10));
+
+    // A host that changes its rate without preparing again.
+    processor.setRateAndBufferSizeDetails (96000.0, blockSize);
+    const auto input = noise (2, blockSize, 3);
+    auto buffer = input;
+    process (buffer);
+    EXPECT_TRUE (identical (buffer, input, 2));
+
+    // The persons come back once the worker is done.
+    EXPECT_TRUE (MessagePump::runUntil ([&]
+    {
+        auto next = input;
+        process (next);
+        return ! identical (next, input, 2);
+    }));
 }
 
 TEST_F (BlockProcessing, MidiIsIgnoredWithoutADeviceAndReleasesAreNotLostWhileOff)
@@ -545,51 +659,6 @@ TEST_F (BlockProcessing, AReverbRequestMadeUnderTheGlobalBypassWaitsForItsEnd)
     ASSERT_TRUE (settleReverb());
     EXPECT_GT (reverb.getImpulseResponseSeconds()->load(), 0.9f);
     EXPECT_TRUE (reverb.isResponsePlaying());
-}
-
-namespace
-{
-    // Notes every worker thread that joins the parallel work of this process: the standard
-    // library's parallel algorithms run on TBB's arena here. What it notes is static, made before
-    // any worker thread starts: TBB hands the observer to its threads in ways a thread checker
-    // cannot follow.
-    struct ArenaWorkers : tbb::task_scheduler_observer
-    {
-        ArenaWorkers() { observe (true); }
-        ~ArenaWorkers() override { observe (false); }
-
-        void on_scheduler_entry (bool isWorker) override
-        {
-            if (! isWorker)
-                return;
-
-            const std::lock_guard<std::mutex> hold (lock);
-            workers.insert (std::this_thread::get_id());
-        }
-
-        static size_t count()
-        {
-            const std::lock_guard<std::mutex> hold (lock);
-            return workers.size();
-        }
-
-        static inline std::mutex lock;
-        static inline std::set<std::thread::id> workers;
-    };
-}
-
-TEST_F (BlockProcessing, ThePersonsRunOnSeveralThreads)
-{
-    if (std::thread::hardware_concurrency() < 2)
-        GTEST_SKIP() << "one hardware thread: the persons run one after another";
-
-    setPersonsPlaying (true);
-    setWetOnly (0, 0.0f);
-    prepare();
-
-    ArenaWorkers arena;
-    render (noise (2, blockSize * 50));
-    EXPECT_GE (arena.count(), 1u);
 }
 
 // Instances fed the same blocks in step, so that their outputs can be compared sample by sample.

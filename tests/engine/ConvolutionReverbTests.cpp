@@ -18,6 +18,14 @@ namespace
     constexpr double sampleRate = 44100.0;
     constexpr int blockSize = 512;
 
+    void processSilentBlock (juce::AudioProcessor& processor)
+    {
+        juce::AudioBuffer<float> silence (2, blockSize);
+        silence.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock (silence, midi);
+    }
+
     // The reverb with its two parameters standing alone, prepared at 44100 Hz. The tests run on
     // the message thread, so parameter changes reach the reverb's callbacks at once; the test is
     // also the reverb's audio thread.
@@ -466,22 +474,26 @@ TEST_F (ConvolutionReverbTest, TailIsTheTrimmedLengthOfTheChosenResponseOrOfTheO
     EXPECT_EQ (reverb.getTailSeconds(), 0.0);
 }
 
-TEST (ProcessorReverb, TypeListenerPostsASelectionTheBlockServes)
+TEST (ProcessorReverb, TheBlockAsksForTheChosenTypeAndServesIt)
 {
     SaldenoStudioTarnholmAudioProcessor processor;
     auto& reverb = processor.getReverb();
     EXPECT_EQ (processor.getImpulseResponseLength(), reverb.getImpulseResponseSeconds());
 
-    // The preset applied at construction has already chosen its type.
+    // The warm-up block of the preparation asks for the type the preset at construction chose.
+    processor.setRateAndBufferSizeDetails (44100.0, 512);
+    processor.prepareToPlay (44100.0, 512);
     auto* type = processor.getParameterList()->at (ParameterIndex::reverbType);
     EXPECT_EQ (reverb.getRequestedType(), (int) type->convertFrom0to1 (type->getValue()));
-    EXPECT_NE (reverb.getPendingRequests() & ConvolutionReverb::selectRequest, 0);
+    ASSERT_TRUE (waitForReverb (reverb, [&processor] { processSilentBlock (processor); }));
 
+    // A new type, however it was set, is asked for by the next block, which hands it to the worker.
     type->setValueNotifyingHost (type->convertTo0to1 (12.0f));
+    EXPECT_NE (reverb.getRequestedType(), 12);
+    processSilentBlock (processor);
     EXPECT_EQ (reverb.getRequestedType(), 12);
-    EXPECT_NE (reverb.getPendingRequests() & ConvolutionReverb::selectRequest, 0);
+    EXPECT_TRUE (reverb.hasWorkInFlight());
 
-    ASSERT_EQ (reverb.serveRequests(), Served::selection);
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return reverb.hasImpulseResponse(); }));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return reverb.hasImpulseResponse() && reverb.getImpulseResponseSeconds()->load() < 0.3f; }));
     EXPECT_NEAR (processor.getImpulseResponseLength()->load(), 12509.0f / 44100.0f, 1.0e-6f);
 }

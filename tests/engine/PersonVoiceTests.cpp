@@ -2,6 +2,7 @@
 
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/BufferMeasures.h"
+#include "tests/support/MessagePump.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,10 +21,13 @@ namespace
         ParameterHost host;
         std::vector<std::unique_ptr<PersonVoice>> voices;
 
-        // Construction reads the parameters, so settings made before a voice is made are its start state.
+        // Construction reads the parameters, so settings made before a voice is made are its start
+        // state. These renders do not keep time, so a voice may set its own shifter rather than
+        // wait for the spare.
         PersonVoice& make (int person)
         {
             voices.push_back (makeVoice (host, person));
+            voices.back()->setNonRealtime (true);
             return *voices.back();
         }
 
@@ -775,4 +779,34 @@ TEST (PersonVoice, SparesSetOnAnotherThreadWhileTheVoicePlaysChangeNothingHeard)
     done = true;
     preparer.join();
     EXPECT_EQ (played[0], played[1]);
+}
+
+TEST (PersonVoice, InRealTimeAChangeWaitsSilentForItsSpareHoweverLateItIs)
+{
+    // The worker is kept busy, so the spare for the new transposition cannot be set: the voice
+    // stays silent long past a change's usual silence, rather than set its shifter in the block.
+    // Once the worker is free it sings the new pitch.
+    Voices v;
+    v.host.set (0, transpos, 0.0f);
+    v.host.set (0, distance, 1.0f);
+    auto& voice = v.make (0);
+    voice.setNonRealtime (false);
+    v.prepare (kRate, kBlock);
+    signals::Sine sine { 440.0, kRate };
+    v.run (sine, kBlock, 0.3);
+
+    juce::WaitableEvent workerFree;
+    BackgroundJob busy ([&workerFree] { workerFree.wait (10000); });
+    busy.post();
+
+    v.host.set (0, transpos, 7.0f);
+    const auto waiting = v.run (sine, kBlock, 0.5);
+    // After the block that fades the old pitch out only the start delay's faint echo is left.
+    const auto silentFrom = (size_t) (2 * kBlock);
+    EXPECT_LT (signals::decibels (signals::rms (waiting[0][0], silentFrom, waiting[0][0].size())), -80.0);
+
+    workerFree.signal();
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return v.run (sine, kBlock, kBlock / kRate)[0][0].back() != 0.0f; }));
+    const auto singing = v.run (sine, kBlock, 0.6);
+    EXPECT_NEAR (signals::peakFrequency (singing[0][0], kRate, 14), 440.0 * std::pow (2.0, 7.0 / 12.0), 3.0);
 }

@@ -92,19 +92,23 @@ TEST (Processor, SharedFieldsStartValues)
     EXPECT_EQ (processor.getParameterList()->size(), (size_t) ParameterIndex::count);
 }
 
-TEST (Processor, TailIsTheReverbsTrimmedResponseBehindTheLongestStartDelay)
+TEST (Processor, TailIsWhatThePersonsHoldAndTheReverbsTrimmedResponseBehindThem)
 {
-    // The longest start delay a person can have: 100 ms of Start Delay and 20 ms for Distance 0.
-    constexpr double longestStartDelaySeconds = 0.12;
+    // What the persons can hold: 30 ms of modulated delay, the shifter's 46 ms head start, and the
+    // longest start delay (100 ms of Start Delay and 20 ms for Distance 0). Without a reverb that
+    // is the tail; with one, its trimmed response rings on behind.
+    constexpr double personsSeconds = 0.03 + 0.046 + 0.12;
     struct TailCase { int type; float length; double expectedSeconds; };
     const TailCase cases[] = {
-        { 0, 1.0f, 0.0 },
-        { 10, 1.0f, 1.0 + longestStartDelaySeconds },
-        { 34, 0.5f, 500348.0 / 44100.0 + longestStartDelaySeconds },
-        { 33, 0.0f, 1024.0 / 44100.0 + longestStartDelaySeconds },
+        { 0, 1.0f, personsSeconds },
+        { 10, 1.0f, 1.0 + personsSeconds },
+        { 34, 0.5f, 500348.0 / 44100.0 + personsSeconds },
+        { 33, 0.0f, 1024.0 / 44100.0 + personsSeconds },
     };
 
     SaldenoStudioTarnholmAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (44100.0, 512);
+    processor.prepareToPlay (44100.0, 512);
     auto& list = *processor.getParameterList();
     list[ParameterIndex::reverbDecay]->setValueNotifyingHost (0.5f);
 
@@ -114,6 +118,12 @@ TEST (Processor, TailIsTheReverbsTrimmedResponseBehindTheLongestStartDelay)
         list[ParameterIndex::reverbLength]->setValueNotifyingHost (c.length);
         auto* type = list[ParameterIndex::reverbType];
         type->setValueNotifyingHost (type->convertTo0to1 ((float) c.type));
+
+        // The block reads the settings.
+        juce::AudioBuffer<float> block (2, 512);
+        block.clear();
+        juce::MidiBuffer midi;
+        processor.processBlock (block, midi);
 
         // Hosts ask from whichever thread they like.
         double fromAnotherThread = -1.0;

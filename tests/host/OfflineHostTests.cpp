@@ -39,6 +39,29 @@ namespace
         return { (int) process.getExitCode(), output };
     }
 
+    // The built-in demo rendered by the offline host through a built plug-in, with more arguments.
+    struct DemoRender
+    {
+        Run run { -1, {} };
+        juce::AudioBuffer<float> written;
+        double rate = 0.0;
+        bool read = false;
+    };
+
+    DemoRender renderDemo (const FormatCase& format, const juce::File& folder, const juce::StringArray& arguments)
+    {
+        const auto name = HostedPlugin::formatName (format.format);
+        const auto output = folder.getChildFile ("demo " + name + ".wav");
+        juce::StringArray command { "--format", name.toLowerCase(), "--plugin", format.plugin.getFullPathName(),
+                                    "--output", output.getFullPathName() };
+        command.addArray (arguments);
+
+        DemoRender render;
+        render.run = runOfflineHost (command);
+        render.read = render.run.exitCode == 0 && OfflineRenderer::readAudioFile (output, render.written, render.rate).wasOk();
+        return render;
+    }
+
     void expectIdentical (const juce::AudioBuffer<float>& actual, const juce::AudioBuffer<float>& expected)
     {
         ASSERT_EQ (actual.getNumChannels(), expected.getNumChannels());
@@ -261,21 +284,38 @@ TEST (OfflineHostProgram, RendersTheDemoThroughEachBuiltPlugin)
 
     for (const auto& format : bothFormats())
     {
-        const auto name = HostedPlugin::formatName (format.format);
-        SCOPED_TRACE (name);
-        const auto output = folder.getChildFile ("demo " + name + ".wav");
+        SCOPED_TRACE (HostedPlugin::formatName (format.format));
+        const auto render = renderDemo (format, folder, { "--sample-rate", "48000", "--block-size", "480", "--set", "DryWet Bypass=1" });
+        ASSERT_TRUE (render.read) << render.run.output;
+        EXPECT_TRUE (render.run.output.contains ("Wrote 192000 samples")) << render.run.output;
+        EXPECT_EQ (render.rate, 48000.0);
+        expectIdentical (render.written, DemoSignal::make (48000.0));
+    }
 
-        const auto run = runOfflineHost ({ "--format", name.toLowerCase(), "--plugin", format.plugin.getFullPathName(),
-                                           "--output", output.getFullPathName(), "--sample-rate", "48000",
-                                           "--block-size", "480", "--set", "DryWet Bypass=1" });
-        ASSERT_EQ (run.exitCode, 0) << run.output;
-        EXPECT_TRUE (run.output.contains ("Wrote 192000 samples")) << run.output;
+    folder.deleteRecursively();
+}
 
-        juce::AudioBuffer<float> written;
-        double rate = 0.0;
-        ASSERT_TRUE (OfflineRenderer::readAudioFile (output, written, rate).wasOk());
-        EXPECT_EQ (rate, 48000.0);
-        expectIdentical (written, DemoSignal::make (48000.0));
+TEST (OfflineHostProgram, TheDemoAtThePluginsDefaultSettingsLeavesHeadroom)
+{
+    // As the README's install renders it: the built-in phrase through the plug-in as a new
+    // instance starts, after a second of warm-up. Its loudest sample stays 1 dB under full scale.
+    constexpr double headroomDb = 1.0;
+    const auto folder = scratchFolder();
+
+    for (const auto& format : bothFormats())
+    {
+        SCOPED_TRACE (HostedPlugin::formatName (format.format));
+        const auto render = renderDemo (format, folder, { "--warmup-seconds", "1" });
+        ASSERT_TRUE (render.read) << render.run.output;
+        const auto& written = render.written;
+        ASSERT_GT (written.getNumSamples(), 0);
+
+        auto peak = 0.0f;
+        for (int c = 0; c < written.getNumChannels(); ++c)
+            peak = std::max (peak, written.getMagnitude (c, 0, written.getNumSamples()));
+
+        EXPECT_GT (peak, juce::Decibels::decibelsToGain (-12.0f)) << "the demo should still be heard";
+        EXPECT_LE (peak, juce::Decibels::decibelsToGain (-headroomDb)) << "peak " << juce::Decibels::gainToDecibels (peak) << " dBFS";
     }
 
     folder.deleteRecursively();

@@ -9,7 +9,8 @@ namespace
     constexpr double kAttackSeconds = 0.03;
     constexpr double kReleaseSeconds = 0.12;
     constexpr double kGapSeconds = 0.1;
-    constexpr double kLevel = 0.25;
+    // With the plug-in's default settings the phrase peaks about 2 dB under full scale at the output.
+    constexpr double kLevel = 0.17;
 }
 
 juce::AudioBuffer<float> DemoSignal::make (double sampleRate)

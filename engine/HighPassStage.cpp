@@ -1,0 +1,37 @@
+#include "engine/HighPassStage.h"
+
+namespace
+{
+    constexpr double kCutoffHz = 120.0;
+    constexpr double kQ = (double) 0.3f;
+}
+
+HighPassStage::HighPassStage (juce::RangedAudioParameter& switchParameter)
+    : onOff (switchParameter)
+{
+}
+
+void HighPassStage::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    filter->reset();
+    filter->setSampleRate ((float) sampleRate);
+    updateCoefficients();
+}
+
+void HighPassStage::updateCoefficients()
+{
+    // Before any rate is known there is no filter to design; the set in use stays.
+    if (const auto coefficients = makeHighPass (sampleRate, kCutoffHz, kQ))
+        filter->setCoefficients (*coefficients, sampleRate);
+}
+
+void HighPassStage::process (juce::AudioBuffer<float>& buffer, int numSamples)
+{
+    if (onOff.getValue() == 0.0f)
+        return;
+
+    updateCoefficients();
+    for (int c = 0; c < 2; ++c)
+        filter->process (buffer.getWritePointer (c), numSamples, c);
+}

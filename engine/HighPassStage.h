@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+#include "engine/SmoothedBiquad.h"
+
+// The high-pass in front of the persons: 120 Hz on both channels while its switch is on. While it
+// is off the filter keeps its state and its coefficients.
+class HighPassStage
+{
+public:
+    explicit HighPassStage (juce::RangedAudioParameter& switchParameter);
+
+    void prepare (double sampleRate);
+    void process (juce::AudioBuffer<float>& buffer, int numSamples);
+
+private:
+    void updateCoefficients();
+
+    juce::RangedAudioParameter& onOff;
+    double sampleRate = 0.0;
+    std::unique_ptr<SmoothedBiquad> filter = std::make_unique<SmoothedBiquad> (2);
+};
