@@ -803,7 +803,7 @@ TEST (PersonVoice, InRealTimeAChangeWaitsSilentForItsSpareHoweverLateItIs)
     const auto waiting = v.run (sine, kBlock, 0.5);
     // After the block that fades the old pitch out only the start delay's faint echo is left.
     const auto silentFrom = (size_t) (2 * kBlock);
-    EXPECT_LT (signals::decibels (signals::rms (waiting[0][0], silentFrom, waiting[0][0].size())), -80.0);
+    EXPECT_LT (signals::decibels (BufferMeasures::rms (waiting[0][0].data(), silentFrom, waiting[0][0].size())), -80.0);
 
     workerFree.signal();
     ASSERT_TRUE (MessagePump::runUntil ([&] { return v.run (sine, kBlock, kBlock / kRate)[0][0].back() != 0.0f; }));
