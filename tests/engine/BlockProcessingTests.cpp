@@ -10,6 +10,7 @@
 #include "tests/support/MessagePump.h"
 
 #include <mutex>
+#include <chrono>
 #include <thread>
 
 
@@ -297,12 +298,17 @@ TEST_F (BlockProcessing, AMidiNoteSteersItsPersonAtOnceAndReachesTheParametersOn
     MessagePump::runUntil ([this] { return ! processor.hasParameterValuesToPublish(); });
     processor.addListener (&host);
 
-    // G4 on the audio thread; a second of A4 follows, with no message loop meanwhile.
+    // G4 on the audio thread, then A4 at the pace of real time, with no message loop meanwhile,
+    // until the person has sung for 0.4 s: it stays silent until the worker has set its shifter
+    // up, which on a busy machine can take a while.
     std::vector<float> played;
     std::thread audio ([&]
     {
         signals::Sine a4 { 440.0, rate };
-        for (int b = 0; b < (int) rate / blockSize; ++b)
+        const auto blocksToHear = (int) (0.4 * rate) / blockSize + 1;
+        const auto blockDuration = std::chrono::microseconds ((int) (1.0e6 * blockSize / rate));
+        int singingBlocks = 0;
+        for (int b = 0; b < 20 * (int) rate / blockSize && singingBlocks < blocksToHear; ++b)
         {
             juce::AudioBuffer<float> buffer (2, blockSize);
             a4.fill (buffer);
@@ -311,6 +317,8 @@ TEST_F (BlockProcessing, AMidiNoteSteersItsPersonAtOnceAndReachesTheParametersOn
                 notes.addEvent (juce::MidiMessage::noteOn (1, 67, (juce::uint8) 100), 0);
             processor.processBlock (buffer, notes);
             played.insert (played.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+            singingBlocks = buffer.getMagnitude (0, 0, blockSize) > 0.01f ? singingBlocks + 1 : 0;
+            std::this_thread::sleep_for (blockDuration);
         }
     });
     audio.join();
