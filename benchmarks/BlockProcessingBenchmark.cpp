@@ -1,12 +1,14 @@
-// The whole block at 48 kHz in stereo, with all seven persons singing and modulated and the
-// longest reverb response playing, against the block's deadline (its own duration) at 256 and 512
-// samples: the steady state, the block in which all seven persons fade into bypass at once, and
+// The whole block at 48 kHz in stereo, with all seven persons singing and modulated and a reverb
+// response playing, against the block's deadline (its own duration): the steady state at 64 to 512
+// samples with a short and the longest response (mean, 99.9th percentile, worst block, blocks over
+// half the deadline), the block in which all seven persons fade into bypass at once, and
 // the blocks that follow a switch to the longest response. Then the seven voices alone, one after
 // another and side by side, for the speed-up the parallel run brings.
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include "benchmarks/support/BlockTimes.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "platform/MidiInputDevices.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <execution>
+#include <string>
 
 namespace
 {
@@ -142,23 +145,38 @@ namespace
         juce::MidiBuffer midi;
     };
 
-    // Every block with everything at work: how much faster than real time it runs and how close
-    // its slowest block comes to the deadline.
-    void steadyState (benchmark::State& state)
+    // Blocks enough for 20 s of audio: every periodic cost shows many times over.
+    constexpr double kSteadySeconds = 20.0;
+    juce::int64 steadyBlocks (int blockSize) { return (juce::int64) std::ceil (kSteadySeconds * kRate / blockSize); }
+
+    // Every block with everything at work and a response of the given type playing: how much
+    // faster than real time it runs, and how its slowest blocks compare with the deadline.
+    void steadyState (benchmark::State& state, int blockSize, int type)
     {
-        BusyProcessor busy ((int) state.range (0));
+        BusyProcessor busy (blockSize);
+        busy.setUnits (reverbType, (float) type);
         if (! busy.settleFor (state))
             return;
 
-        WallClock clock;
+        BlockTimes times (state.max_iterations);
         for (auto _ : state)
-            state.SetIterationTime (clock.time ([&] { busy.processNoise(); }));
+            state.SetIterationTime (times.time ([&] { busy.processNoise(); }));
 
-        busy.report (state, clock);
-        state.counters["realtime_factor"] = clock.totalSeconds > 0.0
-                                                ? (double) clock.blocks * blockSeconds (busy.blockSize) / clock.totalSeconds
-                                                : 0.0;
+        times.report (state, blockSeconds (blockSize));
+        state.counters["realtime_factor"] = times.total() > 0.0 ? (double) times.count() * blockSeconds (blockSize) / times.total() : 0.0;
     }
+
+    [[maybe_unused]] const bool steadyStatesRegistered = []
+    {
+        for (auto type : { kShortType, kLongestType })
+            for (auto blockSize : { 64, 128, 256, 512 })
+                benchmark::RegisterBenchmark (("steadyState/type" + std::to_string (type) + "/" + std::to_string (blockSize)).c_str(),
+                                              steadyState, blockSize, type)
+                    ->Iterations (steadyBlocks (blockSize))
+                    ->UseManualTime()
+                    ->Unit (benchmark::kMicrosecond);
+        return true;
+    }();
 
     void setAllBypasses (BusyProcessor& busy, float value)
     {
@@ -272,7 +290,6 @@ namespace
     }
 }
 
-BENCHMARK (steadyState)->Arg (256)->Arg (512)->Unit (benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK (allPersonsIntoBypass)->Arg (256)->Arg (512)->Iterations (200)->Unit (benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK (selectingTheLongestResponse)->Arg (256)->Arg (512)->Iterations (5)->Unit (benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK (sevenVoices)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->UseRealTime();
