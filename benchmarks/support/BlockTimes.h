@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 // The wall-clock time of every timed block, so that a benchmark can tell not only the mean but how
@@ -12,7 +13,7 @@
 class BlockTimes
 {
 public:
-    explicit BlockTimes (juce::int64 expectedBlocks = 0) { seconds.reserve ((size_t) std::max<juce::int64> (0, expectedBlocks)); }
+    explicit BlockTimes (std::int64_t expectedBlocks = 0) { seconds.reserve ((size_t) std::max<std::int64_t> (0, expectedBlocks)); }
 
     template <typename Work>
     double time (Work&& work)
@@ -37,7 +38,7 @@ public:
 
     double mean() const { return seconds.empty() ? 0.0 : total() / (double) seconds.size(); }
     double worst() const { return seconds.empty() ? 0.0 : *std::max_element (seconds.begin(), seconds.end()); }
-    juce::int64 count() const { return (juce::int64) seconds.size(); }
+    std::int64_t count() const { return (std::int64_t) seconds.size(); }
 
     // The time that the given share of blocks (0.999 for the 99.9th percentile) stays within.
     double percentile (double share) const
@@ -51,9 +52,9 @@ public:
         return sorted[index];
     }
 
-    juce::int64 countOver (double limitSeconds) const
+    std::int64_t countOver (double limitSeconds) const
     {
-        return (juce::int64) std::count_if (seconds.begin(), seconds.end(), [limitSeconds] (double s) { return s > limitSeconds; });
+        return (std::int64_t) std::count_if (seconds.begin(), seconds.end(), [limitSeconds] (double s) { return s > limitSeconds; });
     }
 
     // Mean, 99.9th percentile and worst block in microseconds, the deadline, and how many blocks
