@@ -1,6 +1,6 @@
 #include "engine/BackgroundWorker.h"
 
-BackgroundWorker::BackgroundWorker()
+BackgroundWorker::BackgroundWorker (const juce::String& threadName) : thread (*this, threadName)
 {
     thread.startThread();
 }
