@@ -326,7 +326,6 @@ void ConvolutionReverb::runJob()
             readyConvolution.reset();
         }
 
-        // The trimmed copy is in the convolution now.
         trimmedImpulseResponse = {};
         workerState = readyConvolution != nullptr ? responseReady : idle;
     }
@@ -343,17 +342,30 @@ std::unique_ptr<PartitionedConvolution> ConvolutionReverb::buildConvolution()
     if (decoded == nullptr && hasImpulseResponse())
         selectImpulseResponse (selectedType.load());
 
-    if (! buildTrimmedImpulseResponse())
+    if (decoded == nullptr || decoded->samples.getNumSamples() < minimumLengthSamples)
         return nullptr;
 
-    auto response = withoutSilentEnds (trimmedImpulseResponse);
-    auto atRate = resampled (response, (double) impulseResponseSampleRate, rate);
-    normalise (atRate);
+    // Another reverb may play this very form already: the partitions are shared, not built again.
+    const auto size = computeTrimSize (decoded->samples.getNumSamples(), lengthValue.load(), decayValue.load());
+    auto response = cache->acquire ({ selectedType.load(), size.length, size.fade, rate, blockSize }, [&]
+    {
+        if (! buildTrimmedImpulseResponse())
+            return std::shared_ptr<const PartitionedConvolution::Response>();
 
-    auto convolution = std::make_unique<PartitionedConvolution> (std::make_shared<const PartitionedConvolution::Response> (atRate, blockSize));
+        auto audible = withoutSilentEnds (trimmedImpulseResponse);
+        trimmedImpulseResponse = {};
+        auto atRate = resampled (audible, (double) impulseResponseSampleRate, rate);
+        normalise (atRate);
+        return std::make_shared<const PartitionedConvolution::Response> (atRate, blockSize);
+    });
+
+    if (response == nullptr)
+        return nullptr;
+
+    lastTrimSize = size;
     readyRate = rate;
-    readySeconds = (float) trimmedImpulseResponse.getNumSamples() / impulseResponseSampleRate;
-    return convolution;
+    readySeconds = (float) size.length / impulseResponseSampleRate;
+    return std::make_unique<PartitionedConvolution> (std::move (response));
 }
 
 bool ConvolutionReverb::process (const juce::dsp::AudioBlock<float>& block, bool ringOut)

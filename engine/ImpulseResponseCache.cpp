@@ -25,3 +25,22 @@ std::shared_ptr<const ImpulseResponseCache::Decoded> ImpulseResponseCache::acqui
     decoded[(size_t) type] = fresh;
     return fresh;
 }
+
+std::shared_ptr<const PartitionedConvolution::Response> ImpulseResponseCache::acquire (
+    const PlayedForm& form, const std::function<std::shared_ptr<const PartitionedConvolution::Response>()>& build)
+{
+    const std::lock_guard<std::mutex> guard (playedLock);
+
+    if (auto held = played[form].lock())
+        return held;
+
+    // Forms nobody plays any more (a drag of Length leaves one per step) go.
+    for (auto entry = played.begin(); entry != played.end();)
+        entry = entry->second.expired() ? played.erase (entry) : std::next (entry);
+
+    auto fresh = build();
+    if (fresh != nullptr)
+        played[form] = fresh;
+
+    return fresh;
+}

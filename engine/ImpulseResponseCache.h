@@ -3,12 +3,18 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 
-// The embedded impulse responses, decoded once per process and shared by every reverb that
-// plays them (reach it through juce::SharedResourcePointer). A response stays decoded while some
-// reverb holds it and is freed when the last one lets it go.
+#include "engine/PartitionedConvolution.h"
+
+// The embedded impulse responses, decoded once per process, and the partitioned forms reverbs
+// play them in, each shared by every reverb that uses it (reach the cache through
+// juce::SharedResourcePointer). Each stays while some reverb holds it and is freed when the last
+// one lets it go.
 class ImpulseResponseCache
 {
 public:
@@ -25,7 +31,29 @@ public:
     // throw std::bad_alloc.
     std::shared_ptr<const Decoded> acquire (int type);
 
+    // What a partitioned response is made from: the type, its trimmed length and fade, and the
+    // rate and maximum block size it plays at.
+    struct PlayedForm
+    {
+        int type, length, fade;
+        double sampleRate;
+        int blockSize;
+
+        bool operator< (const PlayedForm& other) const
+        {
+            return std::tie (type, length, fade, sampleRate, blockSize)
+                   < std::tie (other.type, other.length, other.fade, other.sampleRate, other.blockSize);
+        }
+    };
+
+    // Off the audio thread. The partitioned response of that form: the one some reverb holds
+    // already, or what build returns (kept for the others, unless it is nullptr).
+    std::shared_ptr<const PartitionedConvolution::Response> acquire (const PlayedForm& form,
+                                                                     const std::function<std::shared_ptr<const PartitionedConvolution::Response>()>& build);
+
 private:
     std::mutex lock;
     std::array<std::weak_ptr<const Decoded>, numTypes + 1> decoded;
+    std::mutex playedLock;
+    std::map<PlayedForm, std::weak_ptr<const PartitionedConvolution::Response>> played;
 };

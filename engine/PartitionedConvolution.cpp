@@ -48,33 +48,40 @@ namespace
     }
 }
 
-// The process's two tail threads: the shorter stage's results are due sooner, so it never waits
-// behind the longer stage's larger transforms.
-struct PartitionedConvolution::ShortTailWorker : BackgroundWorker
+// One thread per tail stage for the whole process.
+template <int stageNumber>
+struct PartitionedConvolution::TailWorker : BackgroundWorker
 {
-    ShortTailWorker() : BackgroundWorker ("Reverb tail 1") {}
+    TailWorker() : BackgroundWorker ("Reverb tail " + juce::String (stageNumber)) {}
 };
 
-struct PartitionedConvolution::LongTailWorker : BackgroundWorker
+template <int stageNumber>
+BackgroundWorker& PartitionedConvolution::holdTailWorker()
 {
-    LongTailWorker() : BackgroundWorker ("Reverb tail 2") {}
-};
+    auto holder = std::make_shared<juce::SharedResourcePointer<TailWorker<stageNumber>>>();
+    auto& worker = holder->get();
+    tailWorkers.push_back (std::move (holder));
+    return worker;
+}
 
 PartitionedConvolution::Response::Response (const juce::AudioBuffer<float>& samples, int blockSize)
     : numChannels (juce::jlimit (0, maximumChannels, samples.getNumChannels())),
       length (samples.getNumSamples())
 {
     const auto head = juce::jlimit (kSmallestHeadPartition, kLargestHeadPartition, juce::nextPowerOfTwo (juce::jmax (1, blockSize)));
-    const auto first = head * firstStageRatio;
-    const auto second = first * secondStageRatio;
-    const std::array<std::pair<int, int>, 3> layout { { { head, 0 }, { first, 2 * first }, { second, 2 * second } } };
 
-    for (size_t s = 0; s < stages.size(); ++s)
+    // (partition size, offset) of the head and of each tail stage.
+    std::vector<std::pair<int, int>> layout { { head, 0 } };
+    for (auto size = head * firstStageRatio; (int) layout.size() <= maximumTailStages && (layout.size() == 1 || size <= largestTailPartition);
+         size *= stageRatio)
+        layout.push_back ({ size, 2 * size });
+
+    for (size_t s = 0; s < layout.size(); ++s)
     {
         auto& stage = stages[s];
         stage.partitionSize = layout[s].first;
         stage.offset = layout[s].second;
-        const auto end = s + 1 < stages.size() ? juce::jmin (length, layout[s + 1].second) : length;
+        const auto end = s + 1 < layout.size() ? juce::jmin (length, layout[s + 1].second) : length;
         stage.numPartitions = end > stage.offset ? (end - stage.offset + stage.partitionSize - 1) / stage.partitionSize : 0;
 
         if (stage.numPartitions == 0)
@@ -129,8 +136,9 @@ PartitionedConvolution::PartitionedConvolution (std::shared_ptr<const Response> 
     }
     headWork.assign ((size_t) (4 * headSize), 0.0f);
 
-    // The ring holds enough input that a tail thread reads a segment long before the audio
-    // thread comes round to overwrite it.
+    // A tail thread may read a segment as late as its result is due, two partitions after it
+    // began, while the audio thread writes a block further on: the ring holds four partitions (a
+    // power of two, for the mask).
     auto longestPartition = 0;
     for (size_t s = 1; s < response->stages.size(); ++s)
         if (response->stages[s].numPartitions > 0)
@@ -144,13 +152,14 @@ PartitionedConvolution::PartitionedConvolution (std::shared_ptr<const Response> 
     for (int channel = 0; channel < numChannels; ++channel)
         inputRing[(size_t) channel].assign ((size_t) ringSize, 0.0f);
 
-    shortTailWorker = std::make_unique<juce::SharedResourcePointer<ShortTailWorker>>();
-    longTailWorker = std::make_unique<juce::SharedResourcePointer<LongTailWorker>>();
-    BackgroundWorker* workers[] = { nullptr, &shortTailWorker->get(), &longTailWorker->get() };
-
     for (size_t s = 1; s < response->stages.size(); ++s)
-        if (response->stages[s].numPartitions > 0)
-            tailStages.push_back (std::make_unique<TailStage> (*this, response->stages[s], *workers[s]));
+    {
+        if (response->stages[s].numPartitions == 0)
+            continue;
+
+        auto& worker = s == 1 ? holdTailWorker<1>() : s == 2 ? holdTailWorker<2>() : holdTailWorker<3>();
+        tailStages.push_back (std::make_unique<TailStage> (*this, response->stages[s], worker));
+    }
 
     for (auto& stage : tailStages)
         stage->worker.add (*stage);

@@ -11,16 +11,18 @@
 
 // A zero-latency convolution of up to two channels (input channel c with response channel c) whose
 // cost per block does not grow with the response's length. The block computes only a short head,
-// uniformly partitioned at about the block length. The rest of the response is split into two tail
-// stages of larger partitions that threads of their own compute ahead of time: a stage of partition
-// size P starts 2P samples into the response, so its result is due P samples after its input is
-// complete, and the head covers those first samples. The audio thread hands input over through a
-// ring and takes results from per-stage slots, without waiting, locks or allocation; a result that
-// is not ready when due is left out and counted (only a starved machine gets there), unless the
-// caller asks to wait, as an offline render may.
+// uniformly partitioned at about the block length. The rest of the response is split into up to
+// three tail stages, each of partitions eight times longer than the last, that threads of their
+// own compute ahead of time: a stage of partition size P starts 2P samples into the response, so
+// its result is due P samples after its input is complete, and the stages before it (the head
+// first) cover those samples. The audio thread hands input over through a ring and takes results
+// from per-stage slots, without waiting, locks or allocation; a result that is not ready when due
+// is left out and counted (only a starved machine gets there), unless the caller asks to wait,
+// as an offline render may.
 //
-// The tail threads are shared by every instance in the process: one for the shorter stage and one
-// for the longer, each asleep on a semaphore until an audio thread has completed a segment.
+// The tail threads are shared by every instance in the process: one per stage, so that a short
+// stage's result never waits behind a longer stage's larger transforms, each asleep on a
+// semaphore until an audio thread has completed one of its segments.
 class PartitionedConvolution
 {
 public:
@@ -28,10 +30,12 @@ public:
     // Partitions of the head: its first partition is the block's own, and its length is twice the
     // first tail stage's partition size.
     static constexpr int headPartitions = 32;
-    // The first tail stage's partitions are this many head partitions long; the second's this
-    // many of the first's.
+    // The first tail stage's partitions are this many head partitions long; each further stage's
+    // stageRatio times the last's, while they stay within largestTailPartition.
     static constexpr int firstStageRatio = headPartitions / 2;
-    static constexpr int secondStageRatio = 8;
+    static constexpr int stageRatio = 8;
+    static constexpr int largestTailPartition = 65536;
+    static constexpr int maximumTailStages = 3;
 
     // The response transformed into partitions for a given head partition size; immutable, so
     // instances playing the same response at the same rate and block size may share it.
@@ -64,7 +68,7 @@ public:
 
         int numChannels = 0;
         int length = 0;
-        std::array<Stage, 3> stages;
+        std::array<Stage, maximumTailStages + 1> stages; // the head first
     };
 
     // Off the audio thread: builds the state that plays the response and registers the tail
@@ -88,8 +92,10 @@ public:
     size_t getBytes() const;
 
 private:
-    struct ShortTailWorker;
-    struct LongTailWorker;
+    template <int stageNumber>
+    struct TailWorker;
+    template <int stageNumber>
+    BackgroundWorker& holdTailWorker();
 
     // A tail stage's state: its frequency-domain delay line, its results for the audio thread and
     // the job its thread runs.
@@ -114,7 +120,8 @@ private:
         juce::int64 lastLateSegment = -1;                           // audio thread
     };
 
-    static constexpr int resultSlots = 4;
+    // Enough that a slot is written again only after the audio thread has read it.
+    static constexpr int resultSlots = 3;
 
     void processHead (float* const* channels, int numChannels, int numSamples) noexcept;
     void addTail (TailStage& stage, float* const* channels, int numChannels, int numSamples, bool waitForLateResults) noexcept;
@@ -142,8 +149,8 @@ private:
 
     std::atomic<juce::int64> lateSegments { 0 };
     std::vector<std::unique_ptr<TailStage>> tailStages;
-    std::unique_ptr<juce::SharedResourcePointer<ShortTailWorker>> shortTailWorker;
-    std::unique_ptr<juce::SharedResourcePointer<LongTailWorker>> longTailWorker;
+    // Keep the process's tail threads this convolution uses.
+    std::vector<std::shared_ptr<void>> tailWorkers;
 
     JUCE_DECLARE_NON_COPYABLE (PartitionedConvolution)
 };

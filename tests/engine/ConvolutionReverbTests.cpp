@@ -29,6 +29,8 @@ namespace
     protected:
         void SetUp() override
         {
+            // Blocks run faster than real time here: the tail is waited for, never left out.
+            reverb.setNonRealtime (true);
             reverb.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
         }
 

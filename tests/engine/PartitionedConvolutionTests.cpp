@@ -22,6 +22,7 @@ namespace
     }
 
     // The convolution sample by sample, in double precision: what the partitions must add up to.
+    // Only the response's non-zero samples are visited, so a sparse response may be long.
     std::vector<std::vector<double>> directConvolution (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& response)
     {
         std::vector<std::vector<double>> output ((size_t) input.getNumChannels(), std::vector<double> ((size_t) input.getNumSamples()));
@@ -29,13 +30,11 @@ namespace
         {
             const auto* x = input.getReadPointer (channel);
             const auto* h = response.getReadPointer (channel);
-            for (int n = 0; n < input.getNumSamples(); ++n)
-            {
-                double sum = 0.0;
-                for (int k = 0; k <= juce::jmin (n, response.getNumSamples() - 1); ++k)
-                    sum += (double) h[k] * x[n - k];
-                output[(size_t) channel][(size_t) n] = sum;
-            }
+            auto& y = output[(size_t) channel];
+            for (int k = 0; k < response.getNumSamples(); ++k)
+                if (h[k] != 0.0f)
+                    for (int n = k; n < input.getNumSamples(); ++n)
+                        y[(size_t) n] += (double) h[k] * x[n - k];
         }
         return output;
     }
@@ -59,23 +58,25 @@ namespace
         // Runs the input through a convolution of the response in blocks of the given lengths, in
         // turn, and returns the largest difference from the direct convolution in dB relative to
         // its peak.
-        static double differenceDb (const juce::AudioBuffer<float>& responseToUse, int maximumBlock, const std::vector<int>& blockLengths)
+        static double differenceDb (const juce::AudioBuffer<float>& responseToUse, int maximumBlock, const std::vector<int>& blockLengths,
+                                    const juce::AudioBuffer<float>& inputToUse = *input)
         {
             PartitionedConvolution convolution (std::make_shared<const PartitionedConvolution::Response> (responseToUse, maximumBlock));
-            auto output = *input;
+            auto output = inputToUse;
+            const auto numSamples = inputToUse.getNumSamples();
 
             size_t turn = 0;
-            for (int start = 0; start < inputLength;)
+            for (int start = 0; start < numSamples;)
             {
-                const auto length = juce::jmin (blockLengths[turn++ % blockLengths.size()], inputLength - start);
+                const auto length = juce::jmin (blockLengths[turn++ % blockLengths.size()], numSamples - start);
                 convolution.process (juce::dsp::AudioBlock<float> (output).getSubBlock ((size_t) start, (size_t) length), true);
                 start += length;
             }
 
-            const auto& wanted = responseToUse.getNumSamples() == responseLength ? *expected : directConvolution (*input, responseToUse);
+            const auto& wanted = &responseToUse == response ? *expected : directConvolution (inputToUse, responseToUse);
             double peak = 0.0, worst = 0.0;
             for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < inputLength; ++i)
+                for (int i = 0; i < numSamples; ++i)
                 {
                     peak = std::max (peak, std::abs (wanted[(size_t) channel][(size_t) i]));
                     worst = std::max (worst, std::abs (output.getSample (channel, i) - wanted[(size_t) channel][(size_t) i]));
@@ -119,6 +120,24 @@ TEST_F (PartitionedConvolutionTest, ResponsesEndingInsideTheHeadOrAStageAreCompl
 
         EXPECT_LT (differenceDb (shorter, 64, { 64, 30 }), -90.0);
     }
+}
+
+TEST_F (PartitionedConvolutionTest, AResponseReachingTheLongestStageIsCompleteToItsEnd)
+{
+    // Sparse, so that the direct convolution of 160000 samples stays quick: a tap every 997
+    // samples, in every stage, and the last sample.
+    constexpr int length = 150000;
+    juce::AudioBuffer<float> sparse (2, length);
+    sparse.clear();
+    juce::Random random (3);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        for (int i = channel; i < length; i += 997)
+            sparse.setSample (channel, i, random.nextFloat() - 0.5f);
+        sparse.setSample (channel, length - 1, 0.25f);
+    }
+
+    EXPECT_LT (differenceDb (sparse, 64, { 64, 61 }, signals::noise (2, length + 10000, 9)), -90.0);
 }
 
 TEST (PartitionedConvolution, LeavesChannelsBeyondTheResponsesAlone)
