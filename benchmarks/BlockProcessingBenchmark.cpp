@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <chrono>
 #include <execution>
-#include <string>
 
 namespace
 {
@@ -145,13 +144,12 @@ namespace
         juce::MidiBuffer midi;
     };
 
-    // Blocks enough for 20 s of audio: every periodic cost shows many times over.
+    // 20 s of audio: every periodic cost shows many times over.
     constexpr double kSteadySeconds = 20.0;
-    juce::int64 steadyBlocks (int blockSize) { return (juce::int64) std::ceil (kSteadySeconds * kRate / blockSize); }
 
     // Every block with everything at work and a response of the given type playing: how much
     // faster than real time it runs, and how its slowest blocks compare with the deadline.
-    void steadyState (benchmark::State& state, int blockSize, int type)
+    void steadyState (benchmark::State& state, int type, int blockSize)
     {
         BusyProcessor busy (blockSize);
         busy.setUnits (reverbType, (float) type);
@@ -166,17 +164,8 @@ namespace
         state.counters["realtime_factor"] = times.total() > 0.0 ? (double) times.count() * blockSeconds (blockSize) / times.total() : 0.0;
     }
 
-    [[maybe_unused]] const bool steadyStatesRegistered = []
-    {
-        for (auto type : { kShortType, kLongestType })
-            for (auto blockSize : { 64, 128, 256, 512 })
-                benchmark::RegisterBenchmark (("steadyState/type" + std::to_string (type) + "/" + std::to_string (blockSize)).c_str(),
-                                              steadyState, blockSize, type)
-                    ->Iterations (steadyBlocks (blockSize))
-                    ->UseManualTime()
-                    ->Unit (benchmark::kMicrosecond);
-        return true;
-    }();
+    [[maybe_unused]] const bool steadyStatesRegistered =
+        registerPerTypeAndBlockSize ("steadyState", steadyState, { kShortType, kLongestType }, kSteadySeconds, kRate);
 
     void setAllBypasses (BusyProcessor& busy, float value)
     {

@@ -84,6 +84,7 @@ namespace
 
         times.report (state, deadlineOf (blockSize));
         state.counters["times_real_time"] = deadlineOf (blockSize) / times.mean();
+        state.counters["late_tail_segments"] = (double) reverb.reverb.getLateTailSegments();
     }
 
     // Eight instances with the longest response, each on a thread of its own that runs a block
@@ -133,6 +134,11 @@ namespace
         }
 
         all.report (state, deadline);
+
+        juce::int64 late = 0;
+        for (const auto& reverb : reverbs)
+            late += reverb->reverb.getLateTailSegments();
+        state.counters["late_tail_segments"] = (double) late;
     }
 
     juce::int64 residentBytes()
@@ -184,17 +190,8 @@ namespace
         state.counters["samples"] = destination.getNumSamples();
     }
 
-    [[maybe_unused]] const bool registered = []
-    {
-        for (auto type : { shortType, longestType })
-            for (auto blockSize : { 64, 128, 256, 512 })
-                benchmark::RegisterBenchmark (("reverbBlocks/type" + std::to_string (type) + "/" + std::to_string (blockSize)).c_str(),
-                                              reverbBlocks, type, blockSize)
-                    ->Iterations (blocksFor (blockSize))
-                    ->UseManualTime()
-                    ->Unit (benchmark::kMicrosecond);
-        return true;
-    }();
+    [[maybe_unused]] const bool registered =
+        registerPerTypeAndBlockSize ("reverbBlocks", reverbBlocks, { shortType, longestType }, secondsOfAudio, hostSampleRate);
 }
 
 BENCHMARK (eightInstancesSideBySide)->Iterations (1)->UseManualTime()->Unit (benchmark::kMicrosecond);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <initializer_list>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -99,3 +101,17 @@ private:
 
     std::vector<double> seconds, cpuSeconds;
 };
+
+// Registers run (state, type, blockSize) as "name/type<type>/<blockSize>" for each response type
+// and the block lengths hosts use while recording, each over secondsOfAudio at sampleRate.
+template <typename Run>
+bool registerPerTypeAndBlockSize (const std::string& name, Run run, std::initializer_list<int> types, double secondsOfAudio, double sampleRate)
+{
+    for (auto type : types)
+        for (auto blockSize : { 64, 128, 256, 512 })
+            benchmark::RegisterBenchmark ((name + "/type" + std::to_string (type) + "/" + std::to_string (blockSize)).c_str(), run, type, blockSize)
+                ->Iterations ((benchmark::IterationCount) std::ceil (secondsOfAudio * sampleRate / blockSize))
+                ->UseManualTime()
+                ->Unit (benchmark::kMicrosecond);
+    return true;
+}
