@@ -183,8 +183,6 @@ PartitionedConvolution::TailStage::TailStage (PartitionedConvolution& ownerToUse
         overlap[(size_t) channel].assign ((size_t) layout.partitionSize, 0.0f);
         results[(size_t) channel].assign ((size_t) resultSlots * (size_t) layout.partitionSize, 0.0f);
     }
-    work.assign ((size_t) (4 * layout.partitionSize), 0.0f);
-    accumulator.assign ((size_t) (2 * layout.bins()), 0.0f);
 }
 
 void PartitionedConvolution::TailStage::run()
@@ -206,6 +204,11 @@ void PartitionedConvolution::TailStage::computeSegment (juce::int64 segment)
     const auto start = segment * size;
     const auto slot = (size_t) (segment % layout.numPartitions);
     const auto ringSize = owner.ringMask + 1;
+
+    // Scratch space of the stage's thread, shared by every instance it serves.
+    thread_local std::vector<float> work, accumulator;
+    work.resize ((size_t) (4 * size));
+    accumulator.resize ((size_t) (2 * bins));
 
     for (int channel = 0; channel < owner.numChannels; ++channel)
     {
@@ -389,7 +392,6 @@ size_t PartitionedConvolution::getBytes() const
 
     for (const auto& stage : tailStages)
     {
-        floats += stage->work.size() + stage->accumulator.size();
         for (int channel = 0; channel < maximumChannels; ++channel)
             floats += stage->delayLine[(size_t) channel].size() + stage->overlap[(size_t) channel].size()
                       + stage->results[(size_t) channel].size();

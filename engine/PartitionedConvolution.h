@@ -112,8 +112,6 @@ private:
         std::array<std::vector<float>, maximumChannels> delayLine;  // input spectra, numPartitions each
         std::array<std::vector<float>, maximumChannels> overlap;    // the second half of the last result
         std::array<std::vector<float>, maximumChannels> results;    // resultSlots blocks of partitionSize
-        std::vector<float> work;                                    // transform buffer, 4 x partitionSize
-        std::vector<float> accumulator;                             // 2 x bins
         juce::int64 segmentsDone = 0;                               // tail thread's own count
         // Segments whose result is in its slot, written by the tail thread, read by the audio thread.
         std::atomic<juce::int64> segmentsReady { 0 };
