@@ -29,8 +29,9 @@ public:
     };
 
     // threadName: what the worker's thread is called in debuggers and the process's task list;
-    // Linux keeps only names of up to 15 characters.
-    explicit BackgroundWorker (const juce::String& threadName = "Quellary worker");
+    // Linux keeps only names of up to 15 characters. Work with deadlines asks a higher priority.
+    explicit BackgroundWorker (const juce::String& threadName = "Quellary worker",
+                               juce::Thread::Priority priority = juce::Thread::Priority::normal);
     ~BackgroundWorker();
 
     // Not on the audio thread. A job posted before it was added runs once it is added.

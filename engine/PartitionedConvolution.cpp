@@ -48,11 +48,12 @@ namespace
     }
 }
 
-// One thread per tail stage for the whole process.
+// One thread per tail stage for the whole process, above other background work: its results
+// are due within a few blocks.
 template <int stageNumber>
 struct PartitionedConvolution::TailWorker : BackgroundWorker
 {
-    TailWorker() : BackgroundWorker ("Reverb tail " + juce::String (stageNumber)) {}
+    TailWorker() : BackgroundWorker ("Reverb tail " + juce::String (stageNumber), juce::Thread::Priority::high) {}
 };
 
 template <int stageNumber>
