@@ -110,15 +110,6 @@ PartitionedConvolution::Response::Response (const juce::AudioBuffer<float>& samp
     }
 }
 
-size_t PartitionedConvolution::Response::getBytes() const
-{
-    size_t bytes = 0;
-    for (const auto& stage : stages)
-        for (const auto& spectra : stage.spectra)
-            bytes += spectra.size() * sizeof (float);
-    return bytes;
-}
-
 PartitionedConvolution::PartitionedConvolution (std::shared_ptr<const Response> responseToPlay)
     : response (std::move (responseToPlay)),
       numChannels (response->getNumChannels()),
@@ -382,21 +373,4 @@ void PartitionedConvolution::addTail (TailStage& stage, float* const* channels, 
 
         t += count;
     }
-}
-
-size_t PartitionedConvolution::getBytes() const
-{
-    size_t floats = headWork.size();
-    for (int channel = 0; channel < maximumChannels; ++channel)
-        floats += headInput[(size_t) channel].size() + headDelayLine[(size_t) channel].size() + headOverlap[(size_t) channel].size()
-                  + headPast[(size_t) channel].size() + inputRing[(size_t) channel].size();
-
-    for (const auto& stage : tailStages)
-    {
-        for (int channel = 0; channel < maximumChannels; ++channel)
-            floats += stage->delayLine[(size_t) channel].size() + stage->overlap[(size_t) channel].size()
-                      + stage->results[(size_t) channel].size();
-    }
-
-    return floats * sizeof (float);
 }

@@ -47,9 +47,7 @@ public:
         Response (const juce::AudioBuffer<float>& samples, int blockSize);
 
         int getNumChannels() const { return numChannels; }
-        int getLength() const { return length; }
         int getHeadPartitionSize() const { return stages[0].partitionSize; }
-        size_t getBytes() const;
 
     private:
         friend class PartitionedConvolution;
@@ -83,13 +81,8 @@ public:
     // not ready yet is waited for instead of left out.
     void process (const juce::dsp::AudioBlock<float>& block, bool waitForLateResults = false) noexcept;
 
-    const Response& getResponse() const { return *response; }
-
     // Tail segments that were not ready when their output was due, since construction.
     juce::int64 getLateSegments() const { return lateSegments.load (std::memory_order_relaxed); }
-
-    // The memory this convolution holds besides its (possibly shared) response.
-    size_t getBytes() const;
 
 private:
     template <int stageNumber>
