@@ -1,12 +1,14 @@
-// The whole block at 48 kHz in stereo, with all seven persons singing and modulated and the
-// longest reverb response playing, against the block's deadline (its own duration) at 256 and 512
-// samples: the steady state, the block in which all seven persons fade into bypass at once, and
+// The whole block at 48 kHz in stereo, with all seven persons singing and modulated and a reverb
+// response playing, against the block's deadline (its own duration): the steady state at 64 to 512
+// samples with a short and the longest response (mean, 99.9th percentile, worst block, blocks over
+// half the deadline), the block in which all seven persons fade into bypass at once, and
 // the blocks that follow a switch to the longest response. Then the seven voices alone, one after
 // another as block processing runs them, and side by side on a thread pool for comparison.
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include "benchmarks/support/BlockTimes.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "platform/MidiInputDevices.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -175,27 +177,32 @@ namespace
         juce::MidiBuffer midi;
     };
 
-    // Every block with everything at work: how much faster than real time it runs, how close
-    // its slowest block comes to the deadline, and the CPU time it costs the process and the host's
-    // thread.
-    void steadyState (benchmark::State& state)
+    // 20 s of audio: every periodic cost shows many times over.
+    constexpr double kSteadySeconds = 20.0;
+
+    // Every block with everything at work and a response of the given type playing: how much
+    // faster than real time it runs, how its slowest blocks compare with the deadline, and the CPU
+    // time it costs the process and the host's thread.
+    void steadyState (benchmark::State& state, int type, int blockSize)
     {
-        BusyProcessor busy ((int) state.range (0));
+        BusyProcessor busy (blockSize);
+        busy.setUnits (reverbType, (float) type);
         if (! busy.settleFor (state))
             return;
 
-        WallClock clock;
+        BlockTimes times (state.max_iterations);
         CpuClock cpu;
         cpu.start();
         for (auto _ : state)
-            state.SetIterationTime (clock.time ([&] { busy.processNoise(); }));
+            state.SetIterationTime (times.time ([&] { busy.processNoise(); }));
 
-        cpu.stop (state, (double) clock.blocks * blockSeconds (busy.blockSize));
-        busy.report (state, clock);
-        state.counters["realtime_factor"] = clock.totalSeconds > 0.0
-                                                ? (double) clock.blocks * blockSeconds (busy.blockSize) / clock.totalSeconds
-                                                : 0.0;
+        cpu.stop (state, (double) times.count() * blockSeconds (blockSize));
+        times.report (state, blockSeconds (blockSize));
+        state.counters["realtime_factor"] = times.total() > 0.0 ? (double) times.count() * blockSeconds (blockSize) / times.total() : 0.0;
     }
+
+    [[maybe_unused]] const bool steadyStatesRegistered =
+        registerPerTypeAndBlockSize ("steadyState", steadyState, { kShortType, kLongestType }, kSteadySeconds, kRate);
 
     void setAllBypasses (BusyProcessor& busy, float value)
     {
@@ -309,7 +316,6 @@ namespace
     }
 }
 
-BENCHMARK (steadyState)->Arg (64)->Arg (128)->Arg (256)->Arg (512)->Unit (benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK (allPersonsIntoBypass)->Arg (256)->Arg (512)->Iterations (200)->Unit (benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK (selectingTheLongestResponse)->Arg (256)->Arg (512)->Iterations (5)->Unit (benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK (sevenVoices)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->UseRealTime();

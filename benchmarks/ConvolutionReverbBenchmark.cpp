@@ -1,65 +1,177 @@
-// The reverb's costs: the convolution of a block with the longest response loaded (audio
-// thread), and the decode of each response (the reverb's worker).
+// The reverb's costs: every block's convolution with a response loaded (audio thread) at the
+// block lengths hosts use, eight instances side by side, the memory a loaded response keeps, and
+// the decode of each response (background work).
 
 #include <benchmark/benchmark.h>
 
+#include "benchmarks/support/BlockTimes.h"
 #include "engine/ConvolutionReverb.h"
 #include "engine/ImpulseResponseReader.h"
 #include "tests/support/ReverbSettling.h"
 
 #include "ImpulseResponseData.h"
 
+#include <fstream>
+#include <string>
+#include <thread>
+
 namespace
 {
     constexpr double hostSampleRate = 48000.0;
-    constexpr int blockSize = 512;
     constexpr int longestType = 34;
+    constexpr int shortType = 10;
+    // Long enough that every periodic cost of the longest response shows many times over.
+    constexpr double secondsOfAudio = 20.0;
+    constexpr int instancesSideBySide = 8;
+    constexpr int sideBySideBlockSize = 128;
 
-    void convolutionWithTheLongestResponse (benchmark::State& state)
+    juce::int64 blocksFor (int blockSize) { return (juce::int64) std::ceil (secondsOfAudio * hostSampleRate / blockSize); }
+    double deadlineOf (int blockSize) { return blockSize / hostSampleRate; }
+
+    // A reverb with its own Length and Decay (at their defaults), a response loaded and past the
+    // crossfade to it.
+    struct LoadedReverb
     {
-        juce::AudioParameterFloat length { juce::ParameterID { "reverblength", 1 }, "Reverb Length", 0.0f, 1.0f, 1.0f };
-        juce::AudioParameterFloat decay { juce::ParameterID { "reverbdecay", 1 }, "Reverb Decay", 0.0f, 1.0f, 0.0f };
-        ConvolutionReverb reverb (&length, &decay);
-        reverb.prepare ({ hostSampleRate, (juce::uint32) blockSize, 2 });
+        LoadedReverb (int type, int blockSizeToUse) : blockSize (blockSizeToUse)
+        {
+            reverb.prepare ({ hostSampleRate, (juce::uint32) blockSize, 2 });
+            reverb.requestImpulseResponse (type);
+            loaded = waitForReverb (reverb, [this] { processSilence(); }, 60000) && reverb.isResponsePlaying();
 
-        // Selection, then the rebuild the Length announcement asks for.
-        reverb.requestImpulseResponse (longestType);
-        juce::AudioBuffer<float> block (2, blockSize);
-        const auto loaded = waitForReverb (reverb, [&]
+            juce::Random random (type);
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < blockSize; ++i)
+                    noise.setSample (channel, i, random.nextFloat() - 0.5f);
+        }
+
+        void processSilence()
         {
             block.clear();
             reverb.serveRequests();
             reverb.process (juce::dsp::AudioBlock<float> (block));
-        }, 60000);
+        }
 
-        if (! loaded || ! reverb.isResponsePlaying())
+        // One block as block processing runs it.
+        void processNoise()
+        {
+            block.makeCopyOf (noise, true);
+            reverb.serveRequests();
+            reverb.process (juce::dsp::AudioBlock<float> (block));
+            benchmark::DoNotOptimize (block.getReadPointer (0));
+        }
+
+        const int blockSize;
+        juce::AudioParameterFloat length { juce::ParameterID { "reverblength", 1 }, "Reverb Length", 0.0f, 1.0f, 1.0f };
+        juce::AudioParameterFloat decay { juce::ParameterID { "reverbdecay", 1 }, "Reverb Decay", 0.0f, 1.0f, 0.0f };
+        ConvolutionReverb reverb { &length, &decay };
+        juce::AudioBuffer<float> block { 2, blockSize }, noise { 2, blockSize };
+        bool loaded = false;
+    };
+
+    // Every block of 20 s of noise through one reverb with the response of a type.
+    void reverbBlocks (benchmark::State& state, int type, int blockSize)
+    {
+        LoadedReverb reverb (type, blockSize);
+        if (! reverb.loaded)
         {
             state.SkipWithError ("the response did not load");
             return;
         }
 
-        juce::AudioBuffer<float> noise (2, blockSize);
-        juce::Random random (1);
-        for (int channel = 0; channel < 2; ++channel)
-            for (int i = 0; i < blockSize; ++i)
-                noise.setSample (channel, i, random.nextFloat() - 0.5f);
+        BlockTimes times (state.max_iterations);
+        for (auto _ : state)
+            state.SetIterationTime (times.time ([&] { reverb.processNoise(); }));
 
-        // Past the switch-over crossfade, so only the new engine runs.
-        for (int i = 0; i < 16; ++i)
+        times.report (state, deadlineOf (blockSize));
+        state.counters["times_real_time"] = deadlineOf (blockSize) / times.mean();
+        state.counters["late_tail_segments"] = (double) reverb.reverb.getLateTailSegments();
+    }
+
+    // Eight instances with the longest response, each on a thread of its own that runs a block
+    // every block's duration as a host's audio threads would, for 20 s.
+    void eightInstancesSideBySide (benchmark::State& state)
+    {
+        std::vector<std::unique_ptr<LoadedReverb>> reverbs;
+        for (int i = 0; i < instancesSideBySide; ++i)
         {
-            block.makeCopyOf (noise, true);
-            reverb.process (juce::dsp::AudioBlock<float> (block));
+            reverbs.push_back (std::make_unique<LoadedReverb> (longestType, sideBySideBlockSize));
+            if (! reverbs.back()->loaded)
+            {
+                state.SkipWithError ("a response did not load");
+                return;
+            }
         }
+
+        const auto deadline = deadlineOf (sideBySideBlockSize);
+        const auto blocks = blocksFor (sideBySideBlockSize);
+        BlockTimes all;
 
         for (auto _ : state)
         {
-            block.makeCopyOf (noise, true);
-            reverb.process (juce::dsp::AudioBlock<float> (block));
-            benchmark::DoNotOptimize (block.getReadPointer (0));
+            std::vector<BlockTimes> perThread ((size_t) instancesSideBySide);
+            std::vector<std::thread> threads;
+            const auto start = std::chrono::steady_clock::now();
+
+            for (int i = 0; i < instancesSideBySide; ++i)
+                threads.emplace_back ([&, i]
+                {
+                    auto& reverb = *reverbs[(size_t) i];
+                    auto& times = perThread[(size_t) i];
+                    for (juce::int64 b = 0; b < blocks; ++b)
+                    {
+                        times.time ([&] { reverb.processNoise(); });
+                        std::this_thread::sleep_until (start + std::chrono::duration<double> ((double) (b + 1) * deadline));
+                    }
+                });
+
+            for (auto& thread : threads)
+                thread.join();
+
+            for (const auto& times : perThread)
+                all.addAll (times);
+
+            state.SetIterationTime (all.mean());
         }
 
-        state.counters["times_real_time"] = benchmark::Counter ((double) state.iterations() * blockSize / hostSampleRate,
-                                                                benchmark::Counter::kIsRate);
+        all.report (state, deadline);
+
+        juce::int64 late = 0;
+        for (const auto& reverb : reverbs)
+            late += reverb->reverb.getLateTailSegments();
+        state.counters["late_tail_segments"] = (double) late;
+    }
+
+    juce::int64 residentBytes()
+    {
+        std::ifstream status ("/proc/self/status");
+        std::string line;
+        while (std::getline (status, line))
+            if (line.rfind ("VmRSS:", 0) == 0)
+                return std::stoll (line.substr (6)) * 1024;
+        return 0;
+    }
+
+    // The resident memory that instances with the longest response loaded add to the process.
+    void residentMemory (benchmark::State& state)
+    {
+        const auto instances = (int) state.range (0);
+
+        for (auto _ : state)
+        {
+            const auto before = residentBytes();
+            std::vector<std::unique_ptr<LoadedReverb>> reverbs;
+            for (int i = 0; i < instances; ++i)
+                reverbs.push_back (std::make_unique<LoadedReverb> (longestType, 512));
+
+            // A few seconds of noise, so that every buffer the convolution writes is resident.
+            for (int b = 0; b < blocksFor (512) / 4; ++b)
+                for (auto& reverb : reverbs)
+                    reverb->processNoise();
+
+            const auto added = residentBytes() - before;
+            state.counters["added_mb"] = (double) added / (1024.0 * 1024.0);
+            state.counters["per_instance_mb"] = (double) added / (1024.0 * 1024.0) / instances;
+        }
     }
 
     void decodeOfEachResponse (benchmark::State& state)
@@ -77,7 +189,11 @@ namespace
 
         state.counters["samples"] = destination.getNumSamples();
     }
+
+    [[maybe_unused]] const bool registered =
+        registerPerTypeAndBlockSize ("reverbBlocks", reverbBlocks, { shortType, longestType }, secondsOfAudio, hostSampleRate);
 }
 
-BENCHMARK (convolutionWithTheLongestResponse)->Unit (benchmark::kMicrosecond);
+BENCHMARK (eightInstancesSideBySide)->Iterations (1)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (residentMemory)->Arg (1)->Arg (8)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (decodeOfEachResponse)->DenseRange (1, ConvolutionReverb::numImpulseResponses)->Unit (benchmark::kMillisecond);

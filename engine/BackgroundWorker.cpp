@@ -1,8 +1,8 @@
 #include "engine/BackgroundWorker.h"
 
-BackgroundWorker::BackgroundWorker()
+BackgroundWorker::BackgroundWorker (const juce::String& threadName, juce::Thread::Priority priority) : thread (*this, threadName)
 {
-    thread.startThread();
+    thread.startThread (priority);
 }
 
 BackgroundWorker::~BackgroundWorker()

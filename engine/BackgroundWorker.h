@@ -28,7 +28,10 @@ public:
         std::atomic<bool> posted { false };
     };
 
-    BackgroundWorker();
+    // threadName: what the worker's thread is called in debuggers and the process's task list;
+    // Linux keeps only names of up to 15 characters. Work with deadlines asks a higher priority.
+    explicit BackgroundWorker (const juce::String& threadName = "Quellary worker",
+                               juce::Thread::Priority priority = juce::Thread::Priority::normal);
     ~BackgroundWorker();
 
     // Not on the audio thread. A job posted before it was added runs once it is added.
@@ -45,7 +48,7 @@ public:
 private:
     struct Thread : juce::Thread
     {
-        explicit Thread (BackgroundWorker& w) : juce::Thread ("Quellary background worker"), worker (w) {}
+        Thread (BackgroundWorker& w, const juce::String& name) : juce::Thread (name), worker (w) {}
         void run() override;
         BackgroundWorker& worker;
     };
@@ -56,7 +59,7 @@ private:
     // Held while jobs run, so that remove waits for a run under way.
     juce::CriticalSection jobsLock;
     juce::Array<Job*> jobs;
-    Thread thread { *this };
+    Thread thread;
 
     JUCE_DECLARE_NON_COPYABLE (BackgroundWorker)
 };

@@ -5,19 +5,84 @@
 #include "ImpulseResponseData.h"
 
 #include <cmath>
+#include <numeric>
 
 namespace
 {
-    // How often the worker looks for a job the audio thread has handed it (the audio thread
-    // never wakes another thread, which would take a lock).
-    constexpr int kWorkerPollMilliseconds = 5;
-    // Silent ends below this level are cut away before the convolution takes a response in.
+    // Silent ends below this level are cut away before a convolution is built.
     constexpr float kSilenceThresholdDb = -80.0f;
-    // Trailing zeros a finished response may be given so that the convolution's size tells when
-    // it has taken it in; they change nothing that is heard.
-    constexpr int kMaximumPadding = 16;
-    // The rate the convolution assumes until it is prepared.
-    constexpr double kUnpreparedConvolutionRate = 44100.0;
+    // A response is scaled so that its loudest channel has this much energy.
+    constexpr float kNormalisedEnergyRoot = 0.125f;
+    // Below this energy a response is left unscaled.
+    constexpr float kSilentEnergy = 1.0e-8f;
+    // The crossfade from one convolution to the next.
+    constexpr double kCrossfadeSeconds = 0.05;
+
+    bool isUsableRate (double rate) { return rate > 0.0 && std::isfinite (rate); }
+
+    // The response without its leading and trailing samples below -80 dB on every channel; one
+    // silent sample if nothing is louder.
+    juce::AudioBuffer<float> withoutSilentEnds (const juce::AudioBuffer<float>& response)
+    {
+        const auto numChannels = response.getNumChannels();
+        const auto numSamples = response.getNumSamples();
+        const auto threshold = juce::Decibels::decibelsToGain (kSilenceThresholdDb);
+        const auto audible = [threshold] (float sample) { return std::abs (sample) >= threshold; };
+
+        auto begin = numSamples, end = 0;
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const auto* samples = response.getReadPointer (channel);
+            const auto first = (int) (std::find_if (samples, samples + numSamples, audible) - samples);
+            const auto last = numSamples - (int) (std::find_if (std::make_reverse_iterator (samples + numSamples),
+                                                                std::make_reverse_iterator (samples), audible)
+                                                  - std::make_reverse_iterator (samples + numSamples));
+            begin = juce::jmin (begin, first);
+            end = juce::jmax (end, last);
+        }
+
+        juce::AudioBuffer<float> kept (numChannels, begin < end ? end - begin : 1);
+        kept.clear();
+        if (begin < end)
+            for (int channel = 0; channel < numChannels; ++channel)
+                kept.copyFrom (channel, 0, response, channel, begin, end - begin);
+
+        return kept;
+    }
+
+    // To the rate the reverb plays at, through JUCE's resampling source as JUCE's own convolution
+    // resamples a response.
+    juce::AudioBuffer<float> resampled (juce::AudioBuffer<float>& response, double sourceRate, double targetRate)
+    {
+        if (sourceRate == targetRate)
+            return std::move (response);
+
+        const auto factor = sourceRate / targetRate;
+        juce::MemoryAudioSource memorySource (response, false);
+        juce::ResamplingAudioSource resamplingSource (&memorySource, false, response.getNumChannels());
+
+        const auto finalSize = juce::roundToInt (juce::jmax (1.0, response.getNumSamples() / factor));
+        resamplingSource.setResamplingRatio (factor);
+        resamplingSource.prepareToPlay (finalSize, sourceRate);
+
+        juce::AudioBuffer<float> result (response.getNumChannels(), finalSize);
+        resamplingSource.getNextAudioBlock ({ &result, 0, result.getNumSamples() });
+        return result;
+    }
+
+    void normalise (juce::AudioBuffer<float>& response)
+    {
+        auto loudest = 0.0f;
+        for (int channel = 0; channel < response.getNumChannels(); ++channel)
+        {
+            const auto* samples = response.getReadPointer (channel);
+            loudest = juce::jmax (loudest, std::accumulate (samples, samples + response.getNumSamples(), 0.0f,
+                                                            [] (float sum, float sample) { return sum + sample * sample; }));
+        }
+
+        if (loudest >= kSilentEnergy)
+            response.applyGain (kNormalisedEnergyRoot / std::sqrt (loudest));
+    }
 }
 
 ConvolutionReverb::ConvolutionReverb (juce::RangedAudioParameter* lengthParameterToUse,
@@ -33,17 +98,12 @@ ConvolutionReverb::ConvolutionReverb (juce::RangedAudioParameter* lengthParamete
     decayValue.store (decayParameter->getValue());
     lengthValue.store (lengthParameter->getValue());
 
-    convolution = std::make_unique<juce::dsp::Convolution> (juce::dsp::Convolution::NonUniform { headSize });
-    fullImpulseResponse.clear();
-
     for (int type = 1; type <= numImpulseResponses && type <= ImpulseResponseData::getNumResources(); ++type)
     {
         const auto& stream = ImpulseResponseData::getResources()[type - 1];
         const auto [length, rate] = readFlacStreamInfo (stream.data, (size_t) stream.size);
         responseSizes[(size_t) type] = { (int) juce::jlimit<juce::int64> (0, std::numeric_limits<int>::max(), length), rate };
     }
-
-    worker.startThread();
 }
 
 ConvolutionReverb::~ConvolutionReverb()
@@ -51,8 +111,10 @@ ConvolutionReverb::~ConvolutionReverb()
     // Callbacks must not reach a half-destroyed reverb, nor the worker one that is going.
     decayAttachment.reset();
     lengthAttachment.reset();
-    worker.stopThread (-1);
     cancelPendingUpdate();
+
+    const juce::ScopedLock lock (jobLock);
+    dropConvolutions();
 }
 
 void ConvolutionReverb::requestImpulseResponse (int type)
@@ -89,35 +151,60 @@ void ConvolutionReverb::handleAsyncUpdate()
 
 void ConvolutionReverb::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    // Until a response of ours is loaded, JUCE's engine passes its input through unchanged; a
-    // silent response instead keeps the first selection from playing the plain sum until its
-    // response is ready. prepare installs it at once.
-    if (! responseHandedOver)
+    const juce::ScopedLock lock (jobLock);
+
+    // What plays was built for the former rate and block size, and holds what it heard before:
+    // a fresh convolution is built off the audio thread, and until then the reverb is silent.
+    dropConvolutions();
+    convolutionRunning = false;
+
+    if (! isUsableRate (spec.sampleRate) || spec.maximumBlockSize == 0)
     {
-        juce::AudioBuffer<float> silence (2, 1);
-        silence.clear();
-        convolution->loadImpulseResponse (std::move (silence), spec.sampleRate,
-                                          juce::dsp::Convolution::Stereo::yes,
-                                          juce::dsp::Convolution::Trim::no,
-                                          juce::dsp::Convolution::Normalise::no);
+        preparedSampleRate = 0.0;
+        preparedBlockSize = 0;
+        fadeBuffer = {};
+        return;
     }
 
-    // JUCE builds everything it was handed before it returns, so nothing is in flight afterwards.
-    convolution->prepare (spec);
-    preparedBlockSize = (int) spec.maximumBlockSize;
     preparedSampleRate = spec.sampleRate;
+    preparedBlockSize = (int) spec.maximumBlockSize;
+    fadeBuffer.setSize (PartitionedConvolution::maximumChannels, (int) spec.maximumBlockSize);
+    fadeLength = juce::jmax (1, juce::roundToInt (spec.sampleRate * kCrossfadeSeconds));
+
+    if (hasImpulseResponse())
+        requestState.fetch_or (rebuildRequest);
+}
+
+void ConvolutionReverb::release()
+{
+    const juce::ScopedLock lock (jobLock);
+    dropConvolutions();
     convolutionRunning = false;
-    convolutionLoading = false;
+    decoded.reset();
+    trimmedImpulseResponse = {};
+    fadeBuffer = {};
+    preparedBlockSize = 0;
+}
+
+void ConvolutionReverb::dropConvolutions()
+{
+    freeRetiredConvolutions();
+    current.reset();
+    previous.reset();
+    responsePlaying = false;
+
+    if (workerState.load() == responseReady)
+    {
+        readyConvolution.reset();
+        workerState = idle;
+    }
 }
 
 ConvolutionReverb::ServedRequest ConvolutionReverb::serveRequests()
 {
-    if (convolutionLoading.load() && convolution->getCurrentIRSize() == loadingSize)
-        convolutionLoading = false;
-
     if (workerState.load() == responseReady)
     {
-        handResponseToConvolution();
+        takeReadyConvolution();
         workerState = idle;
     }
 
@@ -133,12 +220,13 @@ ConvolutionReverb::ServedRequest ConvolutionReverb::serveRequests()
         requestState.fetch_and (~selectRequest);
         selectedType = requestedType.load();
         workerState = selecting;
+        job.post();
         return ServedRequest::selection;
     }
 
-    // One rebuild at a time, until the convolution has taken the last one in: a drag of Length
-    // or Decay gives one rebuild after another with the latest values, never a queue of them.
-    if ((pending & rebuildRequest) != 0 && ! convolutionLoading.load())
+    // One rebuild at a time, and none while a crossfade runs: a drag of Length or Decay gives one
+    // rebuild after another with the latest values, never a queue of them.
+    if ((pending & rebuildRequest) != 0 && previous == nullptr)
     {
         requestState.fetch_and (~rebuildRequest);
 
@@ -146,156 +234,216 @@ ConvolutionReverb::ServedRequest ConvolutionReverb::serveRequests()
             return ServedRequest::skippedRebuild;
 
         workerState = rebuilding;
+        job.post();
         return ServedRequest::rebuild;
     }
 
     return ServedRequest::none;
 }
 
-void ConvolutionReverb::Worker::run()
+void ConvolutionReverb::takeReadyConvolution()
 {
-    while (! threadShouldExit())
+    // Built for a rate that is no longer the prepared one: freed, and built again.
+    if (readyRate != preparedSampleRate.load() || preparedBlockSize.load() <= 0)
     {
-        const auto job = reverb.workerState.load();
-
-        if (job == selecting || job == rebuilding)
-            reverb.runJob (job);
-        else
-            wait (kWorkerPollMilliseconds);
+        retire (readyConvolution);
+        requestState.fetch_or (rebuildRequest);
+        return;
     }
+
+    // A running convolution crossfades into the new one; one that is not heard is simply replaced.
+    if (previous != nullptr)
+        retire (previous);
+
+    if (current != nullptr && convolutionRunning.load())
+    {
+        previous = std::move (current);
+        fadePosition = 0;
+    }
+    else if (current != nullptr)
+    {
+        retire (current);
+    }
+
+    current = std::move (readyConvolution);
+    ringingSeconds = readySeconds;
+    responsePlaying = true;
 }
 
-void ConvolutionReverb::runJob (int job)
+void ConvolutionReverb::retire (std::unique_ptr<PartitionedConvolution>& convolution) noexcept
 {
-    if (job == selecting)
+    if (convolution == nullptr)
+        return;
+
+    lateCounted += convolution->getLateSegments();
+
+    // The worker frees every retired convolution before it builds the next one, and at most
+    // three are retired between two builds (the two that ring out, and one built for a former
+    // rate), so a slot is always free here.
+    for (auto& slot : retired)
+    {
+        PartitionedConvolution* empty = nullptr;
+        if (slot.compare_exchange_strong (empty, convolution.get()))
+        {
+            convolution.release();
+            job.post();
+            return;
+        }
+    }
+
+    jassertfalse;
+}
+
+void ConvolutionReverb::freeRetiredConvolutions()
+{
+    for (auto& slot : retired)
+        delete slot.exchange (nullptr);
+}
+
+void ConvolutionReverb::runJob()
+{
+    const juce::ScopedLock lock (jobLock);
+    freeRetiredConvolutions();
+
+    const auto step = workerState.load();
+
+    if (step == selecting)
     {
         selectImpulseResponse (selectedType.load());
         // Announced before the worker is free again, so that no moment looks settled in between.
         triggerAsyncUpdate();
         workerState = idle;
-        return;
     }
-
-    try
+    else if (step == rebuilding)
     {
-        if (buildTrimmedImpulseResponse())
+        try
         {
-            prepareResponseForConvolution();
-            workerState = responseReady;
-            return;
+            readyConvolution = buildConvolution();
         }
-    }
-    catch (const std::exception&)
-    {
-        // Out of memory: the response playing stays.
-        responseForConvolution = {};
-    }
+        catch (const std::exception&)
+        {
+            // Out of memory: the response playing stays.
+            readyConvolution.reset();
+        }
 
-    workerState = idle;
+        trimmedImpulseResponse = {};
+        workerState = readyConvolution != nullptr ? responseReady : idle;
+    }
 }
 
-void ConvolutionReverb::prepareResponseForConvolution()
+std::unique_ptr<PartitionedConvolution> ConvolutionReverb::buildConvolution()
 {
-    // The convolution would cut away the silent ends (below -80 dB on every channel) itself; done
-    // here, the number of samples it will hold is known.
-    const auto& trimmed = trimmedImpulseResponse;
-    const auto numChannels = trimmed.getNumChannels();
-    const auto numSamples = trimmed.getNumSamples();
-    const auto threshold = juce::Decibels::decibelsToGain (kSilenceThresholdDb);
-    const auto audible = [threshold] (float sample) { return std::abs (sample) >= threshold; };
+    const auto rate = preparedSampleRate.load();
+    const auto blockSize = preparedBlockSize.load();
+    if (! isUsableRate (rate) || blockSize <= 0)
+        return nullptr;
 
-    auto begin = numSamples, end = 0;
-    for (int channel = 0; channel < numChannels; ++channel)
+    // After release the decoded response is fetched again.
+    if (decoded == nullptr && hasImpulseResponse())
+        selectImpulseResponse (selectedType.load());
+
+    if (decoded == nullptr || decoded->samples.getNumSamples() < minimumLengthSamples)
+        return nullptr;
+
+    // Another reverb may play this very form already: the partitions are shared, not built again.
+    const auto size = computeTrimSize (decoded->samples.getNumSamples(), lengthValue.load(), decayValue.load());
+    auto response = cache->acquire ({ selectedType.load(), size.length, size.fade, rate, blockSize }, [&]
     {
-        const auto* samples = trimmed.getReadPointer (channel);
-        const auto first = (int) (std::find_if (samples, samples + numSamples, audible) - samples);
-        const auto last = numSamples - (int) (std::find_if (std::make_reverse_iterator (samples + numSamples),
-                                                            std::make_reverse_iterator (samples), audible)
-                                              - std::make_reverse_iterator (samples + numSamples));
-        begin = juce::jmin (begin, first);
-        end = juce::jmax (end, last);
-    }
+        if (! buildTrimmedImpulseResponse())
+            return std::shared_ptr<const PartitionedConvolution::Response>();
 
-    const auto kept = begin < end ? end - begin : 1;
-    responseForConvolution.setSize (numChannels, kept + kMaximumPadding, false, true, false);
-    responseForConvolution.clear();
+        auto audible = withoutSilentEnds (trimmedImpulseResponse);
+        trimmedImpulseResponse = {};
+        auto atRate = resampled (audible, (double) impulseResponseSampleRate, rate);
+        normalise (atRate);
+        return std::make_shared<const PartitionedConvolution::Response> (atRate, blockSize);
+    });
 
-    if (begin < end)
-        for (int channel = 0; channel < numChannels; ++channel)
-            responseForConvolution.copyFrom (channel, 0, trimmed, channel, begin, kept);
+    if (response == nullptr)
+        return nullptr;
 
-    // The storage keeps the padding the audio thread may need; it only ever shrinks the size.
-    responseSamples = kept;
-    responseSeconds = (float) numSamples / impulseResponseSampleRate;
-}
-
-void ConvolutionReverb::handResponseToConvolution()
-{
-    // The size the convolution's loader gives a response: resampled from the response's rate to
-    // the rate it was prepared for, as JUCE computes it.
-    const auto sourceRate = (double) impulseResponseSampleRate;
-    const auto targetRate = preparedSampleRate > 0.0 ? preparedSampleRate : kUnpreparedConvolutionRate;
-    const auto loadedSize = [sourceRate, targetRate] (int samples)
-    {
-        return sourceRate == targetRate ? samples : juce::roundToInt (juce::jmax (1.0, samples / (sourceRate / targetRate)));
-    };
-
-    // A size unlike the playing one's shows when the convolution has switched to this response;
-    // trailing zeros give it one (the storage already holds them, so nothing is allocated).
-    const auto playing = convolution->getCurrentIRSize();
-    const auto kept = responseSamples;
-    auto length = kept;
-    while (loadedSize (length) == playing && length < kept + kMaximumPadding)
-        ++length;
-
-    responseForConvolution.setSize (responseForConvolution.getNumChannels(), length, true, false, true);
-
-    loadingSize = loadedSize (length);
-    convolutionLoading = loadingSize != playing;
-    ringingSeconds = responseSeconds;
-
-    // JUCE builds the new engine on its loader thread and switches to it (with a short crossfade)
-    // in a later process call; the buffer moves in without a copy.
-    convolution->loadImpulseResponse (std::move (responseForConvolution),
-                                      sourceRate,
-                                      juce::dsp::Convolution::Stereo::yes,
-                                      juce::dsp::Convolution::Trim::no,
-                                      juce::dsp::Convolution::Normalise::yes);
-    responseHandedOver = true;
+    lastTrimSize = size;
+    readyRate = rate;
+    readySeconds = (float) size.length / impulseResponseSampleRate;
+    return std::make_unique<PartitionedConvolution> (std::move (response));
 }
 
 bool ConvolutionReverb::process (const juce::dsp::AudioBlock<float>& block, bool ringOut)
 {
-    if (preparedBlockSize <= 0 || ! (hasImpulseResponse() || (ringOut && convolutionRunning.load())))
+    const auto blockSize = preparedBlockSize.load();
+    const auto chosen = hasImpulseResponse();
+
+    if (blockSize <= 0 || ! (chosen || (ringOut && convolutionRunning.load() && current != nullptr)))
     {
+        // Not heard any more: a later resumption starts from a freshly built convolution, so
+        // nothing heard before can come back and nothing needs clearing in a block.
+        if (current != nullptr || previous != nullptr)
+        {
+            retire (previous);
+            retire (current);
+            responsePlaying = false;
+            if (chosen)
+                requestState.fetch_or (rebuildRequest);
+        }
+
         convolutionRunning = false;
         return false;
     }
 
-    // After a pause the engine still holds what it heard before it; that must not come back.
-    if (! convolutionRunning.load())
-        convolution->reset();
-
     convolutionRunning = true;
 
-    for (size_t start = 0; start < block.getNumSamples(); start += (size_t) preparedBlockSize)
+    // Chosen, but its convolution is still being built: silence rather than the plain input.
+    if (current == nullptr)
     {
-        auto part = block.getSubBlock (start, juce::jmin ((size_t) preparedBlockSize, block.getNumSamples() - start));
-        convolution->process (juce::dsp::ProcessContextReplacing<float> (part));
+        block.clear();
+        return true;
     }
 
+    const auto wait = waitForLateResults.load (std::memory_order_relaxed);
+    for (size_t start = 0; start < block.getNumSamples(); start += (size_t) blockSize)
+    {
+        auto part = block.getSubBlock (start, juce::jmin ((size_t) blockSize, block.getNumSamples() - start));
+
+        if (previous != nullptr)
+            crossfade (part, wait);
+        else
+            current->process (part, wait);
+    }
+
+    lateTailSegments.store (lateCounted + current->getLateSegments() + (previous != nullptr ? previous->getLateSegments() : 0),
+                            std::memory_order_relaxed);
     return true;
 }
 
-bool ConvolutionReverb::isResponsePlaying() const
+void ConvolutionReverb::crossfade (const juce::dsp::AudioBlock<float>& part, bool wait) noexcept
 {
-    // The silent stand-in (or JUCE's own pass-through) is a response of one sample.
-    return convolution->getCurrentIRSize() > 1;
+    const auto numSamples = (int) part.getNumSamples();
+    const auto numChannels = juce::jmin ((int) part.getNumChannels(), fadeBuffer.getNumChannels());
+    auto old = juce::dsp::AudioBlock<float> (fadeBuffer).getSubBlock (0, (size_t) numSamples).getSubsetChannelBlock (0, (size_t) numChannels);
+    old.copyFrom (part.getSubsetChannelBlock (0, (size_t) numChannels));
+
+    previous->process (old, wait);
+    current->process (part, wait);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        auto* mixed = part.getChannelPointer ((size_t) channel);
+        const auto* fading = old.getChannelPointer ((size_t) channel);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto gain = juce::jmin (1.0f, (float) (fadePosition + i) / (float) fadeLength);
+            mixed[i] = mixed[i] * gain + fading[i] * (1.0f - gain);
+        }
+    }
+
+    fadePosition += numSamples;
+    if (fadePosition >= fadeLength)
+        retire (previous);
 }
 
 bool ConvolutionReverb::hasWorkInFlight() const
 {
-    return requestState.load() != noRequest || workerState.load() != idle || isUpdatePending() || convolutionLoading.load();
+    return requestState.load() != noRequest || workerState.load() != idle || isUpdatePending();
 }
 
 double ConvolutionReverb::getTailSeconds() const
@@ -317,35 +465,29 @@ double ConvolutionReverb::getTailSeconds() const
 
 void ConvolutionReverb::selectImpulseResponse (int type)
 {
-    if (type >= 1 && type <= numImpulseResponses && type <= ImpulseResponseData::getNumResources())
+    try
     {
-        const auto& stream = ImpulseResponseData::getResources()[type - 1];
-
-        try
-        {
-            const auto sampleRate = readFlacFromMemory (impulseResponseReader, stream.data, (size_t) stream.size, fullImpulseResponse);
-
-            if (sampleRate > 0.0f && fullImpulseResponse.getNumSamples() > 0)
-            {
-                impulseResponseSampleRate = sampleRate;
-                impulseResponseSeconds.store ((float) fullImpulseResponse.getNumSamples() / impulseResponseSampleRate);
-                return;
-            }
-        }
-        catch (const std::exception&)
-        {
-            // Out of memory while decoding: carry on without a response rather than fail the host.
-            impulseResponseReader.reset();
-        }
+        decoded = cache->acquire (type);
+    }
+    catch (const std::exception&)
+    {
+        // Out of memory while decoding: carry on without a response rather than fail the host.
+        decoded.reset();
     }
 
-    clearImpulseResponse();
+    if (decoded == nullptr)
+    {
+        clearImpulseResponse();
+        return;
+    }
+
+    impulseResponseSampleRate = decoded->sampleRate;
+    impulseResponseSeconds.store ((float) decoded->samples.getNumSamples() / impulseResponseSampleRate);
 }
 
 void ConvolutionReverb::clearImpulseResponse()
 {
-    fullImpulseResponse.setSize (2, 1, false, false, true);
-    fullImpulseResponse.clear();
+    decoded.reset();
     impulseResponseSeconds.store (0.0f);
 }
 
@@ -361,13 +503,16 @@ ConvolutionReverb::TrimSize ConvolutionReverb::computeTrimSize (int numSamples, 
 
 bool ConvolutionReverb::buildTrimmedImpulseResponse()
 {
-    // Without a decoded response (none chosen, or the decode failed) there is nothing to trim,
-    // and the silent placeholder is far shorter than the shortest trimmed copy.
-    const auto numChannels = fullImpulseResponse.getNumChannels();
-    if (! hasImpulseResponse() || numChannels == 0 || fullImpulseResponse.getNumSamples() < minimumLengthSamples)
+    // Without a decoded response (none chosen, or the decode failed) there is nothing to trim.
+    if (decoded == nullptr || ! hasImpulseResponse())
         return false;
 
-    const auto size = computeTrimSize (fullImpulseResponse.getNumSamples(), lengthValue.load(), decayValue.load());
+    const auto& full = decoded->samples;
+    const auto numChannels = full.getNumChannels();
+    if (numChannels == 0 || full.getNumSamples() < minimumLengthSamples)
+        return false;
+
+    const auto size = computeTrimSize (full.getNumSamples(), lengthValue.load(), decayValue.load());
 
     try
     {
@@ -381,7 +526,7 @@ bool ConvolutionReverb::buildTrimmedImpulseResponse()
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
-        trimmedImpulseResponse.copyFrom (channel, 0, fullImpulseResponse, channel, 0, size.length);
+        trimmedImpulseResponse.copyFrom (channel, 0, full, channel, 0, size.length);
         trimmedImpulseResponse.applyGainRamp (channel, size.length - size.fade, size.fade, 1.0f, 0.0f);
     }
 

@@ -5,15 +5,22 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
+
+#include "engine/BackgroundWorker.h"
+#include "engine/ImpulseResponseCache.h"
+#include "engine/PartitionedConvolution.h"
 
 #include "parameters/ReverbTypeNames.h"
 #include "engine/DirectParameterListener.h"
 
 // The processor's reverb: one of the embedded impulse responses, chosen by "Reverb Type",
-// shortened by "Reverb Length" and faded by "Reverb Decay", played by a JUCE convolution.
-// The message thread posts requests; block processing hands them over (serveRequests) and runs
-// the convolution (process) on the audio thread. Decoding and trimming run on the reverb's own
-// worker thread, one job at a time; the block only passes requests in and finished responses on.
+// shortened by "Reverb Length" and faded by "Reverb Decay", played by a partitioned convolution
+// whose long tail other threads compute ahead of time. The message thread posts requests; block
+// processing hands them over (serveRequests) and runs the convolution (process) on the audio
+// thread. Decoding, trimming and building a convolution run as a job on the process's background
+// worker, one step at a time; the block only passes requests in and finished convolutions on, and
+// hands the ones it no longer plays back to the worker to be freed.
 class ConvolutionReverb : private juce::AsyncUpdater
 {
 public:
@@ -24,7 +31,7 @@ public:
     {
         noRequest = 0,
         selectRequest = 1,  // decode the response of requestedType
-        rebuildRequest = 2  // rebuild the trimmed copy and load it into the convolution
+        rebuildRequest = 2  // rebuild the trimmed copy and a convolution that plays it
     };
 
     // What a block did with the pending requests: handed a selection or a rebuild to the worker,
@@ -43,33 +50,47 @@ public:
     // Any thread, the audio thread too: asks for another impulse response (only stores the request).
     void requestImpulseResponse (int type);
 
-    // Before processing, and whenever the rate or maximum block size changes; not while a block runs.
+    // Before processing, and whenever the rate or maximum block size changes; not while a block
+    // runs. A rate that is not a positive finite number leaves the reverb unprepared: it plays
+    // nothing until a later prepare with a real rate.
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    // Audio thread, once per block: passes a finished response on to the convolution, then hands
-    // at most one pending request to the worker, and only while the worker is free and the
-    // convolution has taken in the last response. Never decodes, copies or allocates.
+    // Not while a block runs: frees the convolutions and this reverb's hold on its decoded
+    // response; the next prepare and the requests after it build them again.
+    void release();
+
+    // Audio thread, once per block: passes a finished convolution on, then hands at most one
+    // pending request to the worker, and only while the worker is free and no crossfade is under
+    // way. Never decodes, copies, allocates or waits.
     ServedRequest serveRequests();
 
-    // Audio thread: convolves block in place while a response is loaded; otherwise leaves it.
-    // With ringOut, a convolution that was running goes on with the response it holds although
-    // none is chosen any more, so its tail can fade instead of stopping. Returns whether it ran.
+    // Audio thread: convolves block in place while a response is loaded (silence while its
+    // convolution is still being built); otherwise leaves it. With ringOut, a convolution that
+    // was running goes on with the response it holds although none is chosen any more, so its
+    // tail can fade instead of stopping. Returns whether it ran.
     bool process (const juce::dsp::AudioBlock<float>& block, bool ringOut = false);
 
-    // Audio thread: the convolution plays a response of ours, not the silent stand-in it starts with.
-    bool isResponsePlaying() const;
+    // Any thread: while set, a block waits for a tail result that is late instead of leaving it
+    // out. For offline rendering, which runs faster than real time.
+    void setNonRealtime (bool shouldWait) { waitForLateResults.store (shouldWait, std::memory_order_relaxed); }
 
-    // Any thread: something asked for is not yet playing (a request, the worker's job, the
-    // announcement of a new length, or a response the convolution has still to take in).
+    // Audio thread (or between blocks): a convolution of a chosen response is playing.
+    bool isResponsePlaying() const { return responsePlaying.load(); }
+
+    // Any thread: something asked for is not yet playing (a request, the worker's job, or the
+    // announcement of a new length).
     bool hasWorkInFlight() const;
 
     // Any thread: how long the reverb can ring with the current settings, in seconds: the trimmed
     // length of the chosen response, or, once "None" is chosen, of the one still ringing out.
     double getTailSeconds() const;
 
-    // The worker's two steps; tests call them directly while no work is in flight.
-    // Decodes the response of a type (1 to 34); any other type, or a failed decode, leaves no
-    // response: one silent sample per channel and 0 seconds.
+    // Any thread: tail results the playing convolutions missed because they were late.
+    juce::int64 getLateTailSegments() const { return lateTailSegments.load (std::memory_order_relaxed); }
+
+    // The worker's steps; tests call them directly while no work is in flight.
+    // Takes the decoded response of a type (1 to 34) from the process's cache; any other type,
+    // or a failed decode, leaves no response: one silent sample per channel and 0 seconds.
     void selectImpulseResponse (int type);
 
     // Builds trimmedImpulseResponse from the decoded response and the Length and Decay values.
@@ -85,7 +106,7 @@ public:
     bool hasImpulseResponse() const { return impulseResponseSeconds.load() > 0.0f; }
     const std::atomic<float>* getImpulseResponseSeconds() const { return &impulseResponseSeconds; }
     float getImpulseResponseSampleRate() const { return impulseResponseSampleRate; }
-    const juce::AudioBuffer<float>& getFullImpulseResponse() const { return fullImpulseResponse; }
+    const juce::AudioBuffer<float>& getFullImpulseResponse() const { return decoded != nullptr ? decoded->samples : noResponse; }
     const juce::AudioBuffer<float>& getTrimmedImpulseResponse() const { return trimmedImpulseResponse; }
     TrimSize getLastTrimSize() const { return lastTrimSize; }
     float getLengthValue() const { return lengthValue.load(); }
@@ -96,58 +117,71 @@ public:
 
 private:
     // What the worker is doing; the audio thread starts a job only from idle and takes a finished
-    // response only from responseReady.
+    // convolution only from responseReady.
     enum WorkerState : int { idle, selecting, rebuilding, responseReady };
 
-    struct Worker : juce::Thread
-    {
-        explicit Worker (ConvolutionReverb& r) : juce::Thread ("Reverb response worker"), reverb (r) {}
-        void run() override;
-        ConvolutionReverb& reverb;
-    };
+    static constexpr int retiredSlots = 4;
 
     void lengthChanged (float newLength);
     void decayChanged (float newDecay);
     void clearImpulseResponse();
-    void runJob (int job);
-    void prepareResponseForConvolution();
-    void handResponseToConvolution();
+    void runJob();
+    std::unique_ptr<PartitionedConvolution> buildConvolution();
+    void freeRetiredConvolutions();
+    void dropConvolutions();
+    void takeReadyConvolution();
+    void retire (std::unique_ptr<PartitionedConvolution>& convolution) noexcept;
+    void crossfade (const juce::dsp::AudioBlock<float>& part, bool wait) noexcept;
     void handleAsyncUpdate() override;
 
     std::atomic<int> requestState { selectRequest };
     std::atomic<int> requestedType { 0 };
-    std::unique_ptr<juce::dsp::Convolution> convolution;
-    const int headSize = 4096;
     float impulseResponseSampleRate = 44100.0f;
-    juce::AudioBuffer<float> fullImpulseResponse;
-    juce::AudioBuffer<float> trimmedImpulseResponse;
-    std::unique_ptr<juce::AudioFormatReader> impulseResponseReader;
     // Written by the parameters' callbacks, read by the worker's rebuild and the tail.
     std::atomic<float> lengthValue { 1.0f };
     std::atomic<float> decayValue { 0.0f };
     // Written by the worker, read by the callbacks, the audio thread and the editor.
     std::atomic<float> impulseResponseSeconds { 0.0f };
+
+    // The worker's: the decoded response (shared with other reverbs playing it), the trimmed copy
+    // while a convolution is built from it, and the finished convolution until a block takes it.
+    std::shared_ptr<const ImpulseResponseCache::Decoded> decoded;
+    const juce::AudioBuffer<float> noResponse = []
+    {
+        juce::AudioBuffer<float> silence (2, 1);
+        silence.clear();
+        return silence;
+    }();
+    juce::AudioBuffer<float> trimmedImpulseResponse;
     TrimSize lastTrimSize { 0, 0 };
+    juce::SharedResourcePointer<ImpulseResponseCache> cache;
+    std::unique_ptr<PartitionedConvolution> readyConvolution;
+    double readyRate = 0.0;
+    float readySeconds = 0.0f;
+    // Held by the worker's job, and by prepare and release, which change what the job works on.
+    juce::CriticalSection jobLock;
 
     // The hand-over between the worker and the audio thread.
     std::atomic<int> workerState { idle };
     std::atomic<int> selectedType { 0 };
-    // The finished response, its silent ends cut away as the convolution would cut them, with
-    // room for a few trailing zeros; its length and the trimmed length in seconds.
-    juce::AudioBuffer<float> responseForConvolution;
-    int responseSamples = 0;
-    float responseSeconds = 0.0f;
+    std::array<std::atomic<PartitionedConvolution*>, retiredSlots> retired {};
 
-    // Audio thread.
-    int preparedBlockSize = 0;
-    double preparedSampleRate = 0.0;
-    bool responseHandedOver = false;
-    // A response handed to the convolution that it has not switched to yet, and the size it will
-    // have there.
-    std::atomic<bool> convolutionLoading { false };
-    int loadingSize = 0;
+    // Set by prepare, read by the worker and the audio thread.
+    std::atomic<double> preparedSampleRate { 0.0 };
+    std::atomic<int> preparedBlockSize { 0 };
+
+    // Audio thread: the convolution playing, the one it crossfades from, and where the crossfade is.
+    std::unique_ptr<PartitionedConvolution> current;
+    std::unique_ptr<PartitionedConvolution> previous;
+    juce::AudioBuffer<float> fadeBuffer;
+    int fadePosition = 0;
+    int fadeLength = 1;
+    std::atomic<bool> responsePlaying { false };
     std::atomic<bool> convolutionRunning { false };
+    std::atomic<bool> waitForLateResults { false };
     std::atomic<float> ringingSeconds { 0.0f };
+    std::atomic<juce::int64> lateTailSegments { 0 };
+    juce::int64 lateCounted = 0;
 
     // Length in samples and sample rate of every embedded response, read once at construction.
     std::array<std::pair<int, double>, numImpulseResponses + 1> responseSizes {};
@@ -158,7 +192,8 @@ private:
     // callbacks only store atomics and mark a request.
     std::unique_ptr<DirectParameterListener> lengthAttachment;
     std::unique_ptr<DirectParameterListener> decayAttachment;
-    Worker worker { *this };
+    // Last: removed from the worker (and a run under way finished) before anything it touches goes.
+    BackgroundJob job { [this] { runJob(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConvolutionReverb)
 };

@@ -115,6 +115,15 @@ const juce::String SaldenoStudioTarnholmAudioProcessor::getName() const
 
 void SaldenoStudioTarnholmAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    // Some hosts probe with a rate of 0: nothing can be prepared for it. The plug-in stays
+    // unprepared, passing the dry signal as before any preparation, until a real rate comes.
+    if (! (sampleRate > 0.0 && std::isfinite (sampleRate)))
+    {
+        markUnprepared();
+        reverb->prepare ({ 0.0, 0, 2 });
+        return;
+    }
+
     try
     {
         MidiInputDevices::refresh();
@@ -223,6 +232,7 @@ void SaldenoStudioTarnholmAudioProcessor::MidiDeviceWatcher::timerCallback()
 
 void SaldenoStudioTarnholmAudioProcessor::releaseResources()
 {
+    reverb->release();
 }
 
 void SaldenoStudioTarnholmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -515,6 +525,7 @@ float SaldenoStudioTarnholmAudioProcessor::processReverb (int numSamples)
 
     // After a switch to "None" the convolution rings on with the response it holds while the
     // reverb level fades, so the tail does not stop with a click.
+    reverb->setNonRealtime (isNonRealtime());
     reverb->serveRequests();
     const bool convolved = reverb->process (juce::dsp::AudioBlock<float> (reverbBuffer).getSubBlock (0, (size_t) numSamples),
                                             level > 0.0f);

@@ -363,6 +363,13 @@ TEST_F (Allocations, NoBlockAllocatesOrLocks)
               }
               counted (a, 20);
           } },
+        { "the reverb switched off, rung out, and on again", [&] (Allocations& a)
+          {
+              a.setUnits (reverbType, 0.0f);
+              counted (a, 30);
+              a.setUnits (reverbType, 10.0f);
+              waitForReverb (a.processor.getReverb(), [&a] { a.block (maximumBlock, true); });
+          } },
         { "the longest reverb type selected", [&] (Allocations& a)
           {
               a.setUnits (reverbType, 34.0f);

@@ -52,6 +52,9 @@ namespace
 
         void prepare (int numSamples = blockSize, double sampleRate = rate)
         {
+            // The tests render faster than real time, as a host's bounce does, and say so: the
+            // reverb's tail is then waited for rather than left out when it is late.
+            processor.setNonRealtime (true);
             processor.setRateAndBufferSizeDetails (sampleRate, numSamples);
             processor.prepareToPlay (sampleRate, numSamples);
         }

@@ -6,8 +6,11 @@
 #include "tests/support/MessagePump.h"
 #include "tests/support/ReverbResponses.h"
 #include "tests/support/ReverbSettling.h"
+#include "tests/support/Signals.h"
 
 
+#include <cmath>
+#include <limits>
 #include <thread>
 
 namespace
@@ -34,6 +37,8 @@ namespace
     protected:
         void SetUp() override
         {
+            // Blocks run faster than real time here: the tail is waited for, never left out.
+            reverb.setNonRealtime (true);
             reverb.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
         }
 
@@ -379,14 +384,35 @@ TEST_F (ConvolutionReverbTest, ResumingAfterNoneDoesNotReplayWhatWasHeardBefore)
     block.clear();
     processBlock (block);
 
-    // Back to the same room: silence in gives silence out, not the old room's ringing.
+    // Back to a room: until its own convolution is built, neither the old room's ringing nor the
+    // old room itself is heard, whatever comes in.
     ASSERT_TRUE (settle());
-    reverb.requestImpulseResponse (4);
-    ASSERT_EQ (reverb.serveRequests(), Served::selection);
-    ASSERT_TRUE (MessagePump::runUntil ([this] { return reverb.hasImpulseResponse(); }));
-    block.clear();
-    processBlock (block);
-    EXPECT_EQ (block.getMagnitude (0, blockSize), 0.0f);
+    for (const int type : { 4, 10 })
+    {
+        SCOPED_TRACE (type);
+        reverb.requestImpulseResponse (0);
+        ASSERT_TRUE (settle());
+        block.clear();
+        processBlock (block);
+
+        reverb.requestImpulseResponse (type);
+        ASSERT_EQ (reverb.serveRequests(), Served::selection);
+        ASSERT_TRUE (MessagePump::runUntil ([this] { return reverb.hasImpulseResponse(); }));
+        block.clear();
+        processBlock (block);
+        EXPECT_EQ (block.getMagnitude (0, blockSize), 0.0f);
+
+        block.makeCopyOf (signals::noise (2, blockSize), true);
+        processBlock (block);
+        EXPECT_EQ (block.getMagnitude (0, blockSize), 0.0f);
+        EXPECT_FALSE (reverb.isResponsePlaying());
+
+        // Then the new room plays.
+        ASSERT_TRUE (settle());
+        block.makeCopyOf (signals::noise (2, blockSize), true);
+        processBlock (block);
+        EXPECT_GT (block.getMagnitude (0, blockSize), 0.001f);
+    }
 }
 
 TEST_F (ConvolutionReverbTest, FirstSelectionIsSilentUntilItsResponseIsLoaded)
@@ -496,4 +522,75 @@ TEST (ProcessorReverb, TheBlockAsksForTheChosenTypeAndServesIt)
 
     ASSERT_TRUE (MessagePump::runUntil ([&] { return reverb.hasImpulseResponse() && reverb.getImpulseResponseSeconds()->load() < 0.3f; }));
     EXPECT_NEAR (processor.getImpulseResponseLength()->load(), 12509.0f / 44100.0f, 1.0e-6f);
+}
+
+TEST_F (ConvolutionReverbTest, ARateThatIsNotARealRateLeavesTheReverbSilentUntilOneIs)
+{
+    serveStartUp();
+    selectAndLoad (10);
+
+    for (const double rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        SCOPED_TRACE (rate);
+        reverb.prepare ({ rate, (juce::uint32) blockSize, 2 });
+
+        // Requests are still served; nothing is built or played for such a rate.
+        auto block = signals::noise (2, blockSize);
+        const auto input = block;
+        ASSERT_TRUE (MessagePump::runUntil ([&]
+        {
+            reverb.serveRequests();
+            block = input;
+            processBlock (block);
+            return ! reverb.hasWorkInFlight();
+        }));
+        EXPECT_FALSE (reverb.isResponsePlaying());
+        EXPECT_FALSE (reverb.process (juce::dsp::AudioBlock<float> (block)));
+    }
+
+    reverb.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+    ASSERT_TRUE (settle());
+    EXPECT_TRUE (reverb.isResponsePlaying());
+}
+
+TEST (ProcessorReverb, ARateThatIsNotARealRateLeavesThePluginUnpreparedUntilOneIs)
+{
+    constexpr int hostBlockSize = 256;
+    SaldenoStudioTarnholmAudioProcessor processor;
+    auto* type = processor.getParameterList()->at (ParameterIndex::reverbType);
+    type->setValueNotifyingHost (type->convertTo0to1 (10.0f));
+    juce::MidiBuffer midi;
+
+    const auto prepareAndSettle = [&] (double rate)
+    {
+        processor.setRateAndBufferSizeDetails (rate, hostBlockSize);
+        processor.prepareToPlay (rate, hostBlockSize);
+        juce::AudioBuffer<float> block (2, hostBlockSize);
+        return waitForReverb (processor.getReverb(), [&] { block.clear(); processor.processBlock (block, midi); });
+    };
+
+    ASSERT_TRUE (prepareAndSettle (48000.0));
+    ASSERT_TRUE (processor.getReverb().isResponsePlaying());
+
+    // A host probing with such a rate while a response is loaded: preparation returns (it used
+    // to resample the response to that rate for ever), and blocks pass without the reverb.
+    for (const double rate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN() })
+    {
+        SCOPED_TRACE (rate);
+        processor.setRateAndBufferSizeDetails (rate, hostBlockSize);
+        processor.prepareToPlay (rate, hostBlockSize);
+
+        for (int b = 0; b < 4; ++b)
+        {
+            auto block = signals::noise (2, hostBlockSize);
+            processor.processBlock (block, midi);
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < hostBlockSize; ++i)
+                    ASSERT_TRUE (std::isfinite (block.getSample (channel, i)));
+        }
+        EXPECT_FALSE (processor.getReverb().isResponsePlaying());
+    }
+
+    ASSERT_TRUE (prepareAndSettle (48000.0));
+    EXPECT_TRUE (processor.getReverb().isResponsePlaying());
 }

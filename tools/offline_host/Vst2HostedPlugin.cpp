@@ -52,6 +52,8 @@ void Vst2HostedPlugin::prepare (double sampleRate, int maximumBlockSize)
     inputs.setSize (juce::jmax (2, plugin->numInputs()), maximumBlockSize);
     outputs.setSize (plugin->numOutputs(), maximumBlockSize);
     inputs.clear();
+    // A render runs faster than real time, and the plug-in is told so, as a host's bounce does.
+    plugin->setOffline (true);
     plugin->prepare (sampleRate, maximumBlockSize);
 }
 

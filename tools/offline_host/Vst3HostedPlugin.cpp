@@ -92,6 +92,8 @@ void Vst3HostedPlugin::prepare (double sampleRate, int maximumBlockSize)
     channels.setSize (juce::jmax (2, instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()),
                       maximumBlockSize);
     midi.ensureSize (256);
+    // A render runs faster than real time, and the plug-in is told so, as a host's bounce does.
+    instance->setNonRealtime (true);
     instance->setRateAndBufferSizeDetails (sampleRate, maximumBlockSize);
     instance->prepareToPlay (sampleRate, maximumBlockSize);
     prepared = true;

@@ -49,6 +49,7 @@ struct Vst2Plugin::State
     VstTimeInfo timeInfo {};
     std::atomic<int> automations { 0 };
     std::function<bool (int, int)> sizeWindow;
+    std::atomic<bool> offline { false };
 
     // The plug-in may call back before it has handed out its effect (JUCE asks for the host's
     // version from inside the entry point); calls without a known effect go to the instance
@@ -74,7 +75,7 @@ struct Vst2Plugin::State
             case audioMasterAutomate:               automations.fetch_add (1, std::memory_order_relaxed); return 0;
             case audioMasterGetTime:                return reinterpret_cast<VstIntPtr> (&timeInfo);
             case audioMasterGetSampleRate:          return (VstIntPtr) timeInfo.sampleRate;
-            case audioMasterGetCurrentProcessLevel: return kVstProcessLevelRealtime;
+            case audioMasterGetCurrentProcessLevel: return offline ? kVstProcessLevelOffline : kVstProcessLevelRealtime;
             case audioMasterGetVendorVersion:       return 1;
             case audioMasterGetVendorString:        copyString (ptr, kHostVendor, kVstMaxVendorStrLen); return 1;
             case audioMasterGetProductString:       copyString (ptr, kHostProduct, kVstMaxProductStrLen); return 1;
@@ -242,6 +243,11 @@ bool Vst2Plugin::setSpeakerArrangement (int inputChannels, int outputChannels)
 {
     SpeakerArrangementStorage input (inputChannels), output (outputChannels);
     return dispatch (effSetSpeakerArrangement, 0, reinterpret_cast<std::intptr_t> (input.get()), output.get()) != 0;
+}
+
+void Vst2Plugin::setOffline (bool shouldBeOffline)
+{
+    state->offline = shouldBeOffline;
 }
 
 void Vst2Plugin::prepare (double sampleRate, int maximumBlockSize)

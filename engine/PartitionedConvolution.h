@@ -1,0 +1,147 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "engine/BackgroundWorker.h"
+
+// A zero-latency convolution of up to two channels (input channel c with response channel c) whose
+// cost per block does not grow with the response's length. The block computes only a short head,
+// uniformly partitioned at about the block length. The rest of the response is split into up to
+// three tail stages, each of partitions eight times longer than the last, that threads of their
+// own compute ahead of time: a stage of partition size P starts 2P samples into the response, so
+// its result is due P samples after its input is complete, and the stages before it (the head
+// first) cover those samples. The audio thread hands input over through a ring and takes results
+// from per-stage slots, without waiting, locks or allocation; a result that is not ready when due
+// is left out and counted (only a starved machine gets there), unless the caller asks to wait,
+// as an offline render may.
+//
+// The tail threads are shared by every instance in the process: one per stage, so that a short
+// stage's result never waits behind a longer stage's larger transforms, each asleep on a
+// semaphore until an audio thread has completed one of its segments.
+class PartitionedConvolution
+{
+public:
+    static constexpr int maximumChannels = 2;
+    // Partitions of the head: its first partition is the block's own, and its length is twice the
+    // first tail stage's partition size.
+    static constexpr int headPartitions = 32;
+    // The first tail stage's partitions are this many head partitions long; each further stage's
+    // stageRatio times the last's, while they stay within largestTailPartition.
+    static constexpr int firstStageRatio = headPartitions / 2;
+    static constexpr int stageRatio = 8;
+    static constexpr int largestTailPartition = 65536;
+    static constexpr int maximumTailStages = 3;
+
+    // The response transformed into partitions for a given head partition size; immutable, so
+    // instances playing the same response at the same rate and block size may share it.
+    class Response
+    {
+    public:
+        // Off the audio thread. The response is played as given (any trimming and scaling is the
+        // caller's); blockSize is the largest block the convolution will be asked to process.
+        Response (const juce::AudioBuffer<float>& samples, int blockSize);
+
+        int getNumChannels() const { return numChannels; }
+        int getHeadPartitionSize() const { return stages[0].partitionSize; }
+
+    private:
+        friend class PartitionedConvolution;
+
+        struct Stage
+        {
+            int partitionSize = 0;
+            int offset = 0;         // where in the response the stage starts
+            int numPartitions = 0;  // 0: the response ends before this stage
+            // Per channel, numPartitions spectra of partitionSize + 1 complex bins, interleaved.
+            std::array<std::vector<float>, maximumChannels> spectra;
+
+            int bins() const { return partitionSize + 1; }
+            const float* spectrum (int channel, int partition) const { return spectra[(size_t) channel].data() + (size_t) partition * 2 * (size_t) bins(); }
+        };
+
+        int numChannels = 0;
+        int length = 0;
+        std::array<Stage, maximumTailStages + 1> stages; // the head first
+    };
+
+    // Off the audio thread: builds the state that plays the response and registers the tail
+    // stages with the process's tail threads.
+    explicit PartitionedConvolution (std::shared_ptr<const Response> response);
+
+    // Off the audio thread; waits for a tail computation of this convolution under way.
+    ~PartitionedConvolution();
+
+    // Audio thread: convolves the block in place, any length; channels beyond the response's
+    // are left as they are. With waitForLateResults (offline work, tests) a tail result that is
+    // not ready yet is waited for instead of left out.
+    void process (const juce::dsp::AudioBlock<float>& block, bool waitForLateResults = false) noexcept;
+
+    // Tail segments that were not ready when their output was due, since construction.
+    juce::int64 getLateSegments() const { return lateSegments.load (std::memory_order_relaxed); }
+
+private:
+    template <int stageNumber>
+    struct TailWorker;
+    template <int stageNumber>
+    BackgroundWorker& holdTailWorker();
+
+    // A tail stage's state: its frequency-domain delay line, its results for the audio thread and
+    // the job its thread runs.
+    struct TailStage : BackgroundWorker::Job
+    {
+        TailStage (PartitionedConvolution& owner, const Response::Stage& layout, BackgroundWorker& worker);
+        void run() override;
+        void computeSegment (juce::int64 segment);
+
+        PartitionedConvolution& owner;
+        const Response::Stage& layout;
+        BackgroundWorker& worker;
+        juce::dsp::FFT fft;
+        std::array<std::vector<float>, maximumChannels> delayLine;  // input spectra, numPartitions each
+        std::array<std::vector<float>, maximumChannels> overlap;    // the second half of the last result
+        std::array<std::vector<float>, maximumChannels> results;    // resultSlots blocks of partitionSize
+        juce::int64 segmentsDone = 0;                               // tail thread's own count
+        // Segments whose result is in its slot, written by the tail thread, read by the audio thread.
+        std::atomic<juce::int64> segmentsReady { 0 };
+        juce::int64 lastLateSegment = -1;                           // audio thread
+    };
+
+    // Enough that a slot is written again only after the audio thread has read it.
+    static constexpr int resultSlots = 3;
+
+    void processHead (float* const* channels, int numChannels, int numSamples) noexcept;
+    void addTail (TailStage& stage, float* const* channels, int numChannels, int numSamples, bool waitForLateResults) noexcept;
+    void writeInput (float* const* channels, int numChannels, int numSamples) noexcept;
+
+    std::shared_ptr<const Response> response;
+    const int numChannels;
+    const int headSize;
+
+    // Head, audio thread only.
+    juce::dsp::FFT headFft;
+    std::array<std::vector<float>, maximumChannels> headInput;      // the current partition, 2 x headSize with zeros
+    std::array<std::vector<float>, maximumChannels> headDelayLine;  // input spectra, headPartitions each
+    std::array<std::vector<float>, maximumChannels> headOverlap;    // headSize
+    std::array<std::vector<float>, maximumChannels> headPast;       // the older partitions' sum, 2 x bins
+    std::vector<float> headWork;                                    // 4 x headSize
+    int headPosition = 0;
+    int headCurrent = 0;
+
+    // Input for the tail stages: a ring the audio thread writes and the tail threads read.
+    std::array<std::vector<float>, maximumChannels> inputRing;
+    int ringMask = 0;
+    juce::int64 samplesIn = 0;                                      // audio thread
+    std::atomic<juce::int64> samplesPublished { 0 };
+
+    std::atomic<juce::int64> lateSegments { 0 };
+    std::vector<std::unique_ptr<TailStage>> tailStages;
+    // Keep the process's tail threads this convolution uses.
+    std::vector<std::shared_ptr<void>> tailWorkers;
+
+    JUCE_DECLARE_NON_COPYABLE (PartitionedConvolution)
+};
