@@ -81,11 +81,21 @@ TEST (IdleThreads, AnInstanceThatIsNotProcessingWakesNothing)
         std::cout << "  " << name << ": " << woken << " wake-ups in 2 s\n";
     }
 
-    // The reverb's tail threads and the process's background worker must exist and stay asleep.
+    // The reverb's tail threads and the process's background worker must exist, and no thread may
+    // wake but JUCE's timer thread, which serves the message thread's timers (in a host the
+    // message thread runs anyway).
     for (const std::string name : { "Reverb tail 1", "Reverb tail 2", "Quellary worker" })
     {
         SCOPED_TRACE (name);
-        ASSERT_EQ (after.count (name), 1u);
-        EXPECT_EQ (after.at (name) - (before.count (name) != 0 ? before.at (name) : 0), 0);
+        EXPECT_EQ (after.count (name), 1u);
+    }
+
+    for (const auto& [name, count] : after)
+    {
+        if (name == "JUCE Timer")
+            continue;
+
+        SCOPED_TRACE (name);
+        EXPECT_EQ (count - (before.count (name) != 0 ? before.at (name) : 0), 0);
     }
 }
