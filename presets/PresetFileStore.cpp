@@ -33,24 +33,47 @@ PresetFileStore::PresetFileStore (const juce::String& folderName, ParameterList*
 
 PresetFileStore::~PresetFileStore() = default;
 
-void PresetFileStore::setPresetNameCallback (TextCallback callback)
+template <typename Function>
+PresetFileStore::CallbackToken PresetFileStore::install (InstalledCallback<Function>& slot, Function function)
 {
-    onPresetNameChanged = std::move (callback);
+    slot.function = std::move (function);
+    slot.token = ++lastToken;
+    return slot.token;
 }
 
-void PresetFileStore::setDialogFolderCallback (TextCallback callback)
+template <typename Function>
+void PresetFileStore::removeIfInstalled (InstalledCallback<Function>& slot, CallbackToken token)
 {
-    onDialogFolderChosen = std::move (callback);
+    if (slot.token == token)
+        slot = {};
 }
 
-void PresetFileStore::setSaveRefusedCallback (std::function<void()> callback)
+void PresetFileStore::removeCallback (CallbackToken token)
 {
-    onSaveRefused = std::move (callback);
+    removeIfInstalled (onPresetNameChanged, token);
+    removeIfInstalled (onFavouriteSlotChanged, token);
+    removeIfInstalled (onDialogFolderChosen, token);
+    removeIfInstalled (onSaveRefused, token);
 }
 
-void PresetFileStore::setFavouriteSlotCallback (std::function<void (int)> callback)
+PresetFileStore::CallbackToken PresetFileStore::setPresetNameCallback (TextCallback callback)
 {
-    onFavouriteSlotChanged = std::move (callback);
+    return install (onPresetNameChanged, std::move (callback));
+}
+
+PresetFileStore::CallbackToken PresetFileStore::setDialogFolderCallback (TextCallback callback)
+{
+    return install (onDialogFolderChosen, std::move (callback));
+}
+
+PresetFileStore::CallbackToken PresetFileStore::setSaveRefusedCallback (std::function<void()> callback)
+{
+    return install (onSaveRefused, std::move (callback));
+}
+
+PresetFileStore::CallbackToken PresetFileStore::setFavouriteSlotCallback (std::function<void (int)> callback)
+{
+    return install (onFavouriteSlotChanged, std::move (callback));
 }
 
 void PresetFileStore::setFileChooser (std::unique_ptr<PresetFileChooser> newChooser)
@@ -327,8 +350,8 @@ void PresetFileStore::notifyFavouriteSlot()
         if (fileName == favouritePrefix + juce::String (k) + extension)
             slot = k - 1;
 
-    if (onFavouriteSlotChanged)
-        onFavouriteSlotChanged (slot);
+    if (onFavouriteSlotChanged.function)
+        onFavouriteSlotChanged.function (slot);
 }
 
 void PresetFileStore::loadFavourite (int slot)
@@ -408,8 +431,8 @@ void PresetFileStore::finishSave (const juce::File& chosen)
 
     if (isChordPresetName (chosen.getFullPathName()))
     {
-        if (onSaveRefused)
-            onSaveRefused();
+        if (onSaveRefused.function)
+            onSaveRefused.function();
         return;
     }
 
@@ -444,8 +467,8 @@ void PresetFileStore::makeChosenFileCurrent (const juce::File& chosen)
         extraFiles = PresetFileIO::listPresetFiles (currentFile.getParentDirectory());
     }
 
-    if (onDialogFolderChosen)
-        onDialogFolderChosen (folderName);
+    if (onDialogFolderChosen.function)
+        onDialogFolderChosen.function (folderName);
 
     rebuildFileList();
     notifyFavouriteSlot();
@@ -570,8 +593,8 @@ void PresetFileStore::ensureCurrentFolderExists()
 
 void PresetFileStore::reportPresetName (const juce::String& text) const
 {
-    if (onPresetNameChanged)
-        onPresetNameChanged (text);
+    if (onPresetNameChanged.function)
+        onPresetNameChanged.function (text);
 }
 
 //==============================================================================

@@ -38,17 +38,24 @@ public:
                      juce::String* targetFolder, juce::String* openSaveDir);
     ~PresetFileStore();
 
+    // Each set function replaces its callback and hands back a token for the one it installed.
+    // A host may open the next editor before it deletes the last one: removeCallback clears a
+    // callback only while it is still the one the token was handed out with, so the editor that
+    // closes late leaves the next one's callbacks in place.
+    using CallbackToken = juce::uint64;
+    void removeCallback (CallbackToken token);
+
     // The current preset's name or an error text. Unset until an editor installs it.
-    void setPresetNameCallback (TextCallback callback);
+    CallbackToken setPresetNameCallback (TextCallback callback);
     // Favourite slot 0 to 4 of the current file, or noFavouriteSlot. Unset until an editor installs it.
-    void setFavouriteSlotCallback (std::function<void (int)> callback);
+    CallbackToken setFavouriteSlotCallback (std::function<void (int)> callback);
 
     // The category folder's name of a file a dialog made current, or an empty text when the file
     // lies elsewhere. Unset until an editor installs it.
-    void setDialogFolderCallback (TextCallback callback);
+    CallbackToken setDialogFolderCallback (TextCallback callback);
     // A save refused because the chosen file carries a chord preset's name. Unset until an
     // editor installs it.
-    void setSaveRefusedCallback (std::function<void()> callback);
+    CallbackToken setSaveRefusedCallback (std::function<void()> callback);
 
     // Replaces the file dialog; tests hand in one that answers without a window.
     void setFileChooser (std::unique_ptr<PresetFileChooser> newChooser);
@@ -161,10 +168,25 @@ private:
 
     void reportPresetName (const juce::String& text) const;
 
-    TextCallback onPresetNameChanged;
-    std::function<void (int)> onFavouriteSlotChanged;
-    TextCallback onDialogFolderChosen;
-    std::function<void()> onSaveRefused;
+    // A callback with the token it was installed with.
+    template <typename Function>
+    struct InstalledCallback
+    {
+        Function function;
+        CallbackToken token = 0;
+    };
+
+    template <typename Function>
+    CallbackToken install (InstalledCallback<Function>& slot, Function function);
+
+    template <typename Function>
+    static void removeIfInstalled (InstalledCallback<Function>& slot, CallbackToken token);
+
+    InstalledCallback<TextCallback> onPresetNameChanged;
+    InstalledCallback<std::function<void (int)>> onFavouriteSlotChanged;
+    InstalledCallback<TextCallback> onDialogFolderChosen;
+    InstalledCallback<std::function<void()>> onSaveRefused;
+    CallbackToken lastToken = 0;
     int currentIndex = 0;
     juce::File rootFolder;
     juce::File currentFolder;

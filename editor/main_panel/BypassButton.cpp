@@ -11,7 +11,12 @@ namespace
 
 BypassButton::BypassButton (juce::RangedAudioParameter* bypassParameter)
     : parameter (bypassParameter),
-      attachment (*bypassParameter, [this] (float) { repaint(); })
+      attachment (*bypassParameter,
+                  [this] (float)
+                  {
+                      updateLabelColour();
+                      repaint();
+                  })
 {
     onImage = resources->getSharedDrawable (onStartingImage);
     offImage = resources->getSharedDrawable (offStartingImage);
@@ -40,6 +45,17 @@ void BypassButton::setColours (juce::Colour onColourToUse, juce::Colour offColou
 {
     onColour = onColourToUse;
     offColour = offColourToUse;
+    updateLabelColour();
+}
+
+bool BypassButton::isEngaged() const
+{
+    return parameter->getValue() != 0.0f;
+}
+
+void BypassButton::updateLabelColour()
+{
+    label.setColour (juce::Label::textColourId, isEngaged() ? onColour : offColour.withAlpha (offTextAlpha));
 }
 
 void BypassButton::mouseDown (const juce::MouseEvent&)
@@ -55,10 +71,7 @@ void BypassButton::mouseUp (const juce::MouseEvent&)
 
 void BypassButton::paint (juce::Graphics& g)
 {
-    const bool engaged = parameter->getValue() != 0.0f;
-    label.setColour (juce::Label::textColourId, engaged ? onColour : offColour.withAlpha (offTextAlpha));
-
-    if (const auto* image = engaged ? onImage : offImage)
+    if (const auto* image = isEngaged() ? onImage : offImage)
         image->drawWithin (g, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit, 1.0f);
 }
 

@@ -24,6 +24,9 @@ public:
     juce::Label& getLabel() { return label; }
 
 private:
+    bool isEngaged() const;
+    void updateLabelColour();
+
     juce::SharedResourcePointer<EditorResources> resources;
     juce::RangedAudioParameter* parameter = nullptr;
     juce::ParameterAttachment attachment;

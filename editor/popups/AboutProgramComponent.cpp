@@ -19,7 +19,15 @@ AboutProgramComponent::AboutProgramComponent (ThemeManager* manager)
 {
     closeIcon = juce::Drawable::createFromImageData (closeIconSvg, std::strlen (closeIconSvg));
     label.setInterceptsMouseClicks (false, false);
+    label.setText (buildAboutText(), juce::dontSendNotification);
     addAndMakeVisible (label);
+    themeManager->addListener (this);
+    changeResource();
+}
+
+void AboutProgramComponent::changeResource()
+{
+    label.setColour (juce::Label::textColourId, themeManager->getColours().getColour11());
 }
 
 AboutProgramComponent::~AboutProgramComponent() = default;
@@ -50,9 +58,6 @@ void AboutProgramComponent::resized()
 
 void AboutProgramComponent::paint (juce::Graphics& g)
 {
-    label.setColour (juce::Label::textColourId, themeManager->getColours().getColour11());
-    label.setText (buildAboutText(), juce::dontSendNotification);
-
     // The shadow's blur and the full-size background are the costly part, and they change only
     // with the size and the theme: they are drawn once into an image at the display's scale.
     const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();

@@ -5,13 +5,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/theme/EditorResources.h"
+#include "editor/theme/ResourceChanger.h"
 
 class ThemeManager;
 
 // The about panel: the product's name, version, platform, the maker's contacts and notices over
 // the theme's background and picture, with a close cross. Any click closes it (the click
 // catcher above it takes the click).
-class AboutProgramComponent : public juce::Component
+class AboutProgramComponent : public juce::Component,
+                              public ResourceChanger
 {
 public:
     explicit AboutProgramComponent (ThemeManager* themeManager);
@@ -19,6 +21,7 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void changeResource() override;
 
     static juce::String buildAboutText();
 

@@ -30,11 +30,37 @@ WebsiteComponent::WebsiteComponent (PopuppWindowComponent* owner, const juce::St
     addAndMakeVisible (label);
     // Clicks on the caption are clicks on the row.
     label.addMouseListener (this, false);
+    themeManager->addListener (this);
+    changeResource();
 }
 
 WebsiteComponent::~WebsiteComponent()
 {
     label.removeMouseListener (this);
+}
+
+juce::Colour WebsiteComponent::fillColour() const
+{
+    const auto colour = themeManager->getColours().getColour10();
+    return hovered ? dimmed (colour) : colour;
+}
+
+juce::Colour WebsiteComponent::lineColour() const
+{
+    const auto colour = themeManager->getColours().getColour0();
+    return hovered ? dimmed (colour) : colour;
+}
+
+void WebsiteComponent::changeResource()
+{
+    label.setColour (juce::Label::textColourId, lineColour());
+}
+
+void WebsiteComponent::setHovered (bool isNowHovered)
+{
+    hovered = isNowHovered;
+    changeResource();
+    repaint();
 }
 
 void WebsiteComponent::resized()
@@ -45,26 +71,19 @@ void WebsiteComponent::resized()
 
 void WebsiteComponent::paint (juce::Graphics& g)
 {
-    const auto& colours = themeManager->getColours();
-    const auto fill = hovered ? dimmed (colours.getColour10()) : colours.getColour10();
-    const auto line = hovered ? dimmed (colours.getColour0()) : colours.getColour0();
-
-    g.fillAll (fill);
-    g.setColour (line);
+    g.fillAll (fillColour());
+    g.setColour (lineColour());
     g.drawRect (getLocalBounds(), 1);
-    label.setColour (juce::Label::textColourId, line);
 }
 
 void WebsiteComponent::mouseEnter (const juce::MouseEvent&)
 {
-    hovered = true;
-    repaint();
+    setHovered (true);
 }
 
 void WebsiteComponent::mouseExit (const juce::MouseEvent&)
 {
-    hovered = false;
-    repaint();
+    setHovered (false);
 }
 
 void WebsiteComponent::mouseDown (const juce::MouseEvent&)

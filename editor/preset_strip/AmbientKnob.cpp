@@ -9,6 +9,7 @@ AmbientKnob::AmbientKnob (juce::Drawable* knobImageToTurn, juce::RangedAudioPara
 
     arc->radiusRatio = 0.335f;
     arc->thicknessRatio = 0.037f;
+    updateArcColour();
 }
 
 AmbientKnob::~AmbientKnob() = default;
@@ -26,11 +27,24 @@ void AmbientKnob::resized()
     caption.setBounds (0, (int) (H * 0.04f), (int) W, (int) (H * 0.2f));
 }
 
+void AmbientKnob::enablementChanged()
+{
+    updateArcColour();
+}
+
+void AmbientKnob::parentHierarchyChanged()
+{
+    updateArcColour();
+}
+
+void AmbientKnob::updateArcColour()
+{
+    arc->setColour (isEnabled() ? ambientArcColour : disabledArcColour);
+    arc->repaint();
+}
+
 void AmbientKnob::paint (juce::Graphics& g)
 {
-    // The arc paints after this, in the same pass, with the colour set here.
-    arc->setColour (isEnabled() ? ambientArcColour : disabledArcColour);
-
     if (blockImage == nullptr)
         return;
 
@@ -50,7 +64,7 @@ void AmbientKnob::changeResource()
 
     caption.setColour (juce::Label::textColourId, colours.getColour2());
     valueLabel->setTextColour (ambientValueTextColour);
-    arc->setColour (colours.getColour0());
+    updateArcColour();
 
     blockImage = themeManager->getImages().getKnobBlock();
     valueLabel->setBackground (themeManager->getImages().getValueLabel());

@@ -14,8 +14,12 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void changeResource() override;
+    void enablementChanged() override;
+    void parentHierarchyChanged() override;
 
 private:
+    void updateArcColour();
+
     juce::Colour ambientValueTextColour { 0xff477998 };
     juce::Colour ambientArcColour { 0xff477998 };
     juce::Colour disabledArcColour { 0xff233e57 };

@@ -46,16 +46,18 @@ QuickPresetPanelComponent::QuickPresetPanelComponent (PresetFileStore* presetSto
     }
 
     juce::Component::SafePointer<QuickPresetPanelComponent> safeThis (this);
-    store->setFavouriteSlotCallback ([safeThis] (int k)
-                                     {
-                                         if (safeThis != nullptr)
-                                             safeThis->favouriteSlotChanged (k);
-                                     });
+    favouriteSlotCallback = store->setFavouriteSlotCallback (
+        [safeThis] (int k)
+        {
+            if (safeThis != nullptr)
+                safeThis->favouriteSlotChanged (k);
+        });
 }
 
 QuickPresetPanelComponent::~QuickPresetPanelComponent()
 {
-    store->setFavouriteSlotCallback ({});
+    // A panel of an editor opened since keeps its own.
+    store->removeCallback (favouriteSlotCallback);
 }
 
 void QuickPresetPanelComponent::highlightSlot (int k)

@@ -10,8 +10,8 @@
 #include "editor/theme/EditorResources.h"
 #include "editor/preset_strip/QuickPresetComponent.h"
 #include "editor/theme/ResourceChanger.h"
+#include "presets/PresetFileStore.h"
 
-class PresetFileStore;
 class ThemeManager;
 
 // The five quick-preset slots under "Favourites" and over "hold to store". It keeps one slot lit,
@@ -53,6 +53,7 @@ private:
     juce::SharedResourcePointer<EditorResources> resources;
     ThemeManager* themeManager;
     PresetFileStore* store;
+    PresetFileStore::CallbackToken favouriteSlotCallback {};
     std::function<void()> dimCallback;
     int* activationIndex;
     juce::Label captionLabel;

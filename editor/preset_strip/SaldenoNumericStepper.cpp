@@ -15,6 +15,7 @@ SaldenoNumericStepper::SaldenoNumericStepper (juce::RangedAudioParameter* parame
                                                               [this] (float newValue)
                                                               {
                                                                   index = (int) newValue;
+                                                                  updatePanelEnablement();
                                                                   repaint();
                                                               });
     range = parameter->getNormalisableRange();
@@ -37,6 +38,29 @@ SaldenoNumericStepper::~SaldenoNumericStepper()
     attachment.reset();
     rightButton.reset();
     leftButton.reset();
+}
+
+void SaldenoNumericStepper::parentHierarchyChanged()
+{
+    updatePanelEnablement();
+}
+
+void SaldenoNumericStepper::updatePanelEnablement()
+{
+    // The panel around the stepper has nothing to do while the value is 0.
+    auto* panel = getParentComponent();
+    if (panel == nullptr)
+        return;
+
+    // Compared with what was last set here: isEnabled also answers for the panel's parents.
+    const bool shouldBeEnabled = index != 0;
+    if (panel == enabledPanel && panelEnabled == shouldBeEnabled)
+        return;
+
+    enabledPanel = panel;
+    panelEnabled = shouldBeEnabled;
+    panel->setEnabled (shouldBeEnabled);
+    panel->repaint();
 }
 
 void SaldenoNumericStepper::writeIndex (int newIndex)
@@ -95,19 +119,5 @@ void SaldenoNumericStepper::paint (juce::Graphics& g)
 
     g.setColour (textColour);
     g.setFont (font.withHeight (0.4f * height));
-
-    // The panel around the stepper has nothing to do while the value is 0.
-    if (auto* panel = getParentComponent())
-    {
-        // Compared with what was last set here: isEnabled also answers for the panel's parents.
-        const bool shouldBeEnabled = index != 0;
-        if (panelEnabled != shouldBeEnabled)
-        {
-            panelEnabled = shouldBeEnabled;
-            panel->setEnabled (shouldBeEnabled);
-            panel->repaint();
-        }
-    }
-
     g.drawText (getShownText(), getLocalBounds(), juce::Justification::centred, true);
 }

@@ -12,7 +12,7 @@ class ThemeManager;
 
 // A stepped parameter's value shown by name between a previous and a next arrow; the arrows
 // stop at the range's ends. Its parent (the reverb panel) is disabled while the value is 0, as
-// the stepper finds when it paints; the arrows keep working, so the user can step away from 0.
+// set whenever the value or the parent changes; the arrows keep working, so the user can step away from 0.
 class SaldenoNumericStepper : public juce::Component,
                               public ResourceChanger
 {
@@ -25,6 +25,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void changeResource() override;
+    void parentHierarchyChanged() override;
 
     void stepNext();
     void stepPrevious();
@@ -36,6 +37,7 @@ public:
 
 private:
     void writeIndex (int newIndex);
+    void updatePanelEnablement();
 
     int index = 0;
     std::unique_ptr<LoadSaveButtonComponent> rightButton;
@@ -49,6 +51,7 @@ private:
     juce::Font font;
     juce::Colour textColour { 0xff22a3e0 };
     const juce::Drawable* backgroundImage = nullptr;
+    juce::Component* enabledPanel = nullptr;
     bool panelEnabled = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SaldenoNumericStepper)

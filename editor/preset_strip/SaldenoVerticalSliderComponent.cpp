@@ -30,7 +30,12 @@ SaldenoVerticalSliderComponent::SaldenoVerticalSliderComponent (const juce::Stri
                                       if (valueCallback != nullptr)
                                           valueCallback (value);
                                   });
-    track->setThumbColourCallback ([this] (juce::Colour colour) { valueLabel->setTextColour (colour); });
+    // While the thumb is held the text keeps the pressed colour the thumb gives it.
+    track->setThumbColourCallback ([this] (juce::Colour colour)
+                                   {
+                                       thumbColour = colour;
+                                       updateTextColours();
+                                   });
 
     themeManager->addListener (this);
 }
@@ -42,6 +47,9 @@ void SaldenoVerticalSliderComponent::changeResource()
     const auto& colours = themeManager->getColours();
     textColour = colours.getColour2();
     disabledTextColour = colours.getColour1();
+    if (! track->getThumb().isDragging())
+        thumbColour = textColour;
+    updateTextColours();
     valueLabel->editorTextColour = colours.getColour0();
     valueLabel->editorHighlightColour = colours.getColour1();
 }
@@ -79,12 +87,20 @@ void SaldenoVerticalSliderComponent::resized()
                            (int) (0.25f * width), (int) (0.3f * height));
 }
 
-void SaldenoVerticalSliderComponent::paint (juce::Graphics&)
+void SaldenoVerticalSliderComponent::enablementChanged()
 {
-    const auto colour = isEnabled() ? textColour : disabledTextColour;
-    caption.setColour (juce::Label::textColourId, colour);
+    updateTextColours();
+}
 
-    // While the thumb is held the text keeps the pressed colour the thumb gave it.
-    if (! track->getThumb().isDragging())
-        valueLabel->setTextColour (colour);
+void SaldenoVerticalSliderComponent::parentHierarchyChanged()
+{
+    updateTextColours();
+}
+
+void SaldenoVerticalSliderComponent::updateTextColours()
+{
+    // The thumb's pressed colour is the disabled one, so a thumb held while the panel is
+    // disabled shows the same text either way.
+    caption.setColour (juce::Label::textColourId, isEnabled() ? textColour : disabledTextColour);
+    valueLabel->setTextColour (isEnabled() ? thumbColour : disabledTextColour);
 }

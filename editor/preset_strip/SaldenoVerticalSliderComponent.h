@@ -23,8 +23,9 @@ public:
                                     const juce::String& suffix, ThemeManager* themeManager);
     ~SaldenoVerticalSliderComponent() override;
 
-    void paint (juce::Graphics& g) override;
     void resized() override;
+    void enablementChanged() override;
+    void parentHierarchyChanged() override;
     void changeResource() override;
 
     // Called with every dragged value of the thumb.
@@ -40,12 +41,15 @@ public:
     const juce::Label& getCaption() const noexcept { return caption; }
 
 private:
+    void updateTextColours();
+
     std::function<void (float)> valueCallback;
     juce::RangedAudioParameter* parameter;
     std::unique_ptr<SaldenoSimpleVerticalSlider> track;
     std::unique_ptr<SaldenoClickableLabelComponent> valueLabel;
     juce::Colour textColour { 0xff56aefa };
     juce::Colour disabledTextColour { 0xff233e57 };
+    juce::Colour thumbColour = textColour;
     juce::Label caption;
     ThemeManager* themeManager;
     juce::SharedResourcePointer<EditorResources> resources;

@@ -24,23 +24,26 @@ UserPresetPanelComponent::UserPresetPanelComponent (PresetFileStore* presetStore
     themeManager->addListener (this);
 
     // The store reports to the panel of the editor open at the time, also the answers of dialogs
-    // another editor opened; the panel's destructor takes its callbacks back.
+    // another editor opened; the panel's destructor takes back those still its own.
     juce::Component::SafePointer<UserPresetPanelComponent> safeThis (this);
-    store->setPresetNameCallback ([safeThis] (juce::String name)
-                                  {
-                                      if (safeThis != nullptr)
-                                          safeThis->presetNameChanged (name);
-                                  });
-    store->setDialogFolderCallback ([safeThis] (juce::String folder)
-                                    {
-                                        if (safeThis != nullptr)
-                                            safeThis->showFolder (folder);
-                                    });
-    store->setSaveRefusedCallback ([safeThis]
-                                   {
-                                       if (safeThis != nullptr)
-                                           safeThis->showSaveRefusedPopup();
-                                   });
+    storeCallbacks[0] = store->setPresetNameCallback (
+        [safeThis] (juce::String name)
+        {
+            if (safeThis != nullptr)
+                safeThis->presetNameChanged (name);
+        });
+    storeCallbacks[1] = store->setDialogFolderCallback (
+        [safeThis] (juce::String folder)
+        {
+            if (safeThis != nullptr)
+                safeThis->showFolder (folder);
+        });
+    storeCallbacks[2] = store->setSaveRefusedCallback (
+        [safeThis]
+        {
+            if (safeThis != nullptr)
+                safeThis->showSaveRefusedPopup();
+        });
 
     auto* openImage = resources->getSharedDrawable (SharedDrawableEntries::textButton);
     auto* openPressedImage = resources->getSharedDrawable (SharedDrawableEntries::textButtonPressed);
@@ -85,9 +88,8 @@ UserPresetPanelComponent::UserPresetPanelComponent (PresetFileStore* presetStore
 
 UserPresetPanelComponent::~UserPresetPanelComponent()
 {
-    store->setPresetNameCallback ({});
-    store->setDialogFolderCallback ({});
-    store->setSaveRefusedCallback ({});
+    for (const auto token : storeCallbacks)
+        store->removeCallback (token);
 
     for (auto& popup : refusalPopups)
         delete popup.getComponent();

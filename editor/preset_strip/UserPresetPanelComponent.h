@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -10,8 +11,8 @@
 #include "editor/widgets/LoadSaveButtonComponent.h"
 #include "editor/theme/ResourceChanger.h"
 #include "editor/popups/SaldenoPopupWindow.h"
+#include "presets/PresetFileStore.h"
 
-class PresetFileStore;
 class ThemeManager;
 
 // The preset strip's right-hand block: the current preset's name between the previous and next
@@ -77,6 +78,8 @@ private:
     std::unique_ptr<LoadSaveButtonComponent> folderButton;
     std::unique_ptr<ChooserComponent> chooser;
     PresetFileStore* store;
+    // The name, dialog folder and save refused callbacks this panel installed.
+    std::array<PresetFileStore::CallbackToken, 3> storeCallbacks {};
     // Every refusal popup still open: each deletes itself when closed, and those left when the
     // panel goes are deleted with it.
     juce::Array<juce::Component::SafePointer<SaldenoPopupWindow>> refusalPopups;

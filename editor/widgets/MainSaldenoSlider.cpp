@@ -47,6 +47,7 @@ void MainSaldenoSlider::changeResource()
     slider->setValueLit (true);
     slider->setTitleLit (false);
     slider->setValueLit (false);
+    slider->updateValueLight();
 
     auto& images = themeManager->getImages();
     slider->setTrackImage (images.getMeterTrack());

@@ -16,6 +16,7 @@ SaldenoSlider::SaldenoSlider (juce::RangedAudioParameter* parameterToControl, ju
       attachment (*parameterToControl,
                   [this] (float)
                   {
+                      updateValueLight();
                       // While the thumb is dragged it repaints the track itself.
                       if (! thumb->isDragging())
                           repaint();
@@ -24,6 +25,7 @@ SaldenoSlider::SaldenoSlider (juce::RangedAudioParameter* parameterToControl, ju
     trackImage = resources->getSharedDrawable (startingTrack);
     thumb = std::make_unique<SliderValueSetterComponent> (parameterToControl);
     addAndMakeVisible (*thumb);
+    updateValueLight();
 }
 
 SaldenoSlider::~SaldenoSlider() = default;
@@ -32,6 +34,7 @@ void SaldenoSlider::setFillColours (juce::Colour centre, juce::Colour edge)
 {
     fillCentreColour = centre;
     fillEdgeColour = edge;
+    updateGeometry();
 }
 
 void SaldenoSlider::setTextColours (juce::Colour active, juce::Colour inactive)
@@ -43,6 +46,7 @@ void SaldenoSlider::setTextColours (juce::Colour active, juce::Colour inactive)
 void SaldenoSlider::setTrackImage (const juce::Drawable* image)
 {
     trackImage = image;
+    updateGeometry();
 }
 
 void SaldenoSlider::setTitleLit (bool shouldBeLit)
@@ -61,6 +65,15 @@ void SaldenoSlider::setValueLit (bool shouldBeLit)
 
     valueLit = shouldBeLit;
     valueLabel->setColour (juce::Label::textColourId, valueLit ? activeTextColour : inactiveTextColour);
+}
+
+void SaldenoSlider::updateValueLight()
+{
+    const auto v = parameter->getValue();
+    if (v == 1.0f)
+        setValueLit (true);
+    else if (v != 0.0f)
+        setValueLit (false);
 }
 
 void SaldenoSlider::updateGeometry()
@@ -99,7 +112,6 @@ void SaldenoSlider::resized()
 
 void SaldenoSlider::paint (juce::Graphics& g)
 {
-    updateGeometry();
     const auto W = cachedWidth, H = cachedHeight;
     const auto v = parameter->getValue();
 
@@ -109,12 +121,6 @@ void SaldenoSlider::paint (juce::Graphics& g)
     // The fill covers the track below the thumb's position, none of it at the bottom.
     g.setGradientFill (fillGradient);
     g.fillRoundedRectangle ((W - fillWidth) * 0.47f, H - (1.0f - v) * H, 1.3f * fillWidth, (1.0f - v) * H, 4.0f);
-
-    // "-INF" lights at the very bottom; the top leaves it as it was.
-    if (v == 1.0f)
-        setValueLit (true);
-    else if (v != 0.0f)
-        setValueLit (false);
 }
 
 void SaldenoSlider::mouseUp (const juce::MouseEvent& event)

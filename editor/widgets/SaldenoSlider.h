@@ -23,6 +23,8 @@ public:
     void setTrackImage (const juce::Drawable* image);
     void setTitleLit (bool shouldBeLit);
     void setValueLit (bool shouldBeLit);
+    // Lights "-INF" while the value is at the very bottom; the top leaves it as it was.
+    void updateValueLight();
 
     SliderValueSetterComponent& getThumb() { return *thumb; }
     bool isTitleLit() const { return titleLit; }

@@ -99,9 +99,10 @@ TEST_F (DryWetBlockTest, TheBypassButtonTogglesOnEveryReleaseAndShowsItsState)
 
     auto expectShows = [&] (bool engaged)
     {
+        // The text takes its colour from the change, before the button paints.
+        EXPECT_EQ (textColour (label), engaged ? colours.getColour0() : colours.getColour1().brighter (0.55f).withAlpha ((juce::uint8) 0x4c));
         const auto snapshot = button.createComponentSnapshot (button.getLocalBounds());
         EXPECT_EQ (snapshot.getPixelAt (edge.x, edge.y), (engaged ? onImage : offImage).getPixelAt (edge.x, edge.y));
-        EXPECT_EQ (textColour (label), engaged ? colours.getColour0() : colours.getColour1().brighter (0.55f).withAlpha ((juce::uint8) 0x4c));
     };
 
     setNormalised (dryWetBypass, dryWetBypass->getDefaultValue());

@@ -20,7 +20,6 @@ namespace
         }
 
         static juce::Colour textColour (juce::Label& label) { return label.findColour (juce::Label::textColourId); }
-        static void paintOnce (juce::Component& c) { c.createComponentSnapshot (c.getLocalBounds()); }
 
         juce::RangedAudioParameter* inputGain = parameter (ParameterIndex::inputGain);
     };
@@ -171,22 +170,18 @@ TEST_F (GainSliderTest, TheBottomTextLightsAtTheBottomOfTheTrack)
     for (const auto& step : steps)
     {
         SCOPED_TRACE (step.value);
-        setNormalised (inputGain, step.value);
-        paintOnce (track);
+        setNormalised (inputGain, step.value); // nothing paints: the change itself lights the text
         EXPECT_EQ (track.isValueLit(), step.lit);
         EXPECT_EQ (textColour (bottom), step.lit ? colours.getColour0() : colours.getColour1());
         EXPECT_EQ (textColour (slider->getTitleLabel()), colours.getColour1()) << "the title stays unlit";
     }
 
-    // A theme change unlights both labels until the next paint at the bottom.
+    // A theme change recolours both labels; the bottom text stays lit at the bottom.
     setNormalised (inputGain, 1.0f);
-    paintOnce (track);
     EXPECT_TRUE (track.isValueLit());
     setTheme (4);
-    EXPECT_FALSE (track.isValueLit());
-    EXPECT_EQ (textColour (bottom), themes.getColours().getColour1());
+    EXPECT_TRUE (track.isValueLit());
     EXPECT_EQ (textColour (slider->getTitleLabel()), themes.getColours().getColour1());
-    paintOnce (track);
     EXPECT_EQ (textColour (bottom), themes.getColours().getColour0());
 }
 

@@ -223,10 +223,15 @@ TEST_F (KnobBlockTest, TheAmbientArcDimsWhileTheKnobOrItsPanelIsDisabled)
     const std::pair<bool, juce::Colour> cases[] = { { false, colours.getColour1() }, { true, colours.getColour0() } };
     for (const auto& [enabled, colour] : cases)
     {
+        // Nothing paints: the change itself picks the arc's tone, and a theme change keeps it.
         panel.setEnabled (enabled);
-        knob.createComponentSnapshot (knob.getLocalBounds()); // paints, which picks the arc's tone
-        EXPECT_EQ (knob.getArc().getColour1(), colour);
-        EXPECT_EQ (knob.getArc().getColour2(), colour.darker (0.35f));
+        for (const auto* step : { "enablement changed", "theme changed" })
+        {
+            SCOPED_TRACE (step);
+            EXPECT_EQ (knob.getArc().getColour1(), colour);
+            EXPECT_EQ (knob.getArc().getColour2(), colour.darker (0.35f));
+            themes.updateTheme();
+        }
     }
     EXPECT_EQ (knob.getCaption().findColour (juce::Label::textColourId), colours.getColour2());
 }

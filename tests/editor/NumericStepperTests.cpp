@@ -61,14 +61,12 @@ TEST_F (ReverbTypeStepper, ShowsTheTypeByName)
     }
 }
 
-TEST_F (ReverbTypeStepper, NoneDisablesThePanelOnceItIsPainted)
+TEST_F (ReverbTypeStepper, NoneDisablesThePanelWithoutWaitingForAPaint)
 {
     setType (5);
-    paint();
     EXPECT_TRUE (panel.isEnabled());
 
     setType (0);
-    paint();
     EXPECT_FALSE (panel.isEnabled());
 
     // The arrows still work: the user leaves "None" with them.
@@ -76,7 +74,6 @@ TEST_F (ReverbTypeStepper, NoneDisablesThePanelOnceItIsPainted)
     host.clear();
     mouse.click (stepper->getNextButton());
     EXPECT_EQ (stepper->getShownText(), "Cozy Hall");
-    paint();
     EXPECT_TRUE (panel.isEnabled());
     EXPECT_TRUE (host.noGestures());
     ASSERT_EQ (host.values (&type()).size(), 1u);

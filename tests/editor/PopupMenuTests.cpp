@@ -200,16 +200,17 @@ TEST_F (PopupMenu, RowUnderTheMouseIsDimmed)
     auto backgroundOf = [&] { return row.createComponentSnapshot (row.getLocalBounds()).getPixelAt (4, 3); };
     auto textColourOf = [&] { return row.getLabel().findColour (juce::Label::textColourId); };
 
+    // The text takes its colour from the mouse's move, before the row paints.
     EXPECT_EQ (backgroundOf(), colours.getColour10());
     mouse.move (row, { 5, 5 });
     EXPECT_TRUE (row.isHovered());
-    EXPECT_EQ (backgroundOf(), dimmed (colours.getColour10()));
     EXPECT_EQ (textColourOf(), dimmed (colours.getColour0()));
+    EXPECT_EQ (backgroundOf(), dimmed (colours.getColour10()));
 
     mouse.move (editor, { 700, 500 });
     EXPECT_FALSE (row.isHovered());
-    EXPECT_EQ (backgroundOf(), colours.getColour10());
     EXPECT_EQ (textColourOf(), colours.getColour0());
+    EXPECT_EQ (backgroundOf(), colours.getColour10());
 }
 
 TEST_F (PopupMenu, AboutText)
@@ -224,9 +225,8 @@ TEST_F (PopupMenu, AboutText)
                                                      "Saldeno Studio Quellary\n\n"
                                                      "VST Plugin Technology by Steinberg")));
 
-    // Painting puts the text into the label in the theme's colour 11.
+    // The label holds the text in the theme's colour 11 before anything paints.
     auto& about = popup->getAboutPanel();
-    about.createComponentSnapshot (about.getLocalBounds());
     EXPECT_EQ (about.getLabel().getText(), AboutProgramComponent::buildAboutText());
     EXPECT_EQ (about.getLabel().findColour (juce::Label::textColourId), themes->getColours().getColour11());
     EXPECT_EQ (about.getLabel().getBounds(), juce::Rectangle<int> (405, 80, 720, 331));

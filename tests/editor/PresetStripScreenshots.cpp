@@ -87,7 +87,6 @@ TEST_P (PresetStripScreenshots, EveryPictureInOneTheme)
     {
         setReverbType (0);
         EditorStandIn editor (processor);
-        shoot (editor, stripArea (editor)); // the stepper disables the panel as it paints
         add ("strip reverb None", shoot (editor, stripArea (editor)));
         setReverbType (10);
     }

@@ -213,3 +213,33 @@ TEST_F (PresetStrip, BrowsingClearsTheLitQuickPreset)
     EXPECT_FALSE (quick.getSlot (2).isLit());
     EXPECT_EQ (*processor.getPresetActivationIndex(), -1);
 }
+
+TEST_F (PresetStrip, AnEditorOpenedBeforeTheLastClosedKeepsHearingTheStore)
+{
+    // A host may build the next editor before it deletes the last one.
+    auto& store = *processor.getPresetStore();
+    auto scripted = std::make_unique<ScriptedChooser>();
+    auto& chooser = *scripted;
+    store.setFileChooser (std::move (scripted));
+    auto next = std::make_unique<EditorStandIn> (processor);
+    editor.reset();
+    auto& user = next->strip->getUserPresetPanel();
+    auto& quick = next->strip->getQuickPresetPanel();
+
+    // Name and folder of a file a dialog opened.
+    chooser.answer = store.getRootFolder().getChildFile ("Mid").getChildFile ("high_dim.sdnch");
+    store.openPreset();
+    EXPECT_EQ (user.getNameField().getLabel().getText(), "high_dim");
+    EXPECT_EQ (user.getFolderButton().getLabel().getText(), "Mid:");
+
+    // The favourite slot of an opened favourite.
+    EXPECT_FALSE (quick.getSlot (3).isLit());
+    chooser.answer = store.getFavouriteFile (4);
+    store.openPreset();
+    EXPECT_TRUE (quick.getSlot (3).isLit());
+
+    // A refused save.
+    chooser.answer = store.getRootFolder().getChildFile ("Long").getChildFile ("low_cluster.sdnch");
+    store.savePresetAs();
+    EXPECT_EQ (user.getOpenPopupCount(), 1);
+}

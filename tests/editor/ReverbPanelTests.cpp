@@ -131,23 +131,33 @@ TEST_F (ReverbPanel, TypedMillisecondsWithoutAResponseChangeNothing)
 TEST_F (ReverbPanel, NoneDisablesEverythingButTheArrows)
 {
     SyntheticMouse mouse (*editor);
+    const auto& colours = editor->themes->getColours();
+
+    // What the panel shows is set by the change itself, before anything paints: disabled
+    // colours are colour 1 of the theme, enabled ones colour 2 on text and colour 0 on the arc.
+    auto expectShows = [&] (bool enabled)
+    {
+        const auto text = enabled ? colours.getColour2() : colours.getColour1();
+        EXPECT_EQ (panel().isEnabled(), enabled);
+        for (auto* slider : { &lengthSlider(), &decaySlider() })
+        {
+            EXPECT_EQ (slider->getCaption().findColour (juce::Label::textColourId), text);
+            EXPECT_EQ (slider->getValueLabel().getValueLabel().findColour (juce::Label::textColourId), text);
+        }
+        EXPECT_EQ (panel().getAmbientKnob().getArc().getColour1(), enabled ? colours.getColour0() : colours.getColour1());
+    };
+
     setReal (ParameterIndex::reverbType, 0.0f);
-    paint();
-    EXPECT_FALSE (panel().isEnabled());
     EXPECT_EQ (panel().getStepper().getShownText(), "None");
+    expectShows (false);
 
     const auto before = length()->getValue();
     mouse.click (lengthSlider().getTrack(), { 140, 8 });
     EXPECT_EQ (length()->getValue(), before);
 
-    // Disabled colours: colour 1 of the theme on the caption.
-    EXPECT_EQ (lengthSlider().getCaption().findColour (juce::Label::textColourId), editor->themes->getColours().getColour1());
-
     mouse.click (panel().getStepper().getNextButton());
     EXPECT_EQ (panel().getStepper().getShownText(), "Cozy Hall");
-    paint();
-    EXPECT_TRUE (panel().isEnabled());
-    EXPECT_EQ (lengthSlider().getCaption().findColour (juce::Label::textColourId), editor->themes->getColours().getColour2());
+    expectShows (true);
 }
 
 TEST_F (ReverbPanel, DraggingLengthCarriesDecayAlongUntilTheRelease)
