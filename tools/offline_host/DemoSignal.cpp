@@ -9,8 +9,9 @@ namespace
     constexpr double kAttackSeconds = 0.03;
     constexpr double kReleaseSeconds = 0.12;
     constexpr double kGapSeconds = 0.1;
-    // With the plug-in's default settings the phrase peaks about 2 dB under full scale at the output.
-    constexpr double kLevel = 0.17;
+    // With the plug-in's default settings the phrase peaks about 3 to 5 dB under full scale at the
+    // output: renders through the VST2 now and then peak 2 dB higher than the usual ones.
+    constexpr double kLevel = 0.12;
 }
 
 juce::AudioBuffer<float> DemoSignal::make (double sampleRate)
