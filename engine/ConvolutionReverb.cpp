@@ -326,7 +326,10 @@ void ConvolutionReverb::runJob()
             readyConvolution.reset();
         }
 
+        // The partitions hold all the convolution needs; the decoded response is fetched again
+        // (decoded again unless another reverb holds it) by the next rebuild.
         trimmedImpulseResponse = {};
+        decoded.reset();
         workerState = readyConvolution != nullptr ? responseReady : idle;
     }
 }
@@ -338,17 +341,20 @@ std::unique_ptr<PartitionedConvolution> ConvolutionReverb::buildConvolution()
     if (! isUsableRate (rate) || blockSize <= 0)
         return nullptr;
 
-    // After release the decoded response is fetched again.
-    if (decoded == nullptr && hasImpulseResponse())
-        selectImpulseResponse (selectedType.load());
-
-    if (decoded == nullptr || decoded->samples.getNumSamples() < minimumLengthSamples)
+    const auto type = selectedType.load();
+    const auto fullLength = decoded != nullptr ? decoded->samples.getNumSamples()
+                                               : type >= 1 && type <= numImpulseResponses ? responseSizes[(size_t) type].first : 0;
+    if (! hasImpulseResponse() || fullLength < minimumLengthSamples)
         return nullptr;
 
     // Another reverb may play this very form already: the partitions are shared, not built again.
-    const auto size = computeTrimSize (decoded->samples.getNumSamples(), lengthValue.load(), decayValue.load());
-    auto response = cache->acquire ({ selectedType.load(), size.length, size.fade, rate, blockSize }, [&]
+    const auto size = computeTrimSize (fullLength, lengthValue.load(), decayValue.load());
+    auto response = cache->acquire ({ type, size.length, size.fade, rate, blockSize }, [&]
     {
+        // After a build or a release the decoded response is fetched again.
+        if (decoded == nullptr)
+            selectImpulseResponse (type);
+
         if (! buildTrimmedImpulseResponse())
             return std::shared_ptr<const PartitionedConvolution::Response>();
 

@@ -143,8 +143,9 @@ private:
     // Written by the worker, read by the callbacks, the audio thread and the editor.
     std::atomic<float> impulseResponseSeconds { 0.0f };
 
-    // The worker's: the decoded response (shared with other reverbs playing it), the trimmed copy
-    // while a convolution is built from it, and the finished convolution until a block takes it.
+    // The worker's: the decoded response from its selection until a convolution is built from it
+    // (shared with other reverbs that hold it), the trimmed copy while that convolution is built,
+    // and the finished convolution until a block takes it.
     std::shared_ptr<const ImpulseResponseCache::Decoded> decoded;
     const juce::AudioBuffer<float> noResponse = []
     {

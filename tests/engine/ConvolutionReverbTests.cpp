@@ -234,10 +234,16 @@ TEST_F (ConvolutionReverbTest, LengthChangeAfterTypeChangeDoesNotLoseTheNewType)
 
     ASSERT_EQ (reverb.serveRequests(), Served::selection);
     ASSERT_TRUE (settle());
-    EXPECT_EQ (reverb.getFullImpulseResponse().getNumSamples(), 999671);
     EXPECT_NEAR (reverb.getImpulseResponseSeconds()->load(), 22.668f, 0.001f);
     EXPECT_EQ (reverb.getLastTrimSize().length, 500348);
     EXPECT_EQ (reverb.getLastTrimSize().fade, 250302);
+
+    // Once built, the convolution keeps only its partitions: the next change decodes again.
+    EXPECT_EQ (reverb.getFullImpulseResponse().getNumSamples(), 1);
+    setLength (0.25f);
+    ASSERT_TRUE (settle());
+    EXPECT_TRUE (reverb.isResponsePlaying());
+    EXPECT_EQ (reverb.getLastTrimSize().length, ConvolutionReverb::computeTrimSize (999671, 0.25f, 0.5f).length);
 }
 
 TEST_F (ConvolutionReverbTest, ValuesSetWhileNoResponseIsLoadedShapeTheNextOne)
