@@ -28,6 +28,11 @@ namespace
     constexpr int kLongestType = 34;
     constexpr int kShortType = 10;
 
+    // Longer than loading the longest response takes.
+    constexpr double kSettleSeconds = 5.0;
+    // Runs of the same blocks whose fastest time per block gives the steady figures.
+    constexpr int kSteadyRuns = 5;
+
     double blockSeconds (int blockSize) { return blockSize / kRate; }
 
     // Person p's settings in its own units: every stage at work.
@@ -151,16 +156,20 @@ namespace
         }
 
         // Noise until the reverb plays its response and has crossfaded to it, and the shifters
-        // have filled; false if the response never arrived.
+        // have filled; false if the response never arrived. Each settled processor has taken the
+        // same number of blocks since it was prepared (unless loading took longer than that), so
+        // its shifters are where any other's are and a run of blocks repeats another's work.
         bool settle()
         {
-            const auto settled = waitForReverb (processor.getReverb(), [this] { processNoise(); }, 60000);
+            const auto settled = waitForReverb (processor.getReverb(), [this] { processNoise(); ++blocksProcessed; }, 60000);
 
-            for (int b = 0; b < 40 * kBlock / blockSize; ++b)
+            for (int b = 0; b < 40 * kBlock / blockSize || blocksProcessed < settledAfterBlocks(); ++b, ++blocksProcessed)
                 processNoise();
 
             return settled && processor.getReverb().isResponsePlaying();
         }
+
+        juce::int64 settledAfterBlocks() const { return (juce::int64) (kSettleSeconds * kRate) / blockSize; }
 
         void report (benchmark::State& state, const WallClock& clock) const
         {
@@ -175,6 +184,7 @@ namespace
         std::vector<juce::RangedAudioParameter*>& list = *processor.getParameterList();
         juce::AudioBuffer<float> input = signals::noise (2, blockSize), block { 2, blockSize };
         juce::MidiBuffer midi;
+        juce::int64 blocksProcessed = 0;
     };
 
     // 20 s of audio: every periodic cost shows many times over.
@@ -185,20 +195,38 @@ namespace
     // time it costs the process and the host's thread.
     void steadyState (benchmark::State& state, int type, int blockSize)
     {
-        BusyProcessor busy (blockSize);
-        busy.setUnits (reverbType, (float) type);
-        if (! busy.settleFor (state))
-            return;
+        std::vector<BlockTimes> runs;
 
-        BlockTimes times (state.max_iterations);
-        CpuClock cpu;
-        cpu.start();
-        for (auto _ : state)
-            state.SetIterationTime (times.time ([&] { busy.processNoise(); }));
+        // The first run is the benchmark's; the others repeat its blocks on fresh processors.
+        while ((int) runs.size() < kSteadyRuns)
+        {
+            BusyProcessor busy (blockSize);
+            busy.setUnits (reverbType, (float) type);
+            if (! busy.settleFor (state))
+                return;
 
-        cpu.stop (state, (double) times.count() * blockSeconds (blockSize));
-        times.report (state, blockSeconds (blockSize));
-        state.counters["realtime_factor"] = times.total() > 0.0 ? (double) times.count() * blockSeconds (blockSize) / times.total() : 0.0;
+            BlockTimes times (state.max_iterations);
+            if (runs.empty())
+            {
+                CpuClock cpu;
+                cpu.start();
+                for (auto _ : state)
+                    state.SetIterationTime (times.time ([&] { busy.processNoise(); }));
+
+                cpu.stop (state, (double) times.count() * blockSeconds (blockSize));
+                times.report (state, blockSeconds (blockSize));
+                state.counters["realtime_factor"] = times.total() > 0.0 ? (double) times.count() * blockSeconds (blockSize) / times.total() : 0.0;
+            }
+            else
+            {
+                for (juce::int64 b = 0; b < runs.front().count(); ++b)
+                    times.time ([&] { busy.processNoise(); });
+            }
+
+            runs.push_back (std::move (times));
+        }
+
+        BlockTimes::fastestOfEach (runs).reportSteady (state, blockSeconds (blockSize), kSteadyRuns);
     }
 
     [[maybe_unused]] const bool steadyStatesRegistered =

@@ -24,6 +24,8 @@ namespace
     constexpr double secondsOfAudio = 20.0;
     constexpr int instancesSideBySide = 8;
     constexpr int sideBySideBlockSize = 128;
+    // Runs of the same blocks whose fastest time per block gives the steady figures.
+    constexpr int steadyRuns = 5;
 
     juce::int64 blocksFor (int blockSize) { return (juce::int64) std::ceil (secondsOfAudio * hostSampleRate / blockSize); }
     double deadlineOf (int blockSize) { return blockSize / hostSampleRate; }
@@ -78,13 +80,55 @@ namespace
             return;
         }
 
-        BlockTimes times (state.max_iterations);
+        std::vector<BlockTimes> runs (1, BlockTimes (state.max_iterations));
         for (auto _ : state)
-            state.SetIterationTime (times.time ([&] { reverb.processNoise(); }));
+            state.SetIterationTime (runs.front().time ([&] { reverb.processNoise(); }));
 
-        times.report (state, deadlineOf (blockSize));
-        state.counters["times_real_time"] = deadlineOf (blockSize) / times.mean();
+        runs.front().report (state, deadlineOf (blockSize));
+        state.counters["times_real_time"] = deadlineOf (blockSize) / runs.front().mean();
         state.counters["late_tail_segments"] = (double) reverb.reverb.getLateTailSegments();
+
+        // The same blocks again: a run ends where the reverb's cycles began.
+        const auto blocks = runs.front().count();
+        while ((int) runs.size() < steadyRuns)
+        {
+            BlockTimes again (blocks);
+            for (juce::int64 b = 0; b < blocks; ++b)
+                again.time ([&] { reverb.processNoise(); });
+            runs.push_back (std::move (again));
+        }
+        BlockTimes::fastestOfEach (runs).reportSteady (state, deadlineOf (blockSize), steadyRuns);
+    }
+
+    // For comparison, what the machine does to blocks whose work never changes (a fixed number of
+    // multiply-adds, about as long as a reverb's block at 64 and at 512 samples): any worst block
+    // above the mean here is the machine's, not the work's.
+    void constantWork (benchmark::State& state)
+    {
+        std::vector<float> samples (4096, 1.0f);
+        const auto work = [&samples, repeats = state.range (0)]
+        {
+            auto sum = 0.0f;
+            for (juce::int64 r = 0; r < repeats; ++r)
+                for (auto sample : samples)
+                    sum += sample * 1.0001f;
+            benchmark::DoNotOptimize (sum);
+        };
+
+        std::vector<BlockTimes> runs (1, BlockTimes (state.max_iterations));
+        for (auto _ : state)
+            state.SetIterationTime (runs.front().time (work));
+
+        runs.front().report (state, deadlineOf (64));
+        const auto blocks = runs.front().count();
+        while ((int) runs.size() < steadyRuns)
+        {
+            BlockTimes again (blocks);
+            for (juce::int64 b = 0; b < blocks; ++b)
+                again.time (work);
+            runs.push_back (std::move (again));
+        }
+        BlockTimes::fastestOfEach (runs).reportSteady (state, deadlineOf (64), steadyRuns);
     }
 
     // Eight instances with the longest response, each on a thread of its own that runs a block
@@ -141,13 +185,13 @@ namespace
         state.counters["late_tail_segments"] = (double) late;
     }
 
-    juce::int64 residentBytes()
+    juce::int64 residentBytes (const std::string& field = "VmRSS:")
     {
         std::ifstream status ("/proc/self/status");
         std::string line;
         while (std::getline (status, line))
-            if (line.rfind ("VmRSS:", 0) == 0)
-                return std::stoll (line.substr (6)) * 1024;
+            if (line.rfind (field, 0) == 0)
+                return std::stoll (line.substr (field.size())) * 1024;
         return 0;
     }
 
@@ -159,6 +203,7 @@ namespace
         for (auto _ : state)
         {
             const auto before = residentBytes();
+            const auto anonBefore = residentBytes ("RssAnon:");
             std::vector<std::unique_ptr<LoadedReverb>> reverbs;
             for (int i = 0; i < instances; ++i)
                 reverbs.push_back (std::make_unique<LoadedReverb> (longestType, 512));
@@ -169,6 +214,9 @@ namespace
                     reverb->processNoise();
 
             const auto added = residentBytes() - before;
+            // Of which anonymous memory: what the instances allocated, not the program's own pages
+            // (code, the embedded compressed responses) read on first use.
+            state.counters["anonymous_mb"] = (double) (residentBytes ("RssAnon:") - anonBefore) / (1024.0 * 1024.0);
             state.counters["added_mb"] = (double) added / (1024.0 * 1024.0);
             state.counters["per_instance_mb"] = (double) added / (1024.0 * 1024.0) / instances;
         }
@@ -194,6 +242,7 @@ namespace
         registerPerTypeAndBlockSize ("reverbBlocks", reverbBlocks, { shortType, longestType }, secondsOfAudio, hostSampleRate);
 }
 
+BENCHMARK (constantWork)->Arg (4)->Arg (30)->Iterations (blocksInRun (secondsOfAudio, hostSampleRate, 64))->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (eightInstancesSideBySide)->Iterations (1)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (residentMemory)->Arg (1)->Arg (8)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (decodeOfEachResponse)->DenseRange (1, ConvolutionReverb::numImpulseResponses)->Unit (benchmark::kMillisecond);

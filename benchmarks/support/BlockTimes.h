@@ -55,6 +55,7 @@ public:
         state.counters["blocks"] = (double) count();
         state.counters["over_deadline"] = (double) countOver (seconds, deadlineSeconds);
         state.counters["worst_share"] = worst (seconds) / deadlineSeconds;
+        state.counters["worst_to_mean"] = mean() > 0.0 ? worst (seconds) / mean() : 0.0;
 
         for (const auto& [prefix, values] : { std::pair { std::string(), &seconds }, std::pair { std::string ("cpu_"), &cpuSeconds } })
         {
@@ -62,7 +63,43 @@ public:
             state.counters[prefix + "p999_us"] = percentile (*values, 0.999) * 1.0e6;
             state.counters[prefix + "worst_us"] = worst (*values) * 1.0e6;
             state.counters[prefix + "over_half"] = (double) countOver (*values, 0.5 * deadlineSeconds);
+            state.counters[prefix + "worst_block"] = (double) worstIndex (*values);
         }
+    }
+
+    // Each block's fastest time over runs of the same blocks from the same state: the work the block
+    // itself carries. A cost that comes with the block (a periodic transform, a shifter's seek)
+    // shows in every run and stays; what the machine added to one run (another program's thread,
+    // the hypervisor taking the core away) seldom hits the same block in every run and goes.
+    static BlockTimes fastestOfEach (const std::vector<BlockTimes>& runs)
+    {
+        BlockTimes fastest;
+        if (runs.empty())
+            return fastest;
+
+        fastest = runs.front();
+        for (const auto& run : runs)
+            for (size_t i = 0; i < fastest.seconds.size(); ++i)
+            {
+                fastest.seconds[i] = i < run.seconds.size() ? std::min (fastest.seconds[i], run.seconds[i]) : fastest.seconds[i];
+                fastest.cpuSeconds[i] = i < run.cpuSeconds.size() ? std::min (fastest.cpuSeconds[i], run.cpuSeconds[i]) : fastest.cpuSeconds[i];
+            }
+        return fastest;
+    }
+
+    // The "steady_" counters of fastestOfEach's times: mean, 99.9th percentile and worst block in
+    // microseconds, the worst over the mean, where the worst falls and how many blocks took more
+    // than half the deadline.
+    void reportSteady (benchmark::State& state, double deadlineSeconds, int runs) const
+    {
+        const auto mean = seconds.empty() ? 0.0 : total() / (double) seconds.size();
+        state.counters["steady_runs"] = runs;
+        state.counters["steady_mean_us"] = mean * 1.0e6;
+        state.counters["steady_p999_us"] = percentile (seconds, 0.999) * 1.0e6;
+        state.counters["steady_worst_us"] = worst (seconds) * 1.0e6;
+        state.counters["steady_worst_to_mean"] = mean > 0.0 ? worst (seconds) / mean : 0.0;
+        state.counters["steady_worst_block"] = (double) worstIndex (seconds);
+        state.counters["steady_over_half"] = (double) countOver (seconds, 0.5 * deadlineSeconds);
     }
 
 private:
@@ -83,6 +120,12 @@ private:
 
     static double worst (const std::vector<double>& values) { return values.empty() ? 0.0 : *std::max_element (values.begin(), values.end()); }
 
+    // Which block was the slowest, counted from 0: a first block or a period tells a cause.
+    static std::int64_t worstIndex (const std::vector<double>& values)
+    {
+        return values.empty() ? -1 : (std::int64_t) (std::max_element (values.begin(), values.end()) - values.begin());
+    }
+
     // The time that the given share of blocks (0.999 for the 99.9th percentile) stays within.
     static double percentile (std::vector<double> values, double share)
     {
@@ -102,15 +145,24 @@ private:
     std::vector<double> seconds, cpuSeconds;
 };
 
+// Blocks of blockSize in at least secondsOfAudio at sampleRate, rounded up to whole multiples of
+// 65536 samples: every cycle of the reverb's partitions divides that, so a run of this many blocks
+// leaves the reverb where it began, and a further run meets each periodic cost in the same block.
+inline std::int64_t blocksInRun (double secondsOfAudio, double sampleRate, int blockSize)
+{
+    constexpr double period = 65536.0;
+    return (std::int64_t) (std::ceil (secondsOfAudio * sampleRate / period) * period) / blockSize;
+}
+
 // Registers run (state, type, blockSize) as "name/type<type>/<blockSize>" for each response type
-// and the block lengths hosts use while recording, each over secondsOfAudio at sampleRate.
+// and the block lengths hosts use while recording, each over blocksInRun blocks.
 template <typename Run>
 bool registerPerTypeAndBlockSize (const std::string& name, Run run, std::initializer_list<int> types, double secondsOfAudio, double sampleRate)
 {
     for (auto type : types)
         for (auto blockSize : { 64, 128, 256, 512 })
             benchmark::RegisterBenchmark ((name + "/type" + std::to_string (type) + "/" + std::to_string (blockSize)).c_str(), run, type, blockSize)
-                ->Iterations ((benchmark::IterationCount) std::ceil (secondsOfAudio * sampleRate / blockSize))
+                ->Iterations ((benchmark::IterationCount) blocksInRun (secondsOfAudio, sampleRate, blockSize))
                 ->UseManualTime()
                 ->Unit (benchmark::kMicrosecond);
     return true;
