@@ -50,14 +50,27 @@ namespace
 
 // One thread per tail stage for the whole process, above other background work: its results
 // are due within a few blocks.
-template <int stageNumber>
-struct PartitionedConvolution::TailWorker : BackgroundWorker
+PartitionedConvolution::TailThread::TailThread (int stageNumber)
+    : BackgroundWorker ("Reverb tail " + juce::String (stageNumber), juce::Thread::Priority::high)
 {
-    TailWorker() : BackgroundWorker ("Reverb tail " + juce::String (stageNumber), juce::Thread::Priority::high) {}
+}
+
+const juce::dsp::FFT& PartitionedConvolution::TailThread::transform (int order)
+{
+    auto& fft = transforms[(size_t) order];
+    if (fft == nullptr)
+        fft = std::make_unique<juce::dsp::FFT> (order);
+    return *fft;
+}
+
+template <int stageNumber>
+struct PartitionedConvolution::TailWorker : TailThread
+{
+    TailWorker() : TailThread (stageNumber) {}
 };
 
 template <int stageNumber>
-BackgroundWorker& PartitionedConvolution::holdTailWorker()
+PartitionedConvolution::TailThread& PartitionedConvolution::holdTailWorker()
 {
     auto holder = std::make_shared<juce::SharedResourcePointer<TailWorker<stageNumber>>>();
     auto& worker = holder->get();
@@ -73,9 +86,14 @@ PartitionedConvolution::Response::Response (const juce::AudioBuffer<float>& samp
 
     // (partition size, offset) of the head and of each tail stage.
     std::vector<std::pair<int, int>> layout { { head, 0 } };
-    for (auto size = head * firstStageRatio; (int) layout.size() <= maximumTailStages && (layout.size() == 1 || size <= largestTailPartition);
-         size *= stageRatio)
+    for (auto size = head * firstStageRatio; (int) layout.size() <= maximumTailStages;)
+    {
         layout.push_back ({ size, 2 * size });
+        const auto next = juce::jmin (size * stageRatio, largestTailPartition);
+        if (next <= size)
+            break;
+        size = next;
+    }
 
     for (size_t s = 0; s < layout.size(); ++s)
     {
@@ -163,11 +181,11 @@ PartitionedConvolution::~PartitionedConvolution()
         stage->worker.remove (*stage);
 }
 
-PartitionedConvolution::TailStage::TailStage (PartitionedConvolution& ownerToUse, const Response::Stage& layoutToUse, BackgroundWorker& workerToUse)
+PartitionedConvolution::TailStage::TailStage (PartitionedConvolution& ownerToUse, const Response::Stage& layoutToUse, TailThread& workerToUse)
     : owner (ownerToUse),
       layout (layoutToUse),
       worker (workerToUse),
-      fft (orderOf (2 * layout.partitionSize))
+      order (orderOf (2 * layout.partitionSize))
 {
     for (int channel = 0; channel < owner.numChannels; ++channel)
     {
@@ -180,6 +198,21 @@ PartitionedConvolution::TailStage::TailStage (PartitionedConvolution& ownerToUse
 void PartitionedConvolution::TailStage::run()
 {
     const auto available = owner.samplesPublished.load (std::memory_order_acquire);
+
+    // The first stage hands the later stages their completed segments before it computes its own.
+    if (this == owner.tailStages.front().get())
+    {
+        for (size_t s = 1; s < owner.tailStages.size(); ++s)
+        {
+            auto& later = *owner.tailStages[s];
+            const auto complete = available / later.layout.partitionSize;
+            if (complete > later.segmentsPosted)
+            {
+                later.segmentsPosted = complete;
+                later.worker.post (later);
+            }
+        }
+    }
 
     while ((segmentsDone + 1) * layout.partitionSize <= available)
     {
@@ -197,8 +230,11 @@ void PartitionedConvolution::TailStage::computeSegment (juce::int64 segment)
     const auto slot = (size_t) (segment % layout.numPartitions);
     const auto ringSize = owner.ringMask + 1;
 
-    // Scratch space of the stage's thread, shared by every instance it serves.
-    thread_local std::vector<float> work, accumulator;
+    // Only the stage's thread runs this: its transform and scratch space are shared by every
+    // instance it serves.
+    const auto& fft = worker.transform (order);
+    auto& work = worker.work;
+    auto& accumulator = worker.accumulator;
     work.resize ((size_t) (4 * size));
     accumulator.resize ((size_t) (2 * bins));
 
@@ -276,10 +312,13 @@ void PartitionedConvolution::writeInput (float* const* channels, int numChannels
 
     samplesPublished.store (samplesIn, std::memory_order_release);
 
-    // A stage's thread wakes only when one of its segments is complete.
-    for (auto& stage : tailStages)
-        if (samplesIn / stage->layout.partitionSize != before / stage->layout.partitionSize)
-            stage->worker.post (*stage);
+    // The first stage's thread wakes when one of its segments is complete, and wakes the later
+    // stages' threads in turn: every later stage's segment ends where one of the first stage's
+    // does. Waking a sleeping thread can cost the waker tens of microseconds (far more than the
+    // rest of a small block on some machines), so a block wakes at most one.
+    auto& first = *tailStages.front();
+    if (samplesIn / first.layout.partitionSize != before / first.layout.partitionSize)
+        first.worker.post (first);
 }
 
 void PartitionedConvolution::processHead (float* const* channels, int numChannelsToUse, int numSamples) noexcept

@@ -12,8 +12,8 @@
 // A zero-latency convolution of up to two channels (input channel c with response channel c) whose
 // cost per block does not grow with the response's length. The block computes only a short head,
 // uniformly partitioned at about the block length. The rest of the response is split into up to
-// three tail stages, each of partitions eight times longer than the last, that threads of their
-// own compute ahead of time: a stage of partition size P starts 2P samples into the response, so
+// three tail stages, each of partitions up to eight times longer than the last, that threads of
+// their own compute ahead of time: a stage of partition size P starts 2P samples into the response, so
 // its result is due P samples after its input is complete, and the stages before it (the head
 // first) cover those samples. The audio thread hands input over through a ring and takes results
 // from per-stage slots, without waiting, locks or allocation; a result that is not ready when due
@@ -22,7 +22,8 @@
 //
 // The tail threads are shared by every instance in the process: one per stage, so that a short
 // stage's result never waits behind a longer stage's larger transforms, each asleep on a
-// semaphore until an audio thread has completed one of its segments.
+// semaphore until one of its segments is complete. The audio thread wakes only the first stage's
+// thread, which wakes the later ones: a block wakes at most one thread.
 class PartitionedConvolution
 {
 public:
@@ -31,10 +32,12 @@ public:
     // first tail stage's partition size.
     static constexpr int headPartitions = 32;
     // The first tail stage's partitions are this many head partitions long; each further stage's
-    // stageRatio times the last's, while they stay within largestTailPartition.
+    // stageRatio times the last's, or largestTailPartition if that is less. A stage's own buffers
+    // (its transforms, input ring and result slots) grow with its partitions; the stored spectra
+    // and the work per sample hardly change.
     static constexpr int firstStageRatio = headPartitions / 2;
     static constexpr int stageRatio = 8;
-    static constexpr int largestTailPartition = 65536;
+    static constexpr int largestTailPartition = 32768;
     static constexpr int maximumTailStages = 3;
 
     // The response transformed into partitions for a given head partition size; immutable, so
@@ -85,27 +88,40 @@ public:
     juce::int64 getLateSegments() const { return lateSegments.load (std::memory_order_relaxed); }
 
 private:
+    // A tail stage's thread with what only that thread touches: its transforms and scratch space,
+    // shared by every instance it serves rather than kept by each.
+    struct TailThread : BackgroundWorker
+    {
+        explicit TailThread (int stageNumber);
+        // The real transform of 2^order samples, made on first use.
+        const juce::dsp::FFT& transform (int order);
+
+        std::array<std::unique_ptr<juce::dsp::FFT>, 32> transforms;
+        std::vector<float> work, accumulator;
+    };
+
     template <int stageNumber>
     struct TailWorker;
     template <int stageNumber>
-    BackgroundWorker& holdTailWorker();
+    TailThread& holdTailWorker();
 
     // A tail stage's state: its frequency-domain delay line, its results for the audio thread and
     // the job its thread runs.
     struct TailStage : BackgroundWorker::Job
     {
-        TailStage (PartitionedConvolution& owner, const Response::Stage& layout, BackgroundWorker& worker);
+        TailStage (PartitionedConvolution& owner, const Response::Stage& layout, TailThread& worker);
         void run() override;
         void computeSegment (juce::int64 segment);
 
         PartitionedConvolution& owner;
         const Response::Stage& layout;
-        BackgroundWorker& worker;
-        juce::dsp::FFT fft;
+        TailThread& worker;
+        const int order;
         std::array<std::vector<float>, maximumChannels> delayLine;  // input spectra, numPartitions each
         std::array<std::vector<float>, maximumChannels> overlap;    // the second half of the last result
         std::array<std::vector<float>, maximumChannels> results;    // resultSlots blocks of partitionSize
         juce::int64 segmentsDone = 0;                               // tail thread's own count
+        juce::int64 segmentsPosted = 0;                             // a later stage's, by the first stage's thread
         // Segments whose result is in its slot, written by the tail thread, read by the audio thread.
         std::atomic<juce::int64> segmentsReady { 0 };
         juce::int64 lastLateSegment = -1;                           // audio thread
