@@ -1,7 +1,7 @@
 // The whole block at 48 kHz in stereo, with all seven persons singing and modulated and a reverb
 // response playing, against the block's deadline (its own duration): the steady state at 64 to 512
-// samples with a short and the longest response (mean, 99.9th percentile, worst block, blocks over
-// half the deadline), the block in which all seven persons fade into bypass at once, and
+// samples with no reverb, a short and the longest response (mean, 99.9th percentile, worst block,
+// blocks over half the deadline, and the same for each block's fastest of five runs), the block in which all seven persons fade into bypass at once, and
 // the blocks that follow a switch to the longest response. Then the seven voices alone, one after
 // another as block processing runs them, and side by side on a thread pool for comparison.
 
@@ -155,8 +155,8 @@ namespace
             return false;
         }
 
-        // Noise until the reverb plays its response and has crossfaded to it, and the shifters
-        // have filled; false if the response never arrived. Each settled processor has taken the
+        // Noise until the reverb plays its response (if one is chosen) and has crossfaded to it,
+        // and the shifters have filled; false if the response never arrived. Each settled processor has taken the
         // same number of blocks since it was prepared (unless loading took longer than that), so
         // its shifters are where any other's are and a run of blocks repeats another's work.
         bool settle()
@@ -166,7 +166,8 @@ namespace
             for (int b = 0; b < 40 * kBlock / blockSize || blocksProcessed < settledAfterBlocks(); ++b, ++blocksProcessed)
                 processNoise();
 
-            return settled && processor.getReverb().isResponsePlaying();
+            const auto& reverb = processor.getReverb();
+            return settled && (reverb.getRequestedType() == 0 || reverb.isResponsePlaying());
         }
 
         juce::int64 settledAfterBlocks() const { return (juce::int64) (kSettleSeconds * kRate) / blockSize; }
@@ -190,8 +191,8 @@ namespace
     // 20 s of audio: every periodic cost shows many times over.
     constexpr double kSteadySeconds = 20.0;
 
-    // Every block with everything at work and a response of the given type playing: how much
-    // faster than real time it runs, how its slowest blocks compare with the deadline, and the CPU
+    // Every block with everything at work and a response of the given type playing (type 0: no
+    // reverb, the persons alone): how much faster than real time it runs, how its slowest blocks compare with the deadline, and the CPU
     // time it costs the process and the host's thread.
     void steadyState (benchmark::State& state, int type, int blockSize)
     {
@@ -230,7 +231,7 @@ namespace
     }
 
     [[maybe_unused]] const bool steadyStatesRegistered =
-        registerPerTypeAndBlockSize ("steadyState", steadyState, { kShortType, kLongestType }, kSteadySeconds, kRate);
+        registerPerTypeAndBlockSize ("steadyState", steadyState, { 0, kShortType, kLongestType }, kSteadySeconds, kRate);
 
     void setAllBypasses (BusyProcessor& busy, float value)
     {

@@ -1,6 +1,7 @@
 // The reverb's costs: every block's convolution with a response loaded (audio thread) at the
-// block lengths hosts use, eight instances side by side, the memory a loaded response keeps, and
-// the decode of each response (background work).
+// block lengths hosts use, eight and forty instances side by side, the memory a loaded response
+// keeps, and the decode of each response (background work). Blocks of constant work beside them
+// show what the machine itself does to a block.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,10 @@
 
 #include "ImpulseResponseData.h"
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <atomic>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -22,7 +27,6 @@ namespace
     constexpr int shortType = 10;
     // Long enough that every periodic cost of the longest response shows many times over.
     constexpr double secondsOfAudio = 20.0;
-    constexpr int instancesSideBySide = 8;
     constexpr int sideBySideBlockSize = 128;
     // Runs of the same blocks whose fastest time per block gives the steady figures.
     constexpr int steadyRuns = 5;
@@ -103,17 +107,20 @@ namespace
     // For comparison, what the machine does to blocks whose work never changes (a fixed number of
     // multiply-adds, about as long as a reverb's block at 64 and at 512 samples): any worst block
     // above the mean here is the machine's, not the work's.
+    // A fixed number of multiply-adds: repeats x 4096.
+    void multiplyAdds (juce::int64 repeats)
+    {
+        static const std::vector<float> samples (4096, 1.0f);
+        auto sum = 0.0f;
+        for (juce::int64 r = 0; r < repeats; ++r)
+            for (auto sample : samples)
+                sum += sample * 1.0001f;
+        benchmark::DoNotOptimize (sum);
+    }
+
     void constantWork (benchmark::State& state)
     {
-        std::vector<float> samples (4096, 1.0f);
-        const auto work = [&samples, repeats = state.range (0)]
-        {
-            auto sum = 0.0f;
-            for (juce::int64 r = 0; r < repeats; ++r)
-                for (auto sample : samples)
-                    sum += sample * 1.0001f;
-            benchmark::DoNotOptimize (sum);
-        };
+        const auto work = [repeats = state.range (0)] { multiplyAdds (repeats); };
 
         std::vector<BlockTimes> runs (1, BlockTimes (state.max_iterations));
         for (auto _ : state)
@@ -131,12 +138,62 @@ namespace
         BlockTimes::fastestOfEach (runs).reportSteady (state, deadlineOf (64), steadyRuns);
     }
 
-    // Eight instances with the longest response, each on a thread of its own that runs a block
-    // every block's duration as a host's audio threads would, for 20 s.
-    void eightInstancesSideBySide (benchmark::State& state)
+    // Makes the calling thread a real-time one, as hosts make their audio threads, where the
+    // system allows it (here, as root); returns whether it did.
+    bool runInRealTime()
     {
+        sched_param parameters {};
+        parameters.sched_priority = sched_get_priority_min (SCHED_FIFO) + 10;
+        return pthread_setschedparam (pthread_self(), SCHED_FIFO, &parameters) == 0;
+    }
+
+    // Blocks of instances on threads that each run a block of their instances every block's
+    // duration, as a host's audio threads would, for 20 s; process (i) runs instance i's block.
+    // Each instance's block is timed on its own. realTimeThreads: how many of the threads ran
+    // in real time.
+    template <typename Process>
+    BlockTimes pacedSideBySide (int instances, int threadCount, Process&& process, int& realTimeThreads)
+    {
+        std::atomic<int> inRealTime { 0 };
+        const auto deadline = deadlineOf (sideBySideBlockSize);
+        const auto blocks = blocksFor (sideBySideBlockSize);
+        std::vector<BlockTimes> perThread ((size_t) threadCount);
+        std::vector<std::thread> threads;
+        const auto start = std::chrono::steady_clock::now();
+
+        for (int t = 0; t < threadCount; ++t)
+            threads.emplace_back ([&, t]
+            {
+                if (runInRealTime())
+                    ++inRealTime;
+
+                auto& times = perThread[(size_t) t];
+                for (juce::int64 b = 0; b < blocks; ++b)
+                {
+                    for (auto i = t; i < instances; i += threadCount)
+                        times.time ([&] { process (i); });
+                    std::this_thread::sleep_until (start + std::chrono::duration<double> ((double) (b + 1) * deadline));
+                }
+            });
+
+        for (auto& thread : threads)
+            thread.join();
+
+        BlockTimes all;
+        for (const auto& times : perThread)
+            all.addAll (times);
+        realTimeThreads = inRealTime.load();
+        return all;
+    }
+
+    // Instances with the longest response side by side: eight on eight threads, and forty on
+    // eight (five tracks per thread), where the process's tail threads serve forty at once.
+    void instancesSideBySide (benchmark::State& state)
+    {
+        const auto instances = (int) state.range (0);
+
         std::vector<std::unique_ptr<LoadedReverb>> reverbs;
-        for (int i = 0; i < instancesSideBySide; ++i)
+        for (int i = 0; i < instances; ++i)
         {
             reverbs.push_back (std::make_unique<LoadedReverb> (longestType, sideBySideBlockSize));
             if (! reverbs.back()->loaded)
@@ -146,43 +203,41 @@ namespace
             }
         }
 
-        const auto deadline = deadlineOf (sideBySideBlockSize);
-        const auto blocks = blocksFor (sideBySideBlockSize);
-        BlockTimes all;
+        juce::int64 lateBefore = 0;
+        for (const auto& reverb : reverbs)
+            lateBefore += reverb->reverb.getLateTailSegments();
 
+        BlockTimes times;
+        auto realTimeThreads = 0;
         for (auto _ : state)
         {
-            std::vector<BlockTimes> perThread ((size_t) instancesSideBySide);
-            std::vector<std::thread> threads;
-            const auto start = std::chrono::steady_clock::now();
-
-            for (int i = 0; i < instancesSideBySide; ++i)
-                threads.emplace_back ([&, i]
-                {
-                    auto& reverb = *reverbs[(size_t) i];
-                    auto& times = perThread[(size_t) i];
-                    for (juce::int64 b = 0; b < blocks; ++b)
-                    {
-                        times.time ([&] { reverb.processNoise(); });
-                        std::this_thread::sleep_until (start + std::chrono::duration<double> ((double) (b + 1) * deadline));
-                    }
-                });
-
-            for (auto& thread : threads)
-                thread.join();
-
-            for (const auto& times : perThread)
-                all.addAll (times);
-
-            state.SetIterationTime (all.mean());
+            times = pacedSideBySide (instances, (int) state.range (1), [&] (int i) { reverbs[(size_t) i]->processNoise(); }, realTimeThreads);
+            state.SetIterationTime (times.mean());
         }
 
-        all.report (state, deadline);
+        times.report (state, deadlineOf (sideBySideBlockSize));
+        state.counters["real_time_threads"] = realTimeThreads;
 
-        juce::int64 late = 0;
+        juce::int64 late = -lateBefore;
         for (const auto& reverb : reverbs)
             late += reverb->reverb.getLateTailSegments();
         state.counters["late_tail_segments"] = (double) late;
+    }
+
+    // For comparison, the same with a constant block about as long as a reverb's at 128 samples:
+    // what the machine alone does to blocks on eight threads at once.
+    void constantWorkSideBySide (benchmark::State& state)
+    {
+        BlockTimes times;
+        auto realTimeThreads = 0;
+        for (auto _ : state)
+        {
+            times = pacedSideBySide ((int) state.range (0), (int) state.range (1), [] (int) { multiplyAdds (6); }, realTimeThreads);
+            state.SetIterationTime (times.mean());
+        }
+
+        times.report (state, deadlineOf (sideBySideBlockSize));
+        state.counters["real_time_threads"] = realTimeThreads;
     }
 
     juce::int64 residentBytes (const std::string& field = "VmRSS:")
@@ -243,6 +298,7 @@ namespace
 }
 
 BENCHMARK (constantWork)->Arg (4)->Arg (30)->Iterations (blocksInRun (secondsOfAudio, hostSampleRate, 64))->UseManualTime()->Unit (benchmark::kMicrosecond);
-BENCHMARK (eightInstancesSideBySide)->Iterations (1)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (instancesSideBySide)->Args ({ 8, 8 })->Args ({ 40, 8 })->Iterations (1)->UseManualTime()->Unit (benchmark::kMicrosecond);
+BENCHMARK (constantWorkSideBySide)->Args ({ 8, 8 })->Args ({ 40, 8 })->Iterations (1)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (residentMemory)->Arg (1)->Arg (8)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (decodeOfEachResponse)->DenseRange (1, ConvolutionReverb::numImpulseResponses)->Unit (benchmark::kMillisecond);
