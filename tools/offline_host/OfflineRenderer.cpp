@@ -55,17 +55,20 @@ juce::Result OfflineRenderer::applySettings (const std::vector<OfflineHostOption
 
 void OfflineRenderer::warmUp (double seconds)
 {
-    const auto blockMilliseconds = juce::jmax (1, (int) (1000.0 * blockSize / sampleRate));
-    const auto end = juce::Time::getMillisecondCounterHiRes() + 1000.0 * seconds;
-    const auto samples = seconds * sampleRate;
+    // As much audio as the seconds hold, for what ramps within the plug-in, spread over at least
+    // as long on the wall clock, for what loads on other threads. The number of blocks never
+    // depends on how fast the machine runs them: a plug-in's modulation runs on with every block,
+    // so a block more or less would render another phrase.
+    const auto blocks = (juce::int64) std::ceil (seconds * sampleRate / blockSize);
+    const auto start = juce::Time::getMillisecondCounterHiRes();
 
-    // As long as the wall clock says, for what loads on other threads, and for at least as much
-    // audio, for what ramps within the plug-in, however slowly a busy machine runs the blocks.
-    for (double processed = 0.0; processed < samples || juce::Time::getMillisecondCounterHiRes() < end; processed += blockSize)
+    for (juce::int64 b = 0; b < blocks; ++b)
     {
         block.clear();
         plugin.process (block);
-        pumpMessages (blockMilliseconds);
+
+        const auto due = start + 1000.0 * seconds * (double) (b + 1) / (double) blocks;
+        pumpMessages (juce::jmax (0, (int) std::ceil (due - juce::Time::getMillisecondCounterHiRes())));
     }
 }
 

@@ -23,8 +23,8 @@ public:
     // Sets each parameter by name in order; fails on the first unknown name or unreadable value.
     juce::Result applySettings (const std::vector<OfflineHostOptions::ParameterSetting>& settings, const Log& log = {});
 
-    // Processes silence for this many seconds of real time, and at least this much audio, while
-    // pumping messages.
+    // Processes this much audio as silence, always in the same number of blocks, over at least
+    // this many seconds of real time, while pumping messages.
     void warmUp (double seconds);
 
     // The plug-in's output for a stereo input of any length.
