@@ -23,6 +23,22 @@ namespace
 {
     using namespace std::chrono_literals;
 
+#if defined (__SANITIZE_THREAD__)
+    // ThreadSanitizer's own background thread keeps the process's name and wakes ten times a
+    // second; in that build it is not held to the rule.
+    constexpr bool sanitizerThreadWakes = true;
+#else
+    constexpr bool sanitizerThreadWakes = false;
+#endif
+
+    std::string processName()
+    {
+        std::ifstream comm ("/proc/self/comm");
+        std::string name;
+        std::getline (comm, name);
+        return name;
+    }
+
     // Voluntary context switches so far, summed per thread name, of every thread but the caller.
     std::map<std::string, long> contextSwitchesByThreadName()
     {
@@ -92,7 +108,7 @@ TEST (IdleThreads, AnInstanceThatIsNotProcessingWakesNothing)
 
     for (const auto& [name, count] : after)
     {
-        if (name == "JUCE Timer")
+        if (name == "JUCE Timer" || (sanitizerThreadWakes && name == processName()))
             continue;
 
         SCOPED_TRACE (name);
