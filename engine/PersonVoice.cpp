@@ -13,7 +13,6 @@ namespace
     // pitch fades in.
     constexpr int kCountdownEnd = -1000;
 
-
     constexpr int kBypassFadeSamples = 256;
     constexpr double kDistanceFilterQ = 0.3;
     // At rates of 40 kHz and below the cutoff table reaches the Nyquist frequency; keeping
@@ -39,7 +38,6 @@ PersonVoice::PersonVoice (const PersonParameters& person, juce::AudioProcessorVa
       loudnessValue (parameters.getRawParameterValue (person.loudness.getParameterID())),
       distanceValue (parameters.getRawParameterValue (person.distance.getParameterID())),
       pitchRateRange (person.pitchRate.getNormalisableRange()),
-      transposParameter (&person.transpos),
       precisionParameter (&person.precision),
       detuneParameter (&person.detune),
       distanceParameter (&person.distance)
@@ -48,13 +46,10 @@ PersonVoice::PersonVoice (const PersonParameters& person, juce::AudioProcessorVa
 
     bypassed = person.bypass.getValue() != 0.0f;
     requestedBypass = bypassed.load();
-    bypassChangePending = false;
-    bypassTarget = false;
 
     const auto semitones = person.transpos.convertFrom0to1 (person.transpos.getValue());
     targetSemitones = semitones;
     currentSemitones = semitones;
-
 
     startDelayLine = std::make_unique<StartDelayLine> (person.startDelay, person.distance);
     distanceFilter = std::make_unique<SmoothedBiquad> (2);

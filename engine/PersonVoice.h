@@ -125,7 +125,6 @@ private:
     StereoFrameFifo shiftedFrames;
     std::vector<float> receiveBuffer;
     int shifterHeadStart = 0;
-    juce::RangedAudioParameter* transposParameter;
     // Transpos and Bypass follow their parameters on the changing thread; their callbacks only
     // store atomics (and wake the spare's preparation).
     std::unique_ptr<DirectParameterListener> transposAttachment;

@@ -62,12 +62,6 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
     ambientParameter = parameterList[reverbAmbient];
     reverbTypeParameter = parameterList[reverbType];
 
-    for (int p = 0; p < personCount; ++p)
-    {
-        const auto person = PersonParameters::of (parameterList, p);
-        bypassParameters.push_back (&person.bypass);
-        transposParameters.push_back (&person.transpos);
-    }
     transposRange = PersonParameters::of (parameterList, personCount - 1).transpos.getNormalisableRange();
 
     parameterPublisher = std::make_unique<ParameterPublisher> (parameterList);
@@ -134,8 +128,7 @@ void SaldenoStudioTarnholmAudioProcessor::prepareToPlay (double sampleRate, int 
             const juce::ScopedLock lock (preparationLock);
             engineState = unprepared;
             prepareEngine (sampleRate, samplesPerBlock);
-            processSpec = { sampleRate, (juce::uint32) samplesPerBlock, 2 };
-            reverb->prepare (processSpec);
+            reverb->prepare ({ sampleRate, (juce::uint32) samplesPerBlock, 2 });
             // The warm-up block asks for the chosen type again.
             requestedReverbType = -1;
             engineState = ready;
@@ -207,7 +200,6 @@ void SaldenoStudioTarnholmAudioProcessor::prepareBlockSize (int numSamples)
     largestPreparedBlock = juce::jmax (largestPreparedBlock, numSamples);
     workBuffer.setSize (2, numSamples, false, false, true);
     workBuffer.clear();
-    processSpec.maximumBlockSize = (juce::uint32) numSamples;
     reverbBuffer.setSize (2, numSamples, false, false, true);
     reverbBuffer.clear();
 
@@ -420,15 +412,13 @@ juce::AudioBuffer<float> SaldenoStudioTarnholmAudioProcessor::drySource (juce::A
     return sidechainActive ? sidechainInput (buffer) : mainInput (buffer);
 }
 
-bool SaldenoStudioTarnholmAudioProcessor::detectSidechain (juce::AudioBuffer<float>& buffer)
+void SaldenoStudioTarnholmAudioProcessor::detectSidechain (juce::AudioBuffer<float>& buffer)
 {
     auto sidechain = sidechainInput (buffer);
     sidechainActive = false;
 
     for (int c = 0; c < sidechain.getNumChannels() && ! sidechainActive; ++c)
         sidechainActive = sidechain.getRMSLevel (c, 0, sidechain.getNumSamples()) > kSidechainThreshold;
-
-    return sidechainActive;
 }
 
 void SaldenoStudioTarnholmAudioProcessor::copyDrySourceToWorkBuffer (juce::AudioBuffer<float>& buffer)
@@ -623,10 +613,11 @@ void SaldenoStudioTarnholmAudioProcessor::changeProgramName (int, const juce::St
 // Plug-in state. Hosts call both from whichever thread they like. Parameters are JUCE parameters
 // and are read and set at once on any thread. The shared fields and the preset store are used
 // only on the message thread (or a thread holding its lock): there a save reads them directly
-// and a restore applies them at once. From another thread a save takes the snapshot the message thread keeps (refreshed every
-// kSharedFieldsRefreshMilliseconds, after every restore and at every save there), and a restore
-// puts its fields into the snapshot and hands them to the message thread, which applies the
-// latest one (sharedFieldsHandOver). Neither side waits for the other beyond a few copies.
+// and a restore applies them at once. From another thread a save takes the snapshot the message
+// thread keeps (refreshed every kSharedFieldsRefreshMilliseconds, after every restore and at
+// every save there), and a restore puts its fields into the snapshot and hands them to the
+// message thread, which applies the latest one (sharedFieldsHandOver). Neither side waits for
+// the other beyond a few copies.
 
 void SaldenoStudioTarnholmAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {

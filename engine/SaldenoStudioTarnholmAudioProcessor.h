@@ -96,7 +96,7 @@ private:
     void clearUnusedOutputs (juce::AudioBuffer<float>& buffer);
     void mapMidiNotes (const juce::MidiBuffer& midi);
     void replaceNonFiniteInput (juce::AudioBuffer<float>& buffer);
-    bool detectSidechain (juce::AudioBuffer<float>& buffer);
+    void detectSidechain (juce::AudioBuffer<float>& buffer);
     // False, asking the worker for a preparation if none is under way, while the engine is not
     // ready for a block of numSamples at the host's rate.
     bool engineReadyFor (int numSamples);
@@ -111,7 +111,6 @@ private:
     float processReverb (int numSamples);
     void mixDryAndWet (juce::AudioBuffer<float>& buffer, float reverbLevel);
     void writeMixedOutput (juce::AudioBuffer<float>& output, int numSamples);
-    void applyOutputGain (juce::AudioBuffer<float>& buffer);
     void updateInputMeters (const juce::AudioBuffer<float>& source);
     void updateOutputMeters (const juce::AudioBuffer<float>& source);
 
@@ -171,7 +170,6 @@ private:
     BlockSmoothedValue dryWet, ambient;
     juce::RangedAudioParameter* dryWetParameter = nullptr;
     juce::RangedAudioParameter* ambientParameter = nullptr;
-    juce::dsp::ProcessSpec processSpec {};
     juce::RangedAudioParameter* reverbTypeParameter = nullptr;
     // The type the reverb was last asked for; -1 has the next block ask again.
     int requestedReverbType = -1;
@@ -179,8 +177,6 @@ private:
     std::unique_ptr<ConvolutionReverb> reverb;
     juce::RangedAudioParameter* dryWetBypassParameter = nullptr;
     juce::RangedAudioParameter* midiParameter = nullptr;
-    std::vector<juce::RangedAudioParameter*> bypassParameters;
-    std::vector<juce::RangedAudioParameter*> transposParameters;
     juce::NormalisableRange<float> transposRange;
     MidiNoteAssigner midiNotes;
     // The MIDI mapping's Transpos and Bypass values, on their way to the host and the editor.
