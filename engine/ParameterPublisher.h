@@ -23,13 +23,12 @@ public:
     // parameter has the value already.
     void publish (size_t index, float normalised) noexcept;
 
-    // Message thread: sets every value waiting, now.
-    void publishPending();
-
     // Any thread: whether a value still waits for the message thread.
     bool hasPending() const noexcept;
 
 private:
+    // Message thread: sets every value waiting, now.
+    void publishPending();
     void handleAsyncUpdate() override { publishPending(); }
 
     std::vector<juce::RangedAudioParameter*> parameters;
