@@ -6,6 +6,7 @@
 
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "platform/MidiInputDevices.h"
+#include "tests/support/BufferMeasures.h"
 #include "tests/support/ReverbSettling.h"
 #include "tests/support/Signals.h"
 
@@ -13,6 +14,9 @@
 #include <cstring>
 #include <functional>
 #include <thread>
+
+using BufferMeasures::identical;
+using BufferMeasures::largestDifference;
 
 namespace
 {
@@ -85,22 +89,6 @@ namespace
         audio.join();
     }
 
-    float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        auto largest = 0.0f;
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < blockSize; ++i)
-                largest = std::max (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
-        return largest;
-    }
-
-    bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        for (int c = 0; c < 2; ++c)
-            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) blockSize) != 0)
-                return false;
-        return true;
-    }
 }
 
 TEST (Automation, TheSameAutomationRendersBitIdenticalTwice)
@@ -136,7 +124,7 @@ TEST (Automation, TheSameAutomationRendersBitIdenticalTwice)
     }
 
     for (size_t b = 0; b < renders[0].size(); ++b)
-        EXPECT_TRUE (identical (renders[0][b], renders[1][b])) << "block " << b;
+        EXPECT_TRUE (identical (renders[0][b], renders[1][b], 2)) << "block " << b;
 }
 
 TEST (Automation, EachParameterIsFollowedFromTheBlockItWasSetBefore)

@@ -16,6 +16,8 @@
 
 using BufferMeasures::allFinite;
 using BufferMeasures::rms;
+using BufferMeasures::identical;
+using BufferMeasures::largestDifference;
 using signals::burst;
 using signals::noise;
 using signals::sine;
@@ -128,22 +130,6 @@ namespace
         }
     };
 
-    float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        float largest = 0.0f;
-        for (int c = 0; c < a.getNumChannels(); ++c)
-            for (int i = 0; i < a.getNumSamples(); ++i)
-                largest = std::max (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
-        return largest;
-    }
-
-    bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channels)
-    {
-        for (int c = 0; c < channels; ++c)
-            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-                return false;
-        return true;
-    }
 
     // Silent blocks through every instance in step, until each reverb plays its response, so that
     // the instances' outputs stay comparable sample by sample.

@@ -2,7 +2,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // Measurements of rendered audio shared by the unit and host tests (header only, so it works with
 // either JUCE build).
@@ -42,6 +44,25 @@ namespace BufferMeasures
             weights += w;
         }
         return 2.0 * std::sqrt (re * re + im * im) / weights;
+    }
+
+    // The largest difference between two buffers of a's size, sample by sample.
+    inline float largestDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        float largest = 0.0f;
+        for (int c = 0; c < a.getNumChannels(); ++c)
+            for (int i = 0; i < a.getNumSamples(); ++i)
+                largest = std::max (largest, std::abs (a.getSample (c, i) - b.getSample (c, i)));
+        return largest;
+    }
+
+    // Whether the first channels of two buffers hold the same bits over a's length.
+    inline bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channels)
+    {
+        for (int c = 0; c < channels; ++c)
+            if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+                return false;
+        return true;
     }
 
     inline bool allFinite (const juce::AudioBuffer<float>& buffer)
