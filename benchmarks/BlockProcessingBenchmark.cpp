@@ -54,25 +54,6 @@ namespace
         { bypass, [] (int) { return 0.0f; } },
     };
 
-    // Wall-clock time of each timed block: what a host's deadline is measured in.
-    struct WallClock
-    {
-        template <typename Work>
-        double time (Work&& work)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            work();
-            const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
-            totalSeconds += seconds;
-            worstSeconds = std::max (worstSeconds, seconds);
-            ++blocks;
-            return seconds;
-        }
-
-        double totalSeconds = 0.0, worstSeconds = 0.0;
-        juce::int64 blocks = 0;
-    };
-
     // CPU time spent by the whole process (every thread) and by the calling thread alone over the
     // timed blocks, per second of audio: work handed to other threads shows as the difference.
     struct CpuClock
@@ -172,12 +153,12 @@ namespace
 
         juce::int64 settledAfterBlocks() const { return (juce::int64) (kSettleSeconds * kRate) / blockSize; }
 
-        void report (benchmark::State& state, const WallClock& clock) const
+        void report (benchmark::State& state, const BlockTimes& clock) const
         {
             const auto deadline = blockSeconds (blockSize);
-            state.counters["worst_block_us"] = clock.worstSeconds * 1.0e6;
+            state.counters["worst_block_us"] = clock.worst() * 1.0e6;
             state.counters["deadline_us"] = deadline * 1.0e6;
-            state.counters["worst_share"] = clock.worstSeconds / deadline;
+            state.counters["worst_share"] = clock.worst() / deadline;
         }
 
         const int blockSize;
@@ -220,8 +201,7 @@ namespace
             }
             else
             {
-                for (juce::int64 b = 0; b < runs.front().count(); ++b)
-                    times.time ([&] { busy.processNoise(); });
+                times = BlockTimes::timeBlocks (runs.front().count(), [&] { busy.processNoise(); });
             }
 
             runs.push_back (std::move (times));
@@ -247,7 +227,7 @@ namespace
         if (! busy.settleFor (state))
             return;
 
-        WallClock clock;
+        BlockTimes clock;
         for (auto _ : state)
         {
             setAllBypasses (busy, 1.0f);
@@ -272,7 +252,7 @@ namespace
         if (! busy.settleFor (state))
             return;
 
-        WallClock clock;
+        BlockTimes clock;
         for (auto _ : state)
         {
             busy.setUnits (reverbType, (float) kLongestType);
@@ -332,7 +312,7 @@ namespace
             runVoices();
         }
 
-        WallClock clock;
+        BlockTimes clock;
         for (auto _ : state)
         {
             clock.time (runVoices);
@@ -340,8 +320,8 @@ namespace
         }
 
         state.SetLabel (parallel ? "side by side" : "one after another");
-        state.counters["realtime_factor"] = clock.totalSeconds > 0.0 ? (double) clock.blocks * blockSeconds (kBlock) / clock.totalSeconds : 0.0;
-        state.counters["worst_block_us"] = clock.worstSeconds * 1.0e6;
+        state.counters["realtime_factor"] = clock.total() > 0.0 ? (double) clock.count() * blockSeconds (kBlock) / clock.total() : 0.0;
+        state.counters["worst_block_us"] = clock.worst() * 1.0e6;
     }
 }
 

@@ -31,7 +31,6 @@ namespace
     // Runs of the same blocks whose fastest time per block gives the steady figures.
     constexpr int steadyRuns = 5;
 
-    juce::int64 blocksFor (int blockSize) { return (juce::int64) std::ceil (secondsOfAudio * hostSampleRate / blockSize); }
     double deadlineOf (int blockSize) { return blockSize / hostSampleRate; }
 
     // A reverb with its own Length and Decay (at their defaults), a response loaded and past the
@@ -95,12 +94,7 @@ namespace
         // The same blocks again: a run ends where the reverb's cycles began.
         const auto blocks = runs.front().count();
         while ((int) runs.size() < steadyRuns)
-        {
-            BlockTimes again (blocks);
-            for (juce::int64 b = 0; b < blocks; ++b)
-                again.time ([&] { reverb.processNoise(); });
-            runs.push_back (std::move (again));
-        }
+            runs.push_back (BlockTimes::timeBlocks (blocks, [&] { reverb.processNoise(); }));
         BlockTimes::fastestOfEach (runs).reportSteady (state, deadlineOf (blockSize), steadyRuns);
     }
 
@@ -129,12 +123,7 @@ namespace
         runs.front().report (state, deadlineOf (64));
         const auto blocks = runs.front().count();
         while ((int) runs.size() < steadyRuns)
-        {
-            BlockTimes again (blocks);
-            for (juce::int64 b = 0; b < blocks; ++b)
-                again.time (work);
-            runs.push_back (std::move (again));
-        }
+            runs.push_back (BlockTimes::timeBlocks (blocks, work));
         BlockTimes::fastestOfEach (runs).reportSteady (state, deadlineOf (64), steadyRuns);
     }
 
@@ -156,7 +145,7 @@ namespace
     {
         std::atomic<int> inRealTime { 0 };
         const auto deadline = deadlineOf (sideBySideBlockSize);
-        const auto blocks = blocksFor (sideBySideBlockSize);
+        const auto blocks = blocksInRun (secondsOfAudio, hostSampleRate, sideBySideBlockSize);
         std::vector<BlockTimes> perThread ((size_t) threadCount);
         std::vector<std::thread> threads;
         const auto start = std::chrono::steady_clock::now();
@@ -264,7 +253,7 @@ namespace
                 reverbs.push_back (std::make_unique<LoadedReverb> (longestType, 512));
 
             // A few seconds of noise, so that every buffer the convolution writes is resident.
-            for (int b = 0; b < blocksFor (512) / 4; ++b)
+            for (int b = 0; b < blocksInRun (secondsOfAudio, hostSampleRate, 512) / 4; ++b)
                 for (auto& reverb : reverbs)
                     reverb->processNoise();
 

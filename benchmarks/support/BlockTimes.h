@@ -37,6 +37,16 @@ public:
         return elapsed;
     }
 
+    // Times work once per block for this many blocks.
+    template <typename Work>
+    static BlockTimes timeBlocks (std::int64_t blocks, Work&& work)
+    {
+        BlockTimes times (blocks);
+        for (std::int64_t b = 0; b < blocks; ++b)
+            times.time (work);
+        return times;
+    }
+
     void addAll (const BlockTimes& other)
     {
         seconds.insert (seconds.end(), other.seconds.begin(), other.seconds.end());
@@ -45,6 +55,7 @@ public:
 
     double total() const { return sum (seconds); }
     double mean() const { return seconds.empty() ? 0.0 : total() / (double) seconds.size(); }
+    double worst() const { return worst (seconds); }
     std::int64_t count() const { return (std::int64_t) seconds.size(); }
 
     // Mean, 99.9th percentile and worst block in microseconds, the deadline, and how many blocks
@@ -54,8 +65,8 @@ public:
         state.counters["deadline_us"] = deadlineSeconds * 1.0e6;
         state.counters["blocks"] = (double) count();
         state.counters["over_deadline"] = (double) countOver (seconds, deadlineSeconds);
-        state.counters["worst_share"] = worst (seconds) / deadlineSeconds;
-        state.counters["worst_to_mean"] = mean() > 0.0 ? worst (seconds) / mean() : 0.0;
+        state.counters["worst_share"] = worst() / deadlineSeconds;
+        state.counters["worst_to_mean"] = mean() > 0.0 ? worst() / mean() : 0.0;
 
         for (const auto& [prefix, values] : { std::pair { std::string(), &seconds }, std::pair { std::string ("cpu_"), &cpuSeconds } })
         {
@@ -92,12 +103,11 @@ public:
     // than half the deadline.
     void reportSteady (benchmark::State& state, double deadlineSeconds, int runs) const
     {
-        const auto mean = seconds.empty() ? 0.0 : total() / (double) seconds.size();
         state.counters["steady_runs"] = runs;
-        state.counters["steady_mean_us"] = mean * 1.0e6;
+        state.counters["steady_mean_us"] = mean() * 1.0e6;
         state.counters["steady_p999_us"] = percentile (seconds, 0.999) * 1.0e6;
-        state.counters["steady_worst_us"] = worst (seconds) * 1.0e6;
-        state.counters["steady_worst_to_mean"] = mean > 0.0 ? worst (seconds) / mean : 0.0;
+        state.counters["steady_worst_us"] = worst() * 1.0e6;
+        state.counters["steady_worst_to_mean"] = mean() > 0.0 ? worst() / mean() : 0.0;
         state.counters["steady_worst_block"] = (double) worstIndex (seconds);
         state.counters["steady_over_half"] = (double) countOver (seconds, 0.5 * deadlineSeconds);
     }
