@@ -27,6 +27,7 @@ AboutProgramComponent::AboutProgramComponent (ThemeManager* manager)
 
 void AboutProgramComponent::changeResource()
 {
+    panelPicture.invalidate();
     label.setColour (juce::Label::textColourId, themeManager->getColours().getColour11());
 }
 
@@ -59,25 +60,8 @@ void AboutProgramComponent::resized()
 void AboutProgramComponent::paint (juce::Graphics& g)
 {
     // The shadow's blur and the full-size background are the costly part, and they change only
-    // with the size and the theme: they are drawn once into an image at the display's scale.
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto theme = themeManager->getThemeIndex();
-    const auto width = juce::roundToInt ((float) getWidth() * scale);
-    const auto height = juce::roundToInt ((float) getHeight() * scale);
-
-    if (width <= 0 || height <= 0)
-        return;
-
-    if (cachedPanel.getWidth() != width || cachedPanel.getHeight() != height || cachedTheme != theme)
-    {
-        cachedPanel = juce::Image (juce::Image::ARGB, width, height, true);
-        juce::Graphics cacheGraphics (cachedPanel);
-        cacheGraphics.addTransform (juce::AffineTransform::scale (scale));
-        paintPanel (cacheGraphics);
-        cachedTheme = theme;
-    }
-
-    g.drawImage (cachedPanel, getLocalBounds().toFloat());
+    // with the size and the theme.
+    panelPicture.draw (g, getLocalBounds());
 }
 
 void AboutProgramComponent::paintPanel (juce::Graphics& g) const

@@ -6,6 +6,7 @@
 
 #include "editor/theme/EditorResources.h"
 #include "editor/theme/ResourceChanger.h"
+#include "editor/widgets/DisplayScaleCache.h"
 
 class ThemeManager;
 
@@ -37,8 +38,7 @@ private:
     juce::Font font;
     juce::Label label;
     std::unique_ptr<juce::Drawable> closeIcon;
-    juce::Image cachedPanel;
-    int cachedTheme = -1;
+    DisplayScaleCache panelPicture { [this] (juce::Graphics& g) { paintPanel (g); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AboutProgramComponent)
 };

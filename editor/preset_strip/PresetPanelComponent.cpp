@@ -122,11 +122,6 @@ void PresetPanelComponent::paint (juce::Graphics& g)
     }
 }
 
-void PresetPanelComponent::write (juce::RangedAudioParameter& parameter, float normalisedValue)
-{
-    parameter.setValueNotifyingHost (normalisedValue);
-}
-
 void PresetPanelComponent::stepColourTheme()
 {
     const auto range = colourParameter->getNormalisableRange();
@@ -153,12 +148,12 @@ void PresetPanelComponent::randomiseParameters()
         const auto personParameters = PersonParameters::of (parameters, person);
 
         // Person 0's start delay and the others' pitch rates; the rest keep theirs.
-        write (person == 0 ? personParameters.startDelay : personParameters.pitchRate, randomUnitFloat());
+        (person == 0 ? personParameters.startDelay : personParameters.pitchRate).setValueNotifyingHost (randomUnitFloat());
 
         for (const auto offset : { precision, detune, distance, pan, transpos })
-            write (personParameters[offset], randomUnitFloat());
+            personParameters[offset].setValueNotifyingHost (randomUnitFloat());
 
-        write (personParameters.loudness, randomFloatInRange (quietestLoudness, loudestLoudness));
+        personParameters.loudness.setValueNotifyingHost (randomFloatInRange (quietestLoudness, loudestLoudness));
 
         bool rests = false;
         if (person < personsThatMayAllRest)
@@ -171,6 +166,6 @@ void PresetPanelComponent::randomiseParameters()
             rests = randomCoinFlip() && bypassed <= mostBypassedBeforeTheLastTwo;
         }
 
-        write (personParameters.bypass, rests ? 1.0f : 0.0f);
+        personParameters.bypass.setValueNotifyingHost (rests ? 1.0f : 0.0f);
     }
 }

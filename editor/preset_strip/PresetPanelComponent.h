@@ -45,8 +45,6 @@ public:
     UserPresetPanelComponent& getUserPresetPanel() noexcept { return *userPresetPanel; }
 
 private:
-    static void write (juce::RangedAudioParameter& parameter, float normalisedValue);
-
     const juce::Drawable* upperHeaderImage = nullptr;
     const juce::Drawable* lowerHeaderImage = nullptr;
     std::unique_ptr<ConvReverbPanel> reverbPanel;

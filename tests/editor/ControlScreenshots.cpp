@@ -173,8 +173,6 @@ TEST_P (ControlScreenshots, EveryControlAtEverySize)
 
         board.setSize (outScale.getRight() + gap, juce::jmax (y + size.dryWet, inSlider.getBottom()) + gap * 2);
 
-        // The first paint lights "-INF"; the label shows it from the next one on, as in the editor.
-        board.createComponentSnapshot (board.getLocalBounds());
         const auto image = board.createComponentSnapshot (board.getLocalBounds());
         EXPECT_GT (ScreenshotFiles::distinctColours (image), 200);
         EXPECT_TRUE (outSlider.getSlider().isValueLit());

@@ -88,8 +88,7 @@ namespace
         static const std::vector<Scene> list {
             { "editor", {}, {} },
             { "persons_spread", spreadPersons, {} },
-            // The first paint lights "-INF"; the label shows it from the next paint on.
-            { "controls_at_work", controlsAtWork, [] (Editor& editor) { editor.createComponentSnapshot (editor.getLocalBounds()); } },
+            { "controls_at_work", controlsAtWork, {} },
             { "size_button_pressed", {}, [] (Editor& editor)
               {
                   auto& button = editor.getSizeChanger();

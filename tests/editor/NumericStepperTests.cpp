@@ -43,8 +43,6 @@ namespace
         juce::RangedAudioParameter& type() { return *processor.getParameterList()->at (ParameterIndex::reverbType); }
 
         void setType (int t) { type().setValueNotifyingHost (type().convertTo0to1 ((float) t)); }
-
-        void paint() { window.createComponentSnapshot (window.getLocalBounds()); }
     };
 }
 

@@ -35,8 +35,6 @@ namespace
 
         static juce::String shown (SaldenoVerticalSliderComponent& slider) { return slider.getValueLabel().getValueLabel().getText(); }
 
-        void paint() { editor->createComponentSnapshot (editor->getLocalBounds()); }
-
         // Chooses a reverb type and lets the engine decode it, with blocks on an audio thread; the
         // engine then re-announces "Reverb Length", which reaches the panel on the message thread.
         void decodeReverbType (int type)
