@@ -5,7 +5,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "tests/support/MessagePump.h"
-#include "tests/support/PictureDifference.h"
 #include "tests/support/XServer.h"
 
 // A hosted plug-in's editor shown the way a DAW shows it: in its own top-level window on the

@@ -310,9 +310,7 @@ TEST (OfflineHostProgram, TheDemoAtThePluginsDefaultSettingsLeavesHeadroom)
         const auto& written = render.written;
         ASSERT_GT (written.getNumSamples(), 0);
 
-        auto peak = 0.0f;
-        for (int c = 0; c < written.getNumChannels(); ++c)
-            peak = std::max (peak, written.getMagnitude (c, 0, written.getNumSamples()));
+        const auto peak = written.getMagnitude (0, written.getNumSamples());
 
         EXPECT_GT (peak, juce::Decibels::decibelsToGain (-12.0f)) << "the demo should still be heard";
         EXPECT_LE (peak, juce::Decibels::decibelsToGain (-headroomDb)) << "peak " << juce::Decibels::gainToDecibels (peak) << " dBFS";

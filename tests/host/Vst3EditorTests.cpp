@@ -7,6 +7,7 @@
 #include "tests/host/HostedEditorWindow.h"
 #include "tests/host/Vst3Instance.h"
 #include "tests/support/GestureRecorder.h"
+#include "tests/support/PictureDifference.h"
 
 // The VST3's editor in a real window on the X server, drawn through OpenGL, clicked and dragged
 // with the pointer, as a DAW shows it.

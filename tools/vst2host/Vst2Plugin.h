@@ -55,11 +55,11 @@ public:
     // by name, anything else as user-defined); only valid while suspended.
     bool setSpeakerArrangement (int inputChannels, int outputChannels);
 
-    // Sets rate and block size and resumes; process() may be called until release().
     // What the host answers when the plug-in asks how it is processing: offline (a render that
     // runs faster than real time) or in real time, the default.
     void setOffline (bool shouldBeOffline);
 
+    // Sets rate and block size and resumes; process() may be called until release().
     void prepare (double sampleRate, int maximumBlockSize);
     void release();
     bool isPrepared() const noexcept { return prepared; }

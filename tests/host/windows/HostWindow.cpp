@@ -85,9 +85,9 @@ void HostWindow::click (POINT inClient)
     pump (50);
 }
 
-void HostWindow::pump (int milliseconds, const std::function<void()>& idle)
+void HostWindow::pump (int milliseconds)
 {
-    pumpUntil ([] { return false; }, milliseconds, idle);
+    pumpUntil ([] { return false; }, milliseconds);
 }
 
 bool HostWindow::pumpUntil (const std::function<bool()>& condition, int milliseconds, const std::function<void()>& idle)

@@ -26,7 +26,7 @@ public:
 
     // Dispatches this thread's messages for a while, or until the condition holds (false when it
     // never did); `idle` runs between rounds, for hosts that owe the editor idle calls.
-    static void pump (int milliseconds, const std::function<void()>& idle = {});
+    static void pump (int milliseconds);
     static bool pumpUntil (const std::function<bool()>& condition, int milliseconds, const std::function<void()>& idle = {});
 
     HostWindow (const HostWindow&) = delete;

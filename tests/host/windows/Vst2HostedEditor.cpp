@@ -1,22 +1,10 @@
 #include "tests/host/windows/Vst2HostedEditor.h"
 
-#include <algorithm>
-
-namespace
-{
-    std::string narrow (const std::wstring& text)
-    {
-        const auto length = WideCharToMultiByte (CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-        std::string result ((size_t) std::max (length, 1), '\0');
-        WideCharToMultiByte (CP_UTF8, 0, text.c_str(), -1, result.data(), length, nullptr, nullptr);
-        result.resize (std::char_traits<char>::length (result.c_str()));
-        return result;
-    }
-}
+#include <juce_core/juce_core.h>
 
 std::unique_ptr<HostedPluginEditor> Vst2HostedEditor::load (const std::wstring& path, std::string& error)
 {
-    auto plugin = Vst2Plugin::load (narrow (path), error);
+    auto plugin = Vst2Plugin::load (juce::String (path.c_str()).toStdString(), error);
     if (plugin == nullptr)
         return nullptr;
 

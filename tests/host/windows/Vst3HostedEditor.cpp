@@ -13,6 +13,10 @@
 #include <pluginterfaces/vst/ivstmessage.h>
 #undef INIT_CLASS_IID
 
+#include "tools/vst2host/SharedLibrary.h"
+
+#include <juce_core/juce_core.h>
+
 #include <cstring>
 
 using namespace Steinberg;
@@ -77,9 +81,9 @@ namespace
     };
 
     template <typename Function>
-    Function exported (HMODULE library, const char* name)
+    Function exported (const SharedLibrary& library, const char* name)
     {
-        return reinterpret_cast<Function> (reinterpret_cast<void*> (GetProcAddress (library, name)));
+        return reinterpret_cast<Function> (library.symbol (name));
     }
 
     template <typename Interface>
@@ -102,7 +106,8 @@ namespace
 
 struct Vst3HostedEditor::State
 {
-    HMODULE library = nullptr;
+    // First, so that it is freed last.
+    std::unique_ptr<SharedLibrary> library;
     bool entered = false;
     IPluginFactory* factory = nullptr;
     Vst::IComponent* component = nullptr;
@@ -137,26 +142,20 @@ struct Vst3HostedEditor::State
         releaseAndClear (factory);
 
         if (entered)
-            if (auto exit = exported<ModuleFunction> (library, "ExitDll"))
+            if (auto exit = exported<ModuleFunction> (*library, "ExitDll"))
                 exit();
-
-        if (library != nullptr)
-            FreeLibrary (library);
     }
 };
 
 std::unique_ptr<HostedPluginEditor> Vst3HostedEditor::load (const std::wstring& binary, std::string& error)
 {
     auto state = std::make_unique<State>();
-    state->library = LoadLibraryW (binary.c_str());
+    state->library = SharedLibrary::open (juce::String (binary.c_str()).toStdString(), error);
     if (state->library == nullptr)
-    {
-        error = "LoadLibraryW failed with error " + std::to_string (GetLastError());
         return nullptr;
-    }
 
-    auto entry = exported<ModuleFunction> (state->library, "InitDll");
-    auto getFactory = exported<GetFactoryFunction> (state->library, "GetPluginFactory");
+    auto entry = exported<ModuleFunction> (*state->library, "InitDll");
+    auto getFactory = exported<GetFactoryFunction> (*state->library, "GetPluginFactory");
     state->entered = entry != nullptr && entry();
     state->factory = state->entered && getFactory != nullptr ? getFactory() : nullptr;
     if (state->factory == nullptr)
@@ -215,7 +214,7 @@ Vst3HostedEditor::~Vst3HostedEditor()
 
 HMODULE Vst3HostedEditor::module() const
 {
-    return state->library;
+    return static_cast<HMODULE> (state->library->nativeHandle());
 }
 
 void Vst3HostedEditor::prepare (double sampleRate, int maximumBlockSize)

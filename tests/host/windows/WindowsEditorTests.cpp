@@ -141,8 +141,6 @@ namespace
         EditorSize sizeAsked() const { return asked; }
         HostWindow& host() { return *window; }
 
-        void pump (int milliseconds) { HostWindow::pump (milliseconds, [this] { plugin.idle(); }); }
-
         // A frame drawn at this size once the editor settled at it, or an invalid picture.
         juce::Image waitForFrame (EditorSize size)
         {
@@ -185,6 +183,7 @@ namespace
     };
 
     std::string sizeText (EditorSize size) { return std::to_string (size.width) + " x " + std::to_string (size.height); }
+    std::string sizeText (SIZE size) { return sizeText (EditorSize { (int) size.cx, (int) size.cy }); }
 
     class WindowsEditor : public testing::TestWithParam<Format>
     {
@@ -250,14 +249,14 @@ TEST_P (WindowsEditor, OpensSizesDrawsReopensAndClosesWhileAudioRuns)
             {
                 const auto size = kSizes[step % 3];
                 SCOPED_TRACE ("size " + sizeText (size));
-                ASSERT_TRUE (editor.waitForWindowSize (size)) << sizeText ({ (int) editor.host().clientSize().cx, (int) editor.host().clientSize().cy });
+                ASSERT_TRUE (editor.waitForWindowSize (size)) << sizeText (editor.host().clientSize());
                 const auto frame = editor.waitForFrame (size);
                 const auto drawnSize = SwapBuffersTap::latestSize();
                 ASSERT_TRUE (frame.isValid()) << "no drawn frame of " << sizeText (size) << "; the last was "
-                                              << sizeText ({ (int) drawnSize.cx, (int) drawnSize.cy }) << ", "
+                                              << sizeText (drawnSize) << ", "
                                               << SwapBuffersTap::frameCount() << " frames in all";
                 const auto child = editor.host().childSize();
-                EXPECT_EQ (sizeText ({ (int) child.cx, (int) child.cy }), sizeText (size)) << "the plug-in's window";
+                EXPECT_EQ (sizeText (child), sizeText (size)) << "the plug-in's window";
                 if (step < 3)
                     frames.save (frame, juce::String (size.width));
 
@@ -279,7 +278,7 @@ TEST_P (WindowsEditor, OpensSizesDrawsReopensAndClosesWhileAudioRuns)
             const auto frame = editor.waitForFrame (kSizes[1]);
             ASSERT_TRUE (frame.isValid());
             const auto child = editor.host().childSize();
-            EXPECT_EQ (sizeText ({ (int) child.cx, (int) child.cy }), sizeText (kSizes[1])) << "the plug-in's window";
+            EXPECT_EQ (sizeText (child), sizeText (kSizes[1])) << "the plug-in's window";
             EXPECT_LT (PictureDifference::blockDifference (frame, lastFrame), kSameFrameDifference);
             if (reopen == 0)
                 frames.save (frame, "1288_reopened");
