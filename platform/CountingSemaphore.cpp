@@ -37,8 +37,14 @@ void CountingSemaphore::wait() noexcept
     WaitForSingleObject (handle->semaphore, INFINITE);
 }
 
+bool CountingSemaphore::waitFor (int milliseconds) noexcept
+{
+    return WaitForSingleObject (handle->semaphore, (DWORD) (milliseconds > 0 ? milliseconds : 0)) == WAIT_OBJECT_0;
+}
+
 #else
     #include <semaphore.h>
+    #include <time.h>
 
 struct CountingSemaphore::Handle
 {
@@ -69,6 +75,30 @@ void CountingSemaphore::wait() noexcept
 {
     while (sem_wait (&handle->semaphore) != 0 && errno == EINTR)
     {
+    }
+}
+
+bool CountingSemaphore::waitFor (int milliseconds) noexcept
+{
+    // Measured on the monotonic clock, so that a change of the wall clock neither ends the wait
+    // early nor stretches it.
+    timespec deadline {};
+    clock_gettime (CLOCK_MONOTONIC, &deadline);
+    const auto wait = milliseconds > 0 ? (long long) milliseconds : 0LL;
+    deadline.tv_sec += (time_t) (wait / 1000);
+    deadline.tv_nsec += (long) ((wait % 1000) * 1000000);
+    if (deadline.tv_nsec >= 1000000000L)
+    {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+
+    for (;;)
+    {
+        if (sem_clockwait (&handle->semaphore, CLOCK_MONOTONIC, &deadline) == 0)
+            return true;
+        if (errno != EINTR)
+            return false;
     }
 }
 #endif

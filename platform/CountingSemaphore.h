@@ -16,6 +16,11 @@ public:
     // Sleeps until a post is there and takes it.
     void wait() noexcept;
 
+    // Sleeps until a post is there and takes it, or until the time is up: true when it took one.
+    // Not on the audio thread in real time; work that may wait there (an offline render) waits
+    // this way, so a thread that never answers cannot hang the host.
+    bool waitFor (int milliseconds) noexcept;
+
     CountingSemaphore (const CountingSemaphore&) = delete;
     CountingSemaphore& operator= (const CountingSemaphore&) = delete;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/BackgroundWorker.h"
+#include "platform/CountingSemaphore.h"
 
 #include <atomic>
 #include <chrono>
@@ -93,5 +94,28 @@ namespace
         ASSERT_TRUE (eventually ([&] { return runs == 1; }));
         thrower.post();
         EXPECT_TRUE (eventually ([&] { return runs == 2; }));
+    }
+
+    TEST (CountingSemaphore, ABoundedWaitEndsWithoutAPostAndTakesOneThatArrives)
+    {
+        CountingSemaphore semaphore;
+
+        const auto before = std::chrono::steady_clock::now();
+        EXPECT_FALSE (semaphore.waitFor (50));
+        EXPECT_GE (std::chrono::steady_clock::now() - before, 45ms);
+
+        // Two posts are two waits' worth, and no more.
+        semaphore.post();
+        semaphore.post();
+        EXPECT_TRUE (semaphore.waitFor (0));
+        EXPECT_TRUE (semaphore.waitFor (0));
+        EXPECT_FALSE (semaphore.waitFor (0));
+
+        std::thread poster ([&] {
+            std::this_thread::sleep_for (20ms);
+            semaphore.post();
+        });
+        EXPECT_TRUE (semaphore.waitFor (10000));
+        poster.join();
     }
 }
