@@ -72,6 +72,7 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
     preparation = std::make_unique<BackgroundJob> ([this] { prepareEngineInBackground(); });
 
     presetStore = std::make_unique<PresetFileStore> (presetFolderName, &parameterList, &Target_Folder, &Open_Save_Dir);
+    presetStore->setFavouriteIndex (&Preset_Activation_Index);
     // A new instance starts on the first favourite, applied through the listeners above.
     presetStore->restorePreset (PresetFileStore::noPresetText);
 

@@ -339,6 +339,9 @@ void PresetFileStore::selectFavourite (int slot)
 {
     reportPresetName (favouritePrefix + juce::String (slot));
     currentFile = getFavouriteFile (slot);
+
+    if (favouriteIndex != nullptr)
+        *favouriteIndex = slot - 1;
 }
 
 void PresetFileStore::notifyFavouriteSlot()
@@ -349,6 +352,10 @@ void PresetFileStore::notifyFavouriteSlot()
     for (int k = 1; k <= favouriteCount; ++k)
         if (fileName == favouritePrefix + juce::String (k) + extension)
             slot = k - 1;
+
+    // Also while no editor listens: the next one lights what is current then.
+    if (favouriteIndex != nullptr)
+        *favouriteIndex = slot < favouriteCount ? slot : noFavouriteIndex;
 
     if (onFavouriteSlotChanged.function)
         onFavouriteSlotChanged.function (slot);

@@ -57,6 +57,12 @@ public:
     // editor installs it.
     CallbackToken setSaveRefusedCallback (std::function<void()> callback);
 
+    // The processor's Preset_Activation_Index, which the store keeps at the favourite slot of
+    // the current file (noFavouriteIndex for none) whether or not an editor is open; the
+    // processor outlives the store.
+    static constexpr int noFavouriteIndex = -1;
+    void setFavouriteIndex (int* index) { favouriteIndex = index; }
+
     // Replaces the file dialog; tests hand in one that answers without a window.
     void setFileChooser (std::unique_ptr<PresetFileChooser> newChooser);
 
@@ -200,6 +206,7 @@ private:
     juce::String* targetFolder;
     juce::String* openSaveDir;
     std::unique_ptr<PresetFileChooser> chooser;
+    int* favouriteIndex = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetFileStore)
 };

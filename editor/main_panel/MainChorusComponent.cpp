@@ -1,5 +1,6 @@
 #include "editor/main_panel/MainChorusComponent.h"
 
+#include "editor/widgets/OneGestureWrite.h"
 #include "parameters/PersonParameters.h"
 
 namespace
@@ -203,6 +204,7 @@ void MainChorusComponent::midiModeChanged()
     using namespace ParameterIndex;
     auto& list = *parameters;
     const auto midiOn = list[(size_t) midi]->getValue() != 0.0f;
+    GestureWrites restored;
 
     for (int k = 0; k < personCount; ++k)
     {
@@ -212,8 +214,10 @@ void MainChorusComponent::midiModeChanged()
         if (midiOn)
             savedBypass[k] = bypassParameter->getValue() != 0.0f;
         else
-            bypassParameter->setValueNotifyingHost (savedBypass[k] ? 1.0f : 0.0f);
+            restored.emplace_back (bypassParameter, savedBypass[k] ? 1.0f : 0.0f);
     }
+
+    writeAsOneGesture (restored);
 }
 
 void MainChorusComponent::updatePersonPositions()

@@ -61,7 +61,8 @@ public:
     void cornerMenuSelected (int personIndex);
     // The stage swapped two positions of its left-to-right order.
     void swapMenuCells (int i, int j);
-    // After the Midi button toggled "Midi": remember the bypass states, or give them back.
+    // After the Midi button toggled "Midi": remember the bypass states, or give them back as one
+    // edit the host records.
     void midiModeChanged();
     void updatePersonPositions();
 

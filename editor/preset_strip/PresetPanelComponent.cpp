@@ -4,6 +4,7 @@
 
 #include "editor/theme/EditorResources.h"
 #include "editor/theme/SharedDrawableEntries.h"
+#include "editor/widgets/OneGestureWrite.h"
 #include "parameters/ParameterLayout.h"
 #include "parameters/PersonParameters.h"
 
@@ -130,30 +131,30 @@ void PresetPanelComponent::stepColourTheme()
 
     if (range.end < (float) next)
     {
-        colourParameter->setValueNotifyingHost (0.0f);
+        writeAsOneGesture (*colourParameter, 0.0f);
         return;
     }
 
-    const auto normalised = range.convertTo0to1 ((float) next);
-    colourParameter->setValueNotifyingHost (normalised);
+    writeAsOneGesture (*colourParameter, range.convertTo0to1 ((float) next));
 }
 
 void PresetPanelComponent::randomiseParameters()
 {
     using namespace ParameterIndex;
     int bypassed = 0;
+    GestureWrites writes;
 
     for (int person = 0; person < personCount; ++person)
     {
         const auto personParameters = PersonParameters::of (parameters, person);
 
         // Person 0's start delay and the others' pitch rates; the rest keep theirs.
-        (person == 0 ? personParameters.startDelay : personParameters.pitchRate).setValueNotifyingHost (randomUnitFloat());
+        writes.emplace_back (&(person == 0 ? personParameters.startDelay : personParameters.pitchRate), randomUnitFloat());
 
         for (const auto offset : { precision, detune, distance, pan, transpos })
-            personParameters[offset].setValueNotifyingHost (randomUnitFloat());
+            writes.emplace_back (&personParameters[offset], randomUnitFloat());
 
-        personParameters.loudness.setValueNotifyingHost (randomFloatInRange (quietestLoudness, loudestLoudness));
+        writes.emplace_back (&personParameters.loudness, randomFloatInRange (quietestLoudness, loudestLoudness));
 
         bool rests = false;
         if (person < personsThatMayAllRest)
@@ -166,6 +167,8 @@ void PresetPanelComponent::randomiseParameters()
             rests = randomCoinFlip() && bypassed <= mostBypassedBeforeTheLastTwo;
         }
 
-        personParameters.bypass.setValueNotifyingHost (rests ? 1.0f : 0.0f);
+        writes.emplace_back (&personParameters.bypass, rests ? 1.0f : 0.0f);
     }
+
+    writeAsOneGesture (writes);
 }

@@ -33,9 +33,10 @@ public:
     const juce::Drawable* getUpperHeaderImage() const noexcept { return upperHeaderImage; }
     const juce::Drawable* getLowerHeaderImage() const noexcept { return lowerHeaderImage; }
 
-    // One theme forward, from the last back to the first; no gesture.
+    // One theme forward, from the last back to the first, in one gesture.
     void stepColourTheme();
-    // New random settings for every person's voice, level within 3 dB, never all seven bypassed.
+    // New random settings for every person's voice, level within 3 dB, never all seven bypassed;
+    // the host records them as one edit.
     void randomiseParameters();
 
     LoadSaveButtonComponent& getRandomiseButton() noexcept { return *randomiseButton; }

@@ -2,6 +2,7 @@
 
 #include "editor/theme/SharedDrawableEntries.h"
 #include "editor/theme/ThemeManager.h"
+#include "editor/widgets/OneGestureWrite.h"
 
 SaldenoNumericStepper::SaldenoNumericStepper (juce::RangedAudioParameter* parameterToStep, ThemeManager* manager,
                                               std::unique_ptr<juce::StringArray> displayNames)
@@ -67,7 +68,7 @@ void SaldenoNumericStepper::writeIndex (int newIndex)
 {
     // Snapping clamps to the range: the first and last values do not wrap.
     const auto normalised = range.convertTo0to1 (range.snapToLegalValue ((float) newIndex));
-    parameter->setValueNotifyingHost (normalised);
+    writeAsOneGesture (*parameter, normalised);
 }
 
 void SaldenoNumericStepper::stepNext()

@@ -39,8 +39,12 @@ void ValueChangerComponent::mouseDown (const juce::MouseEvent& event)
     if (! isEnabled())
         return;
 
-    dragging = true;
-    attachment.beginGesture();
+    // A press that follows no release continues the drag whose gesture is still open.
+    if (! dragging)
+    {
+        dragging = true;
+        attachment.beginGesture();
+    }
 
     if (colourCallback != nullptr)
         colourCallback (pressedColour);

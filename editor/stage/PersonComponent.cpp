@@ -72,8 +72,7 @@ void PersonComponent::panChanged()
     if (dragging)
         return;
 
-    const auto v = panParameter->getValue();
-    placeHorizontally (v * span + leftLimit, v);
+    placeAtPan (panParameter->getValue());
     movedCallback (this);
 }
 
@@ -83,7 +82,7 @@ void PersonComponent::distanceChanged (float distance)
         return;
 
     cornerSize = (int) std::round (4.0f * distanceParameter->getValue()) + 7;
-    placeInDepth (std::round (distance * geometry.depthSpan + geometry.backLine));
+    placeAtDistance (distance);
     movedCallback (this);
 }
 
@@ -168,7 +167,7 @@ void PersonComponent::updateSideLimits (float bottomY)
     rightLimit = std::round ((bottomY - g.vanishingY) / ((g.backRightY - g.vanishingY) / (g.backRightX - g.vanishingX)) + g.vanishingX);
 }
 
-float PersonComponent::placeHorizontally (float proposedX, std::optional<float> givenPan)
+float PersonComponent::clampLeft (float proposedX) const
 {
     const auto w = (float) getWidth();
     auto x = juce::jmax (leftLimit, proposedX);
@@ -182,10 +181,16 @@ float PersonComponent::placeHorizontally (float proposedX, std::optional<float> 
     else if (x > geometry.rightBound - w)
         x = geometry.rightBound - w;
 
+    return x;
+}
+
+float PersonComponent::placeHorizontally (float proposedX, std::optional<float> givenPan)
+{
+    const auto x = clampLeft (proposedX);
     const auto pan = givenPan.has_value() ? *givenPan : (x - leftLimit) / span;
     placedPan = pan;
     placement.left = x;
-    placement.right = x + w;
+    placement.right = x + (float) getWidth();
     setBounds (placement.toBounds());
     return pan;
 }
@@ -200,20 +205,44 @@ void PersonComponent::placeInDepth (float proposedBottom)
     placement = PersonPlacement::boxAt (geometry, placedPan, limited.bottom);
     setBounds (placement.toBounds());
 
-    if (! limited.held)
-        updateSideLimits (placement.bottom);
+    // The limits are always those of the bottom the box stands on, also where the margin holds
+    // it: a sideways move turns x into a pan through them.
+    updateSideLimits (placement.bottom);
+}
+
+void PersonComponent::standOnCornerPaths (float pan, float distance)
+{
+    const auto bottom = distance * geometry.depthSpan + geometry.backLine;
+
+    placedPan = pan;
+    placement = PersonPlacement::boxAt (geometry, pan, bottom);
+    setBounds (placement.toBounds());
+    updateSideLimits (bottom);
+}
+
+void PersonComponent::placeAtPan (float pan)
+{
+    placeHorizontally (pan * span + leftLimit, pan);
+}
+
+void PersonComponent::placeAtDistance (float distance)
+{
+    placeInDepth (std::round (distance * geometry.depthSpan + geometry.backLine));
+}
+
+void PersonComponent::placeFromValues (float pan, float distance)
+{
+    standOnCornerPaths (pan, distance);
+    placeAtPan (pan);
+    placeAtDistance (distance);
 }
 
 void PersonComponent::updatePosition()
 {
-    const auto bottom = distanceParameter->getValue() * geometry.depthSpan + geometry.backLine;
+    standOnCornerPaths (panParameter->getValue(), distanceParameter->getValue());
 
-    placedPan = panParameter->getValue();
-    placement = PersonPlacement::boxAt (geometry, placedPan, bottom);
-    setBounds (placement.toBounds());
-    updateSideLimits (bottom);
-
-    // The callbacks place the box as any later change would, margins included.
+    // The callbacks place the box as any later change would, margins included; a drag places it
+    // through the same steps (placeFromValues).
     panAttachment->sendInitialUpdate();
     distanceAttachment->sendInitialUpdate();
     bypassAttachment->sendInitialUpdate();
@@ -233,6 +262,8 @@ void PersonComponent::mouseDown (const juce::MouseEvent& e)
     dragging = true;
     panAttachment->beginGesture();
     distanceAttachment->beginGesture();
+    draggedPan = panParameter->getValue();
+    draggedDistance = distanceParameter->getValue();
 
     accumulatedHorizontal = 0;
     accumulatedVertical = 0;
@@ -332,7 +363,22 @@ void PersonComponent::dragPan (float movement)
     if (movement == 0.0f)
         return;
 
-    const auto pan = placeHorizontally ((float) getX() + movement);
+    // The pan moves on from the value the drag holds, not from the box: a box's edges are whole
+    // pixels and one pixel of the back line spreads over several at the front, so a slow drag
+    // there would never get past the next whole pixel.
+    const auto proposed = draggedPan * span + leftLimit + movement;
+    const auto x = clampLeft (proposed);
+
+    // A box that already stands at the side limit it is pushed against stays, and so does its pan.
+    if (x != proposed && (movement < 0.0f ? x >= placement.left : x <= placement.left))
+        return;
+
+    const auto pan = (x - leftLimit) / span;
+    if (! std::isfinite (pan))
+        return;
+
+    draggedPan = heldValue (*panParameter, pan);
+    placeFromValues (draggedPan, draggedDistance);
     movedCallback (this);
     writeToHost (*panParameter, pan);
 }
@@ -342,12 +388,30 @@ void PersonComponent::dragDistance (float movement)
     if (movement == 0.0f)
         return;
 
-    placeInDepth (placement.bottom + movement);
+    // From the bottom the box stands on: a box the side margin holds back has no room forward,
+    // whatever its Distance says, and a drag forward must not pull the voice back to it.
+    const auto frontLine = geometry.backLine + geometry.depthSpan;
+    const auto proposed = juce::jlimit (geometry.backLine, frontLine, placement.bottom + movement);
+    const auto bottom = PersonPlacement::limitBottom (geometry, placedPan, getBounds(), proposed).bottom;
+    if (bottom == placement.bottom)
+        return;
+
+    const auto distance = (bottom - geometry.backLine) / geometry.depthSpan;
+    if (! std::isfinite (distance))
+        return;
+
+    draggedDistance = heldValue (*distanceParameter, distance);
+    placeFromValues (draggedPan, draggedDistance);
     movedCallback (this);
 
-    const auto distance = (placement.bottom - geometry.backLine) / geometry.depthSpan;
-    cornerSize = (int) std::round (distance * 3.0f) + 7;
+    cornerSize = (int) std::round ((placement.bottom - geometry.backLine) / geometry.depthSpan * 3.0f) + 7;
     writeToHost (*distanceParameter, distance);
+}
+
+float PersonComponent::heldValue (const juce::RangedAudioParameter& parameter, float normalised)
+{
+    // What the parameter answers after it was set to this value.
+    return parameter.convertTo0to1 (parameter.convertFrom0to1 (normalised));
 }
 
 void PersonComponent::writeToHost (juce::RangedAudioParameter& parameter, float normalised)
@@ -357,9 +421,9 @@ void PersonComponent::writeToHost (juce::RangedAudioParameter& parameter, float 
     if (! std::isfinite (normalised))
         return;
 
-    // A box held at a limit leaves the value as it is, and the host hears nothing.
+    // A value the parameter already holds is not sent again.
     const auto limited = juce::jlimit (0.0f, 1.0f, normalised);
-    if (parameter.convertTo0to1 (parameter.convertFrom0to1 (limited)) == parameter.getValue())
+    if (heldValue (parameter, limited) == parameter.getValue())
         return;
 
     parameter.setValueNotifyingHost (limited);

@@ -71,6 +71,16 @@ private:
     void loudnessChanged();
     void bypassChanged (float bypassValue);
 
+    float clampLeft (float proposedX) const;
+    // The three steps of a layout: the box on its corner paths at the unheld bottom, then the
+    // pan's and the distance's placements, as their parameters' callbacks make them.
+    void standOnCornerPaths (float pan, float distance);
+    void placeAtPan (float pan);
+    void placeAtDistance (float distance);
+    // The box these values stand for, placed as every layout places it: where a drag leaves a
+    // box, the next layout draws it again.
+    void placeFromValues (float pan, float distance);
+
     void resetDragReference (const juce::MouseEvent& e);
     // One button's share of a drag event: while held it decides which button drives, and its
     // press, or a release while both were held, restarts the reference.
@@ -83,6 +93,7 @@ private:
     // What the host hears from a drag: a finite value inside the parameter's range, and only one
     // that differs from the value held.
     static void writeToHost (juce::RangedAudioParameter& parameter, float normalised);
+    static float heldValue (const juce::RangedAudioParameter& parameter, float normalised);
 
     SelectCallback selectCallback;
     MovedCallback movedCallback;
@@ -126,6 +137,10 @@ private:
     float span = 0.0f;
     // The pan the box's corner paths were last set for, and the box standing on them.
     float placedPan = 0.0f;
+    // The values a drag has given the person so far, as the parameters hold them; the box stands
+    // where they put it.
+    float draggedPan = 0.0f;
+    float draggedDistance = 0.0f;
     PersonPlacement::Box placement;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PersonComponent)

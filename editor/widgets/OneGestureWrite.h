@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // A click, a toggle or a typed value reaches the host as one complete change gesture: hosts that
@@ -10,4 +13,20 @@ inline void writeAsOneGesture (juce::RangedAudioParameter& parameter, float norm
     parameter.beginChangeGesture();
     parameter.setValueNotifyingHost (normalisedValue);
     parameter.endChangeGesture();
+}
+
+// Several parameters one click changes together reach the host as one edit: every gesture begins
+// before the first value is written and ends after the last.
+using GestureWrites = std::vector<std::pair<juce::RangedAudioParameter*, float>>;
+
+inline void writeAsOneGesture (const GestureWrites& writes)
+{
+    for (const auto& write : writes)
+        write.first->beginChangeGesture();
+
+    for (const auto& [parameter, normalisedValue] : writes)
+        parameter->setValueNotifyingHost (normalisedValue);
+
+    for (const auto& write : writes)
+        write.first->endChangeGesture();
 }

@@ -85,7 +85,8 @@ void ScrollKnobComponent::mouseDown (const juce::MouseEvent& event)
     else if (buttons.isLeftButtonDown())
         sensitivity = normalSensitivity;
 
-    // The gesture opened by the pair's first press stays open until this release.
+    // The pair's first click ended its own gesture on its release; this second press opened the
+    // one the reset is written in, and its release ends it.
     if (event.getNumberOfClicks() == 2)
     {
         angle = sweep * defaultValue;

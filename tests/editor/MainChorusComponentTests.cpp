@@ -145,13 +145,18 @@ TEST_F (MainPanel, MidiModeKeepsTheBypassStatesAndGivesThemBack)
     recorder.clear();
     panel->midiModeChanged();
 
+    std::vector<const juce::AudioProcessorParameter*> bypasses;
     for (int k = 0; k < 7; ++k)
     {
         SCOPED_TRACE (k);
         EXPECT_EQ (bypass (k)->getValue(), (k == 1 || k == 4) ? 1.0f : 0.0f);
         EXPECT_EQ (recorder.values (bypass (k)).size(), 1u);
-        EXPECT_EQ (recorder.count (GestureRecorder::Kind::begin, bypass (k)), 0);
+        bypasses.push_back (bypass (k));
     }
+
+    // The seven states come back as one edit a host records: all gestures begin, the values are
+    // written, all gestures end.
+    EXPECT_TRUE (recorder.oneGestureAroundAll (bypasses));
 }
 
 TEST_F (MainPanel, PlacesTheControlsWhereTheLayoutSaysInTheirStackingOrder)

@@ -73,7 +73,6 @@ TEST_F (ReverbTypeStepper, NoneDisablesThePanelWithoutWaitingForAPaint)
     mouse.click (stepper->getNextButton());
     EXPECT_EQ (stepper->getShownText(), "Cozy Hall");
     EXPECT_TRUE (panel.isEnabled());
-    EXPECT_TRUE (host.noGestures());
     ASSERT_EQ (host.values (&type()).size(), 1u);
 }
 
@@ -90,8 +89,10 @@ TEST_F (ReverbTypeStepper, ArrowsStopAtTheEnds)
         host.clear();
         mouse.click (c.next ? stepper->getNextButton() : stepper->getPreviousButton());
         EXPECT_EQ (stepper->getIndex(), c.to);
-        // The value is written even when it stays.
+        // The value is written even when it stays, inside one gesture: a host records in touch
+        // or latch mode only what a gesture brackets.
         EXPECT_EQ (host.values (&type()), std::vector<float> { type().convertTo0to1 ((float) c.to) });
+        EXPECT_TRUE (host.oneGestureAroundAll ({ &type() }));
     }
 }
 

@@ -45,6 +45,30 @@ protected:
         }
     }
 
+    // Presses on the box, moves the pointer by lock (which decides the axis and moves nothing),
+    // then by total in this many equal events, and lets go.
+    void dragBy (juce::Point<int> lock, juce::Point<int> total, int events)
+    {
+        using namespace MouseEvents;
+        auto position = centre();
+        press (figure(), position);
+        drag (figure(), position += lock);
+        for (int i = 0; i < events; ++i)
+            drag (figure(), position += total / events);
+        release (figure(), position);
+    }
+
+    // The box the person's values give at a layout of this stage, and on a stage built anew as a
+    // reopened editor builds it.
+    void expectEveryLayoutDraws (juce::Rectangle<int> box)
+    {
+        stage->updatePersonPositions();
+        EXPECT_EQ (figure().getBounds(), box) << "laid out again";
+
+        const auto reopened = layOutAnotherStage (stage->getBounds());
+        EXPECT_EQ (reopened.stage->getPerson (person).getBounds(), box) << "reopened";
+    }
+
     std::unique_ptr<StageComponent> stage;
     GestureRecorder recorder { processor };
 };
@@ -131,8 +155,7 @@ TEST_F (PersonFigure, DraggedValuesPlaceTheBoxWhereTheDragLeftIt)
 
     const auto dragged = figure().getBounds();
     stage->updatePersonPositions();
-    EXPECT_NEAR (figure().getX(), dragged.getX(), 1);
-    EXPECT_EQ (figure().getY(), dragged.getY());
+    EXPECT_EQ (figure().getBounds(), dragged);
 
     // Far past the ends the values stop at the ends of their ranges.
     const auto dragFar = [&] (juce::Point<int> step)
@@ -185,6 +208,11 @@ TEST_F (PersonFigure, ADragEndsTheSameHoweverManyEventsCarryIt)
         { "up past the back line", 0.2f, 0.5f, { 0, -6 }, { 0, -300 }, 0 },
         { "up past the back line, then far to the left", 0.2f, 0.5f, { 0, -6 }, { 0, -300 }, -300 },
         { "up past the back line, then far to the right", 0.8f, 0.9f, { 0, -6 }, { 0, -400 }, 300 },
+        // Held by the side margin on the way down, then free again.
+        { "down past the front line, left of the middle, then right", 0.2f, 0.5f, { 0, 6 }, { 0, 90 }, 60 },
+        { "down past the front line, right of the middle, then left", 0.8f, 0.5f, { 0, 6 }, { 0, 90 }, -60 },
+        // Where a pixel of the back line spreads over three, one pixel at a time.
+        { "along the front line, to the right", 0.5f, 1.0f, { 6, 0 }, { 30, 0 }, 0 },
     };
 
     struct Result
@@ -226,15 +254,19 @@ TEST_F (PersonFigure, ADragEndsTheSameHoweverManyEventsCarryIt)
 
             // The values written place the box where the drag left it.
             stage->updatePersonPositions();
-            EXPECT_NEAR (figure().getX(), box.getX(), 1);
-            EXPECT_EQ (figure().getBottom(), box.getBottom());
+            EXPECT_EQ (figure().getBounds(), box);
         }
 
         SCOPED_TRACE (c.name);
         for (const auto& r : results)
         {
             EXPECT_EQ (r.box, results.front().box);
-            EXPECT_FLOAT_EQ (r.pan, results.front().pan);
+            // A sideways drag that ends free adds its steps up, each over the room the box's
+            // whole-pixel width leaves at that step: its pans agree far below a pixel.
+            if (c.thenSideways != 0 || c.drag.x != 0)
+                EXPECT_NEAR (r.pan, results.front().pan, 1.0e-5f);
+            else
+                EXPECT_FLOAT_EQ (r.pan, results.front().pan);
             EXPECT_FLOAT_EQ (r.distance, results.front().distance);
         }
     }
@@ -243,6 +275,101 @@ TEST_F (PersonFigure, ADragEndsTheSameHoweverManyEventsCarryIt)
     place (person, 0.2f, 0.5f);
     dragIn ({ 0, 6 }, { 0, 90 }, 30);
     EXPECT_EQ (figure().getBounds(), juce::Rectangle<int> (12, 200, 96, 183));
+}
+
+// Wherever a drag leaves a box, however many events carried it, the values it wrote place the box
+// there again. A box the side margin holds back from its Distance ("held") is where a sideways
+// move used to measure its pan against the edge lines of another depth.
+TEST_F (PersonFigure, EveryLaterLayoutDrawsTheBoxWhereADragLeftIt)
+{
+    struct Start
+    {
+        const char* name;
+        float pan, distance;
+    };
+
+    const Start starts[] = { { "free", 0.2f, 0.5f }, { "free, right of the middle", 0.8f, 0.3f },
+                             { "held on the left", 0.05f, 1.0f }, { "held on the right", 0.95f, 1.0f } };
+
+    struct Drag
+    {
+        const char* name;
+        int down, sideways;
+    };
+
+    const Drag drags[] = { { "down, then right", 90, 60 }, { "down, then left", 90, -60 }, { "up, then right", -60, 60 },
+                           { "up, then left", -60, -60 }, { "far down, then far right", 300, 300 } };
+
+    int panChanges = 0;
+    for (const auto& start : starts)
+    {
+        for (const auto& d : drags)
+        {
+            for (const auto events : { 1, 3, 30 })
+            {
+                SCOPED_TRACE (juce::String (start.name) + ", " + d.name + ", in " + juce::String (events) + " events");
+                place (person, start.pan, start.distance);
+                stage->updatePersonPositions();
+                const auto panBefore = pan()->getValue();
+
+                dragBy ({ 0, d.down > 0 ? 6 : -6 }, { 0, d.down }, events);
+                dragBy ({ d.sideways > 0 ? 6 : -6, 0 }, { d.sideways, 0 }, events);
+                panChanges += pan()->getValue() != panBefore ? 1 : 0;
+
+                expectEveryLayoutDraws (figure().getBounds());
+            }
+        }
+    }
+
+    // Most of the drags moved the box sideways; only those pushing a held box outwards did not.
+    EXPECT_GT (panChanges, 40);
+}
+
+// A box that cannot go where it is pushed stays, and its values stay with it: a box the side
+// margin holds back dragged forward, a box at a side limit dragged outwards, a box at the front
+// or back line dragged past it. The voice must not jump back while the user pulls it forward.
+TEST_F (PersonFigure, ADragAgainstALimitMovesNothingAndWritesNothing)
+{
+    struct Case
+    {
+        const char* name;
+        float pan, distance;
+        juce::Point<int> lock, drag;
+    };
+
+    const Case cases[] = {
+        { "held at pan 0, forward", 0.0f, 1.0f, { 0, 6 }, { 0, 26 } },
+        { "held at pan 0.05, forward", 0.05f, 1.0f, { 0, 6 }, { 0, 26 } },
+        { "held at pan 0.1, forward", 0.1f, 1.0f, { 0, 6 }, { 0, 26 } },
+        { "held at pan 0.95, forward", 0.95f, 1.0f, { 0, 6 }, { 0, 26 } },
+        { "held at pan 0, outwards", 0.0f, 1.0f, { -6, 0 }, { -26, 0 } },
+        { "held at pan 1, outwards", 1.0f, 1.0f, { 6, 0 }, { 26, 0 } },
+        { "at the front line, forward", 0.5f, 1.0f, { 0, 6 }, { 0, 26 } },
+        { "at the back-left corner, back", 0.0f, 0.0f, { 0, -6 }, { 0, -26 } },
+        { "at the back-left corner, left", 0.0f, 0.0f, { -6, 0 }, { -26, 0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto events : { 1, 26 })
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", in " + juce::String (events) + " events");
+            place (person, c.pan, c.distance);
+            stage->updatePersonPositions();
+            const auto box = figure().getBounds();
+            const auto values = std::pair (pan()->getValue(), distance()->getValue());
+            recorder.clear();
+
+            dragBy (c.lock, c.drag, events);
+
+            EXPECT_EQ (figure().getBounds(), box);
+            EXPECT_TRUE (recorder.values (pan()).empty());
+            EXPECT_TRUE (recorder.values (distance()).empty());
+            EXPECT_EQ (std::pair (pan()->getValue(), distance()->getValue()), values);
+            expectGesturesClosedAround (c.name);
+            expectEveryLayoutDraws (box);
+        }
+    }
 }
 
 TEST_F (PersonFigure, AClickSelectsThePersonAndWritesNothing)

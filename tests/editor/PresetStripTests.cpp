@@ -84,9 +84,11 @@ TEST_F (PresetStrip, ColourButtonStepsTheThemeAndWrapsAfterTheLast)
     EXPECT_FLOAT_EQ (realValue (ParameterIndex::changeColour), 0.0f);
     EXPECT_EQ (editor->themes->getThemeIndex(), 0);
 
+    // Each click is one gesture around its one value.
     EXPECT_EQ (host.values (colour), (std::vector<float> { 1.0f, 0.0f }));
-    EXPECT_EQ (host.events().size(), 2u);
-    EXPECT_TRUE (host.noGestures());
+    EXPECT_EQ (host.events().size(), 6u);
+    EXPECT_EQ (host.count (GestureRecorder::Kind::begin, colour), 2);
+    EXPECT_TRUE (host.gesturesPairedAroundValues (colour));
 }
 
 TEST_F (PresetStrip, RandomiseFollowsItsRules)
@@ -102,6 +104,16 @@ TEST_F (PresetStrip, RandomiseFollowsItsRules)
 
     SyntheticMouse mouse (*editor);
     mouse.click (strip().getRandomiseButton());
+
+    // The click is one edit of the 56 parameters it draws: all gestures begin, the values are
+    // written, all gestures end; nothing else hears from it.
+    std::vector<const juce::AudioProcessorParameter*> drawn;
+    for (int person = 0; person < personCount; ++person)
+        for (auto offset : { person == 0 ? startDelay : pitchRate, precision, detune, distance, pan, transpos, loudness, bypass })
+            drawn.push_back (parameter (forPerson (person, offset)));
+    ASSERT_EQ (drawn.size(), 56u);
+    EXPECT_TRUE (host.oneGestureAroundAll (drawn));
+    EXPECT_EQ (host.events().size(), 3u * 56u);
 
     constexpr int runs = 3000;
     int firstFiveAllResting = 0, lastTwoCouldRest = 0, lastTwoResting = 0, repeatedValues = 0;
@@ -162,7 +174,6 @@ TEST_F (PresetStrip, RandomiseFollowsItsRules)
     EXPECT_LT (repeatedValues, 10);
     for (int person = 0; person < personCount; ++person)
         EXPECT_EQ (transpositions[(size_t) person].size(), 25u) << "every semitone from -12 to 12, person " << person + 1;
-    EXPECT_TRUE (host.noGestures());
     EXPECT_EQ (host.values (&parametersOf (3).loudness).size(), (size_t) runs);
 }
 

@@ -292,22 +292,39 @@ TEST_F (QuickPresets, ThemeColoursAndImages)
     EXPECT_NE (lit.getPixelAt (13, 13), unlit.getPixelAt (13, 13));
 }
 
-TEST_F (QuickPresets, AStoreReportAfterThePanelWentReachesNothing)
+TEST_F (QuickPresets, TheLitSlotFollowsTheCurrentFileWhileNoPanelIsOpen)
 {
     openPanel();
     panel->highlightSlot (1);
     chooser->answerLater = true;
-    store.openPreset();
-    closePanel();
 
-    // The dialog answers with a favourite's file: the store reports its slot, and nothing of
-    // the panel that went lights it or writes the index.
-    chooser->answerPending (favourite (4));
-    EXPECT_EQ (store.getCurrentFile(), favourite (4));
-    EXPECT_EQ (activationIndex(), 1);
+    // A dialog answered after the panel went: nothing of the panel that went runs, and the next
+    // panel lights the slot of the file that is current then, or none.
+    struct Case
+    {
+        juce::File answer;
+        int index;
+    };
 
-    // The next panel follows the store's reports again.
-    openPanel();
+    const Case cases[] = { { favourite (4), 3 }, { root().getChildFile ("Short").getChildFile ("high_dim.sdnch"), -1 },
+                           { favourite (1), 0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.answer.getFileName());
+        store.openPreset();
+        closePanel();
+
+        chooser->answerPending (c.answer);
+        EXPECT_EQ (store.getCurrentFile(), c.answer);
+        EXPECT_EQ (activationIndex(), c.index);
+
+        openPanel();
+        EXPECT_EQ (litSlots(), only (c.index));
+        EXPECT_EQ (activationIndex(), c.index);
+    }
+
+    // The open panel follows the store's reports as before.
     chooser->answerLater = false;
     chooser->answer = favourite (5);
     store.openPreset();

@@ -4,6 +4,7 @@
 #include "editor/theme/ThemeManager.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "tests/support/GestureRecorder.h"
+#include "tests/support/MouseEvents.h"
 #include "tests/support/SyntheticMouse.h"
 
 namespace
@@ -208,6 +209,22 @@ TEST_F (SliderTrack, AThumbGoneMidDragEndsItsGesture)
     EXPECT_EQ (host.count (GestureRecorder::Kind::begin, &lengthParameter()), 1);
     EXPECT_EQ (host.count (GestureRecorder::Kind::end, &lengthParameter()), 1);
     EXPECT_TRUE (host.gesturesPairedAroundValues (&lengthParameter()));
+}
+
+TEST_F (SliderTrack, APressThatFollowsNoReleaseOpensNoSecondGesture)
+{
+    // A host or window system can lose a release; the next press continues the open drag.
+    using namespace MouseEvents;
+    auto& thumb = length->getThumb();
+    const auto at = thumb.getScreenBounds().getCentre();
+    press (thumb, at);
+    press (thumb, at);
+    release (thumb, at);
+
+    EXPECT_EQ (host.count (GestureRecorder::Kind::begin, &lengthParameter()), 1);
+    EXPECT_EQ (host.count (GestureRecorder::Kind::end, &lengthParameter()), 1);
+    EXPECT_TRUE (host.gesturesPairedAroundValues (&lengthParameter()));
+    EXPECT_FALSE (thumb.isDragging());
 }
 
 TEST_F (SliderTrack, DecayFollowsTheLengthLimit)

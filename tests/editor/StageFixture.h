@@ -51,6 +51,25 @@ protected:
                                                  &themeManager);
     }
 
+    // A stage with a theme manager of its own, themed and laid out as an editor that opens lays
+    // its stage out; the stage goes first, so no manager keeps a listener that is gone.
+    struct ThemedStage
+    {
+        std::unique_ptr<ThemeManager> themes;
+        std::unique_ptr<StageComponent> stage;
+    };
+
+    ThemedStage layOutAnotherStage (juce::Rectangle<int> bounds)
+    {
+        ThemedStage result;
+        result.themes = std::make_unique<ThemeManager> (nullptr, parameter (ParameterIndex::changeColour));
+        result.stage = std::make_unique<StageComponent> (processor.getParameterList(), [] (int) {}, [] (int, int) {}, &focusId,
+                                                         result.themes.get());
+        result.themes->updateTheme();
+        result.stage->setBounds (bounds);
+        return result;
+    }
+
     SaldenoStudioTarnholmAudioProcessor processor;
     ThemeManager themeManager;
     int focusId = 0;

@@ -160,7 +160,7 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
 
     // The preset strip is on screen: at the middle size the colour button's hue ring lies at
     // (1251, 69, 25, 25), in many hues. A click on it reaches the host as one "Change Colour"
-    // change, without a gesture.
+    // change inside one gesture.
     const auto ring = window->capture().getClippedImage ({ 1251, 69, 25, 25 });
     std::set<int> hues;
     for (int y = 0; y < ring.getHeight(); ++y)
@@ -176,8 +176,10 @@ TEST (Vst3Editor, IsDrawnThroughOpenGLAndFollowsThePointer)
     MessagePump::run (100);
     EXPECT_EQ (recorder.values (colour).size(), 1u);
     EXPECT_NE (colour->getValue(), themeBefore);
-    EXPECT_EQ (recorder.count (Kind::begin, colour), 0);
-    EXPECT_EQ (recorder.count (Kind::end, colour), 0);
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return recorder.count (Kind::end, colour) > 0; }, HostedEditorWindow::patienceMilliseconds));
+    EXPECT_EQ (recorder.count (Kind::begin, colour), 1);
+    EXPECT_EQ (recorder.count (Kind::end, colour), 1);
+    EXPECT_TRUE (recorder.gesturesPairedAroundValues (colour));
 
     // Closed and opened again, the window comes back at the size it had, drawn.
     for (int reopen = 0; reopen < 3; ++reopen)

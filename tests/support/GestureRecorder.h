@@ -92,6 +92,28 @@ public:
         return open == 0;
     }
 
+    // The parameters were changed as one edit: each gesture began once, all of them before the
+    // first value any of them sent, and each ended once, all of them after the last value.
+    bool oneGestureAroundAll (const std::vector<const juce::AudioProcessorParameter*>& parameters) const
+    {
+        const auto inSet = [&] (const juce::AudioProcessorParameter* p) { return std::find (parameters.begin(), parameters.end(), p) != parameters.end(); };
+        auto phase = Kind::begin;
+
+        for (const auto& e : events())
+        {
+            if (! inSet (e.parameter))
+                continue;
+
+            // The phases only move on: begins, then values, then ends.
+            if ((int) e.kind < (int) phase)
+                return false;
+            phase = e.kind;
+        }
+
+        return std::all_of (parameters.begin(), parameters.end(),
+                            [this] (const juce::AudioProcessorParameter* p) { return count (Kind::begin, p) == 1 && count (Kind::end, p) == 1; });
+    }
+
 private:
     void add (Kind kind, int index, float value)
     {
