@@ -106,6 +106,8 @@ namespace
             setUnits (inputGain, 0.0f);
             setUnits (outputGain, 0.0f);
 
+            // Its blocks come back to back, but stand for real-time playback.
+            processor.setRenderPaceJudged (false);
             processor.setRateAndBufferSizeDetails (kRate, blockSize);
             processor.prepareToPlay (kRate, blockSize);
         }
