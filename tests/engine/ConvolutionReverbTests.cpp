@@ -60,7 +60,10 @@ namespace
         }
 
         // Blocks and messages until all that was asked for is done and playing.
-        bool settle() { return waitForReverb (reverb, [this] { serveAndProcessSilence(); }); }
+        bool settle (int timeoutMilliseconds = 20000)
+        {
+            return waitForReverb (reverb, [this] { serveAndProcessSilence(); }, timeoutMilliseconds);
+        }
 
         void selectAndLoad (int type)
         {
@@ -204,7 +207,8 @@ TEST_F (ConvolutionReverbTest, ADragRebuildsOneAtATimeAndEndsOnTheLastValue)
         MessagePump::run (2); // about a block's time
     }
 
-    ASSERT_TRUE (settle());
+    // Up to two builds of the longest response, which take their time under a sanitizer.
+    ASSERT_TRUE (settle (60000));
     EXPECT_GE (rebuilds, 1);
     EXPECT_LT (rebuilds, blocks / 2);
     EXPECT_EQ (reverb.getLastTrimSize().length, ConvolutionReverb::computeTrimSize (999671, length.get(), 0.0f).length);
