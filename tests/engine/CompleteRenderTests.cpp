@@ -227,9 +227,23 @@ TEST (CompleteRender, EveryWayOfBouncingTheSameSessionGivesTheSameAudio)
         { "faster than real time, unannounced, every core busy", { false, {}, true, true } },
     };
 
+    // An unannounced render is recognised by its pace. A build that renders this session at less
+    // than twice real time (a sanitized one) cannot show it, and its unannounced renders would
+    // only starve the tail threads: they are not rendered.
+    constexpr double neededSpeed = 2.0;
     std::vector<Rendered> renders;
+    std::vector<const char*> notFasterThanRealTime;
     for (const auto& way : ways)
+    {
+        if (! way.how.announced && renders.front().speed < neededSpeed)
+        {
+            notFasterThanRealTime.push_back (way.what);
+            renders.push_back ({});
+            continue;
+        }
+
         renders.push_back (render (state, way.how));
+    }
 
     // The reference: the announced render after waiting. It rings where it should: through the
     // phrase, and on after it.
@@ -238,18 +252,17 @@ TEST (CompleteRender, EveryWayOfBouncingTheSameSessionGivesTheSameAudio)
     const auto tailStart = (int) (phraseEnd * rate), total = reference.getNumSamples();
     ASSERT_GT (BufferMeasures::rms (reference, tailStart + (int) (0.5 * rate), tailStart + (int) (1.0 * rate)), 1.0e-4);
 
-    std::vector<const char*> notFasterThanRealTime;
     for (size_t r = 0; r < renders.size(); ++r)
     {
         SCOPED_TRACE (ways[r].what);
         const auto& audio = renders[r].audio;
 
-        // An unannounced render is recognised by its pace; one that did not run at least twice as
-        // fast as real time (a sanitized build, a machine busy beyond its cores) was not the
-        // render this test is about, and cannot be told from real-time playback.
-        if (! ways[r].how.announced && renders[r].speed < 2.0)
+        // Nor is one compared that did not run at least that fast here (a machine busy beyond
+        // its cores): it was not the render this test is about.
+        if (! ways[r].how.announced && renders[r].speed < neededSpeed)
         {
-            notFasterThanRealTime.push_back (ways[r].what);
+            if (audio.getNumSamples() > 0)
+                notFasterThanRealTime.push_back (ways[r].what);
             continue;
         }
 
@@ -281,6 +294,7 @@ TEST (CompleteRender, EveryWayOfBouncingTheSameSessionGivesTheSameAudio)
         juce::String skipped;
         for (const auto* what : notFasterThanRealTime)
             skipped << "\"" << what << "\" ";
-        GTEST_SKIP() << "not compared, as it ran at less than twice real time: " << skipped;
+        GTEST_SKIP() << "not compared, as this build or machine renders at less than twice real time ("
+                     << renders.front().speed << " times when announced): " << skipped;
     }
 }
