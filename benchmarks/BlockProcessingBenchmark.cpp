@@ -87,7 +87,7 @@ namespace
     // One instance with every stage at work, prepared at 48 kHz for blocks of blockSize.
     struct BusyProcessor
     {
-        explicit BusyProcessor (int blockSizeToUse) : blockSize (blockSizeToUse)
+        explicit BusyProcessor (int blockSizeToUse, bool prepare = true) : blockSize (blockSizeToUse)
         {
             MidiInputDevices::setQuery ([] { return 0; });
 
@@ -106,8 +106,11 @@ namespace
             setUnits (inputGain, 0.0f);
             setUnits (outputGain, 0.0f);
 
+            // Its blocks come back to back, but stand for real-time playback.
+            processor.setRenderPaceJudged (false);
             processor.setRateAndBufferSizeDetails (kRate, blockSize);
-            processor.prepareToPlay (kRate, blockSize);
+            if (prepare)
+                processor.prepareToPlay (kRate, blockSize);
         }
 
         ~BusyProcessor() { MidiInputDevices::setQuery ({}); }
@@ -275,6 +278,37 @@ namespace
         busy.report (state, clock);
     }
 
+    // prepareToPlay with the longest response chosen, which builds its room before it returns:
+    // 0 a new instance's first preparation (decoding and partitioning the response unless another
+    // instance holds it), 1 the same instance prepared again after a release (a VST2 resumed, an
+    // instance reactivated after an export), 2 prepared again for another block size.
+    void preparing (benchmark::State& state)
+    {
+        const auto kind = (int) state.range (0);
+        BlockTimes clock;
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            // The instance before this one is gone, and with it everything it held.
+            auto busy = std::make_unique<BusyProcessor> (kBlock, kind != 0);
+            busy->processor.releaseResources();
+            const auto blockSize = kind == 2 ? kBlock / 4 : kBlock;
+            state.ResumeTiming();
+
+            state.SetIterationTime (clock.time ([&] { busy->processor.prepareToPlay (kRate, blockSize); }));
+
+            state.PauseTiming();
+            if (! busy->processor.getReverb().isResponsePlaying())
+                state.SkipWithError ("the room was not in place after preparing");
+            busy.reset();
+            state.ResumeTiming();
+        }
+
+        state.SetLabel (kind == 0 ? "first preparation" : kind == 1 ? "again after a release" : "again, another block size");
+        state.counters["worst_ms"] = clock.worst() * 1.0e3;
+    }
+
     // The seven voices on one block: 0 one after another on this thread, as block processing runs
     // them; 1 through the standard library's parallel for-each, for comparison.
     void sevenVoices (benchmark::State& state)
@@ -327,4 +361,5 @@ namespace
 
 BENCHMARK (allPersonsIntoBypass)->Arg (256)->Arg (512)->Iterations (200)->Unit (benchmark::kMicrosecond)->UseManualTime();
 BENCHMARK (selectingTheLongestResponse)->Arg (256)->Arg (512)->Iterations (5)->Unit (benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK (preparing)->Arg (0)->Arg (1)->Arg (2)->Iterations (5)->Unit (benchmark::kMillisecond)->UseManualTime();
 BENCHMARK (sevenVoices)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->UseRealTime();

@@ -45,6 +45,9 @@ public:
     // the job runs are served by one run; a post while it runs makes it run again.
     void post (Job& job) noexcept;
 
+    // Any thread: whether the worker's thread runs (false when it could not be started).
+    bool isRunning() const noexcept { return thread.isThreadRunning(); }
+
 private:
     struct Thread : juce::Thread
     {
@@ -75,6 +78,9 @@ public:
 
     // Any thread, the audio thread too.
     void post() noexcept { worker->post (*this); }
+
+    // Any thread: whether the worker that runs this job has a thread running.
+    bool isWorkerRunning() const noexcept { return worker->isRunning(); }
 
 private:
     void run() override { work(); }

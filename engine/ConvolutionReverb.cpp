@@ -108,13 +108,17 @@ ConvolutionReverb::ConvolutionReverb (juce::RangedAudioParameter* lengthParamete
 
 ConvolutionReverb::~ConvolutionReverb()
 {
-    // Callbacks must not reach a half-destroyed reverb, nor the worker one that is going.
+    // Callbacks must not reach a half-destroyed reverb. The job goes first of the members, and
+    // what it still holds after it.
     decayAttachment.reset();
     lengthAttachment.reset();
     cancelPendingUpdate();
+}
 
-    const juce::ScopedLock lock (jobLock);
-    dropConvolutions();
+ConvolutionReverb::RetiredConvolutions::~RetiredConvolutions()
+{
+    for (auto& slot : slots)
+        delete slot.exchange (nullptr);
 }
 
 void ConvolutionReverb::requestImpulseResponse (int type)
@@ -123,40 +127,57 @@ void ConvolutionReverb::requestImpulseResponse (int type)
     requestState.fetch_or (selectRequest);
 }
 
-// Both values are kept even while no response is loaded, so the first rebuild after a selection
-// uses what the user (or a preset) set last. Only a loaded response is worth rebuilding.
+// Both values are kept even while no response is chosen, so the next room uses what the user (or
+// a preset) set last. The same value again (the announcement of a new response's length) changes
+// no room, and only a chosen response is worth rebuilding.
 void ConvolutionReverb::lengthChanged (float newLength)
 {
-    lengthValue.store (newLength);
-
-    if (hasImpulseResponse())
+    if (lengthValue.exchange (newLength) != newLength && hasImpulseResponse())
         requestState.fetch_or (rebuildRequest);
 }
 
 void ConvolutionReverb::decayChanged (float newDecay)
 {
-    decayValue.store (newDecay);
-
-    if (hasImpulseResponse())
+    if (decayValue.exchange (newDecay) != newDecay && hasImpulseResponse())
         requestState.fetch_or (rebuildRequest);
 }
 
-// Message thread, after the worker decoded a response: "Reverb Length" announces itself again,
-// which tells the editor of the new length in seconds and (through the Length callback) asks for
-// the rebuild.
+// Message thread, after a new response was chosen: "Reverb Length" announces itself again, which
+// tells the editor of the new length in seconds. The room does not wait for it.
 void ConvolutionReverb::handleAsyncUpdate()
 {
     lengthParameter->setValueNotifyingHost (lengthParameter->getValue());
 }
 
+float ConvolutionReverb::secondsOf (int type) const
+{
+    if (type < 1 || type > numImpulseResponses)
+        return 0.0f;
+
+    const auto [length, rate] = responseSizes[(size_t) type];
+    return length >= minimumLengthSamples && rate > 0.0 ? (float) (length / rate) : 0.0f;
+}
+
+ConvolutionReverb::Settings ConvolutionReverb::takeRequests (int pending)
+{
+    if ((pending & selectRequest) != 0)
+    {
+        selectedType = requestedType.load();
+        const auto seconds = secondsOf (selectedType);
+        impulseResponseSeconds.store (seconds);
+        chosen = seconds > 0.0f;
+    }
+
+    return { selectedType, lengthValue.load(), decayValue.load() };
+}
+
 void ConvolutionReverb::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    const juce::ScopedLock lock (jobLock);
-
-    // What plays was built for the former rate and block size, and holds what it heard before:
-    // a fresh convolution is built off the audio thread, and until then the reverb is silent.
-    dropConvolutions();
-    convolutionRunning = false;
+    // What played was built for the former rate and block size and holds what it heard before;
+    // a room the worker is building now is out of date once it is done.
+    freeRetiredConvolutions();
+    dropRooms();
+    ++generation;
 
     if (! isUsableRate (spec.sampleRate) || spec.maximumBlockSize == 0)
     {
@@ -171,116 +192,150 @@ void ConvolutionReverb::prepare (const juce::dsp::ProcessSpec& spec)
     fadeBuffer.setSize (PartitionedConvolution::maximumChannels, (int) spec.maximumBlockSize);
     fadeLength = juce::jmax (1, juce::roundToInt (spec.sampleRate * kCrossfadeSeconds));
 
-    if (hasImpulseResponse())
-        requestState.fetch_or (rebuildRequest);
+    // Everything asked for so far is built here, now: the first block plays it.
+    const auto settings = takeRequests (requestState.exchange (noRequest) | selectRequest);
+    auto room = buildRoom (settings, spec.sampleRate, (int) spec.maximumBlockSize);
+    if (room.convolution != nullptr)
+    {
+        lastTrimSize = room.trim;
+        ringingSeconds = room.ringSeconds;
+        current = std::move (room.convolution);
+        responsePlaying = true;
+    }
+
+    triggerAsyncUpdate();
 }
 
 void ConvolutionReverb::release()
 {
-    const juce::ScopedLock lock (jobLock);
-    dropConvolutions();
-    convolutionRunning = false;
-    decoded.reset();
-    trimmedImpulseResponse = {};
+    freeRetiredConvolutions();
+    dropRooms();
+    ++generation;
     fadeBuffer = {};
     preparedBlockSize = 0;
 }
 
-void ConvolutionReverb::dropConvolutions()
+void ConvolutionReverb::dropRooms()
 {
-    freeRetiredConvolutions();
     current.reset();
     previous.reset();
     responsePlaying = false;
+    convolutionRunning = false;
 
-    if (workerState.load() == responseReady)
+    // The worker is done with a room it handed over; one it is still building stays its own.
+    if (workerState.load() == roomReady)
     {
-        readyConvolution.reset();
+        readyRoom = {};
         workerState = idle;
     }
 }
 
-ConvolutionReverb::ServedRequest ConvolutionReverb::serveRequests()
+ConvolutionReverb::ServedRequest ConvolutionReverb::serveRequests (bool buildInPlace)
 {
-    if (workerState.load() == responseReady)
+    if (workerState.load() == roomReady)
     {
-        takeReadyConvolution();
+        takeReadyRoom();
         workerState = idle;
     }
-
-    if (workerState.load() != idle)
-        return ServedRequest::none;
 
     const auto pending = requestState.load();
 
-    // A selection goes first; a rebuild asked for meanwhile waits until it is done and then works
-    // on the new response.
-    if ((pending & selectRequest) != 0)
+    // One change at a time: a request waits for the crossfade under way (50 ms), so that a drag
+    // of Length or Decay gives one room after another with the latest values, never a queue.
+    if (pending == noRequest || previous != nullptr)
+        return ServedRequest::none;
+
+    const auto rate = preparedSampleRate.load();
+    const auto blockSize = preparedBlockSize.load();
+    const auto prepared = isUsableRate (rate) && blockSize > 0;
+
+    if (! buildInPlace && prepared)
     {
-        requestState.fetch_and (~selectRequest);
-        selectedType = requestedType.load();
-        workerState = selecting;
-        job.post();
-        return ServedRequest::selection;
+        if (workerState.load() != idle)
+            return ServedRequest::none;
+
+        const auto workerRuns = job.isWorkerRunning();
+        heldUpByStoppedWorker = ! workerRuns;
+        if (! workerRuns)
+            return ServedRequest::none;
     }
 
-    // One rebuild at a time, and none while a crossfade runs: a drag of Length or Decay gives one
-    // rebuild after another with the latest values, never a queue of them.
-    if ((pending & rebuildRequest) != 0 && previous == nullptr)
+    requestState.fetch_and (~pending);
+    const auto selects = (pending & selectRequest) != 0;
+    const auto settings = takeRequests (pending);
+    const auto served = selects ? ServedRequest::selection : ServedRequest::rebuild;
+
+    if (! selects && ! chosen)
+        return ServedRequest::skippedRebuild;
+
+    // Nothing to build for yet; the next prepare builds what is chosen.
+    if (! prepared)
+        return served;
+
+    if (buildInPlace)
     {
-        requestState.fetch_and (~rebuildRequest);
-
-        if (! hasImpulseResponse())
-            return ServedRequest::skippedRebuild;
-
-        workerState = rebuilding;
-        job.post();
-        return ServedRequest::rebuild;
+        // A job under way builds for what was asked before: its room is let go when it comes.
+        ++generation;
+        install (buildRoom (settings, rate, blockSize), true);
+        if (selects)
+            triggerAsyncUpdate();
+        return served;
     }
 
-    return ServedRequest::none;
+    jobSettings = settings;
+    jobRate = rate;
+    jobBlockSize = blockSize;
+    jobGeneration = generation;
+    jobAnnounces = selects;
+    workerState = building;
+    job.post();
+    return served;
 }
 
-void ConvolutionReverb::takeReadyConvolution()
+void ConvolutionReverb::takeReadyRoom()
 {
-    // Built for a rate that is no longer the prepared one: freed, and built again.
-    if (readyRate != preparedSampleRate.load() || preparedBlockSize.load() <= 0)
+    if (readyGeneration != generation)
     {
-        retire (readyConvolution);
-        requestState.fetch_or (rebuildRequest);
+        retire (readyRoom.convolution);
         return;
     }
 
-    // A running convolution crossfades into the new one; one that is not heard is simply replaced.
-    if (previous != nullptr)
-        retire (previous);
+    install (std::move (readyRoom), false);
+}
+
+void ConvolutionReverb::install (Room room, bool mayFreeHere)
+{
+    // "None", or a room that could not be built: what plays goes on (ringing out, or as it was).
+    if (room.convolution == nullptr)
+        return;
+
+    // A running room crossfades into the new one; one that is not heard is simply replaced.
+    retire (previous, mayFreeHere);
 
     if (current != nullptr && convolutionRunning.load())
     {
         previous = std::move (current);
         fadePosition = 0;
     }
-    else if (current != nullptr)
+    else
     {
-        retire (current);
+        retire (current, mayFreeHere);
     }
 
-    current = std::move (readyConvolution);
-    ringingSeconds = readySeconds;
+    current = std::move (room.convolution);
+    lastTrimSize = room.trim;
+    ringingSeconds = room.ringSeconds;
     responsePlaying = true;
 }
 
-void ConvolutionReverb::retire (std::unique_ptr<PartitionedConvolution>& convolution) noexcept
+void ConvolutionReverb::retire (std::unique_ptr<PartitionedConvolution>& convolution, bool mayFreeHere) noexcept
 {
     if (convolution == nullptr)
         return;
 
     lateCounted += convolution->getLateSegments();
 
-    // The worker frees every retired convolution before it builds the next one, and at most
-    // three are retired between two builds (the two that ring out, and one built for a former
-    // rate), so a slot is always free here.
-    for (auto& slot : retired)
+    for (auto& slot : retired.slots)
     {
         PartitionedConvolution* empty = nullptr;
         if (slot.compare_exchange_strong (empty, convolution.get()))
@@ -291,76 +346,84 @@ void ConvolutionReverb::retire (std::unique_ptr<PartitionedConvolution>& convolu
         }
     }
 
-    jassertfalse;
+    // Only a worker that has not run for a long while leaves every slot taken.
+    if (mayFreeHere)
+        convolution.reset();
+    else
+        jassertfalse;
 }
 
 void ConvolutionReverb::freeRetiredConvolutions()
 {
-    for (auto& slot : retired)
+    for (auto& slot : retired.slots)
         delete slot.exchange (nullptr);
 }
 
 void ConvolutionReverb::runJob()
 {
-    const juce::ScopedLock lock (jobLock);
     freeRetiredConvolutions();
 
-    const auto step = workerState.load();
+    if (workerState.load() != building)
+        return;
 
-    if (step == selecting)
-    {
-        selectImpulseResponse (selectedType.load());
-        // Announced before the worker is free again, so that no moment looks settled in between.
+    auto room = buildRoom (jobSettings, jobRate, jobBlockSize);
+
+    // Announced before the room is handed over, so that no moment looks settled in between.
+    if (jobAnnounces)
         triggerAsyncUpdate();
-        workerState = idle;
-    }
-    else if (step == rebuilding)
-    {
-        try
-        {
-            readyConvolution = buildConvolution();
-        }
-        catch (const std::exception&)
-        {
-            // Out of memory: the response playing stays.
-            readyConvolution.reset();
-        }
 
-        // The partitions hold all the convolution needs; the decoded response is fetched again
-        // (decoded again unless another reverb holds it) by the next rebuild.
-        trimmedImpulseResponse = {};
-        decoded.reset();
-        workerState = readyConvolution != nullptr ? responseReady : idle;
-    }
+    readyRoom = std::move (room);
+    readyGeneration = jobGeneration;
+    workerState = roomReady;
 }
 
-std::unique_ptr<PartitionedConvolution> ConvolutionReverb::buildConvolution()
+ConvolutionReverb::Room ConvolutionReverb::buildRoom (const Settings& settings, double rate, int blockSize)
 {
-    const auto rate = preparedSampleRate.load();
-    const auto blockSize = preparedBlockSize.load();
-    if (! isUsableRate (rate) || blockSize <= 0)
-        return nullptr;
+    Room room;
 
-    const auto type = selectedType.load();
-    const auto fullLength = decoded != nullptr ? decoded->samples.getNumSamples()
-                                               : type >= 1 && type <= numImpulseResponses ? responseSizes[(size_t) type].first : 0;
-    if (! hasImpulseResponse() || fullLength < minimumLengthSamples)
-        return nullptr;
+    // "None": no room to build.
+    if (secondsOf (settings.type) <= 0.0f)
+        return room;
 
-    // Another reverb may play this very form already: the partitions are shared, not built again.
-    const auto size = computeTrimSize (fullLength, lengthValue.load(), decayValue.load());
-    auto response = cache->acquire ({ type, size.length, size.fade, rate, blockSize }, [&]
+    const auto [fullLength, responseRate] = responseSizes[(size_t) settings.type];
+    const auto size = computeTrimSize (fullLength, settings.length, settings.decay);
+
+    try
     {
-        // After a build or a release the decoded response is fetched again.
-        if (decoded == nullptr)
-            selectImpulseResponse (type);
+        room.convolution = buildConvolution (settings, rate, blockSize, size);
+    }
+    catch (const std::exception&)
+    {
+        // Out of memory: reported below; what plays stays.
+        room.convolution.reset();
+    }
 
-        if (! buildTrimmedImpulseResponse())
+    if (room.convolution == nullptr)
+    {
+        room.failed = true;
+        failedBuilds.fetch_add (1);
+        return room;
+    }
+
+    room.trim = size;
+    room.ringSeconds = (float) (size.length / responseRate);
+    return room;
+}
+
+std::unique_ptr<PartitionedConvolution> ConvolutionReverb::buildConvolution (const Settings& settings, double rate, int blockSize,
+                                                                             TrimSize size)
+{
+    // Another reverb may play this very form already, or this one kept it: the partitions are
+    // shared, not built again.
+    auto response = cache->acquire ({ settings.type, size.length, size.fade, rate, blockSize }, [&]
+    {
+        // Decoded again unless another reverb holds the decoded response; let go once partitioned.
+        const auto decoded = cache->acquire (settings.type);
+        if (decoded == nullptr || decoded->samples.getNumSamples() < size.length)
             return std::shared_ptr<const PartitionedConvolution::Response>();
 
-        auto audible = withoutSilentEnds (trimmedImpulseResponse);
-        trimmedImpulseResponse = {};
-        auto atRate = resampled (audible, (double) impulseResponseSampleRate, rate);
+        auto audible = withoutSilentEnds (trim (decoded->samples, size));
+        auto atRate = resampled (audible, (double) decoded->sampleRate, rate);
         normalise (atRate);
         return std::make_shared<const PartitionedConvolution::Response> (atRate, blockSize);
     });
@@ -368,25 +431,26 @@ std::unique_ptr<PartitionedConvolution> ConvolutionReverb::buildConvolution()
     if (response == nullptr)
         return nullptr;
 
-    lastTrimSize = size;
-    readyRate = rate;
-    readySeconds = (float) size.length / impulseResponseSampleRate;
+    {
+        const std::lock_guard<std::mutex> guard (keptLock);
+        keptResponse = response;
+    }
+
     return std::make_unique<PartitionedConvolution> (std::move (response));
 }
 
-bool ConvolutionReverb::process (const juce::dsp::AudioBlock<float>& block, bool ringOut)
+bool ConvolutionReverb::process (const juce::dsp::AudioBlock<float>& block, bool ringOut, bool waitForLateResults)
 {
     const auto blockSize = preparedBlockSize.load();
-    const auto chosen = hasImpulseResponse();
 
     if (blockSize <= 0 || ! (chosen || (ringOut && convolutionRunning.load() && current != nullptr)))
     {
-        // Not heard any more: a later resumption starts from a freshly built convolution, so
-        // nothing heard before can come back and nothing needs clearing in a block.
+        // Not heard any more: a later resumption starts from a freshly built room, so nothing
+        // heard before can come back and nothing needs clearing in a block.
         if (current != nullptr || previous != nullptr)
         {
-            retire (previous);
-            retire (current);
+            retire (previous, waitForLateResults);
+            retire (current, waitForLateResults);
             responsePlaying = false;
             if (chosen)
                 requestState.fetch_or (rebuildRequest);
@@ -398,22 +462,21 @@ bool ConvolutionReverb::process (const juce::dsp::AudioBlock<float>& block, bool
 
     convolutionRunning = true;
 
-    // Chosen, but its convolution is still being built: silence rather than the plain input.
+    // Chosen, but its room is still being built: silence rather than the plain input.
     if (current == nullptr)
     {
         block.clear();
         return true;
     }
 
-    const auto wait = waitForLateResults.load (std::memory_order_relaxed);
     for (size_t start = 0; start < block.getNumSamples(); start += (size_t) blockSize)
     {
         auto part = block.getSubBlock (start, juce::jmin ((size_t) blockSize, block.getNumSamples() - start));
 
         if (previous != nullptr)
-            crossfade (part, wait);
+            crossfade (part, waitForLateResults);
         else
-            current->process (part, wait);
+            current->process (part, waitForLateResults);
     }
 
     lateTailSegments.store (lateCounted + current->getLateSegments() + (previous != nullptr ? previous->getLateSegments() : 0),
@@ -444,7 +507,7 @@ void ConvolutionReverb::crossfade (const juce::dsp::AudioBlock<float>& part, boo
 
     fadePosition += numSamples;
     if (fadePosition >= fadeLength)
-        retire (previous);
+        retire (previous, wait);
 }
 
 bool ConvolutionReverb::hasWorkInFlight() const
@@ -469,34 +532,6 @@ double ConvolutionReverb::getTailSeconds() const
     return convolutionRunning.load() ? (double) ringingSeconds.load() : 0.0;
 }
 
-void ConvolutionReverb::selectImpulseResponse (int type)
-{
-    try
-    {
-        decoded = cache->acquire (type);
-    }
-    catch (const std::exception&)
-    {
-        // Out of memory while decoding: carry on without a response rather than fail the host.
-        decoded.reset();
-    }
-
-    if (decoded == nullptr)
-    {
-        clearImpulseResponse();
-        return;
-    }
-
-    impulseResponseSampleRate = decoded->sampleRate;
-    impulseResponseSeconds.store ((float) decoded->samples.getNumSamples() / impulseResponseSampleRate);
-}
-
-void ConvolutionReverb::clearImpulseResponse()
-{
-    decoded.reset();
-    impulseResponseSeconds.store (0.0f);
-}
-
 ConvolutionReverb::TrimSize ConvolutionReverb::computeTrimSize (int numSamples, float length, float decay)
 {
     jassert (numSamples >= minimumLengthSamples);
@@ -507,35 +542,18 @@ ConvolutionReverb::TrimSize ConvolutionReverb::computeTrimSize (int numSamples, 
     return { trimmedLength, juce::jlimit (minimumFadeSamples, trimmedLength, faded) };
 }
 
-bool ConvolutionReverb::buildTrimmedImpulseResponse()
+juce::AudioBuffer<float> ConvolutionReverb::trim (const juce::AudioBuffer<float>& response, TrimSize size)
 {
-    // Without a decoded response (none chosen, or the decode failed) there is nothing to trim.
-    if (decoded == nullptr || ! hasImpulseResponse())
-        return false;
-
-    const auto& full = decoded->samples;
-    const auto numChannels = full.getNumChannels();
-    if (numChannels == 0 || full.getNumSamples() < minimumLengthSamples)
-        return false;
-
-    const auto size = computeTrimSize (full.getNumSamples(), lengthValue.load(), decayValue.load());
-
-    try
-    {
-        trimmedImpulseResponse.setSize (numChannels, size.length, false, false, true);
-    }
-    catch (const std::exception&)
-    {
-        trimmedImpulseResponse = {};
-        return false;
-    }
+    const auto numChannels = response.getNumChannels();
+    const auto length = juce::jmin (size.length, response.getNumSamples());
+    const auto fade = juce::jmin (size.fade, length);
+    juce::AudioBuffer<float> trimmed (numChannels, length);
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
-        trimmedImpulseResponse.copyFrom (channel, 0, full, channel, 0, size.length);
-        trimmedImpulseResponse.applyGainRamp (channel, size.length - size.fade, size.fade, 1.0f, 0.0f);
+        trimmed.copyFrom (channel, 0, response, channel, 0, length);
+        trimmed.applyGainRamp (channel, length - fade, fade, 1.0f, 0.0f);
     }
 
-    lastTrimSize = size;
-    return true;
+    return trimmed;
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "engine/BackgroundWorker.h"
 #include "engine/ImpulseResponseCache.h"
@@ -16,11 +17,19 @@
 
 // The processor's reverb: one of the embedded impulse responses, chosen by "Reverb Type",
 // shortened by "Reverb Length" and faded by "Reverb Decay", played by a partitioned convolution
-// whose long tail other threads compute ahead of time. The message thread posts requests; block
-// processing hands them over (serveRequests) and runs the convolution (process) on the audio
-// thread. Decoding, trimming and building a convolution run as a job on the process's background
-// worker, one step at a time; the block only passes requests in and finished convolutions on, and
-// hands the ones it no longer plays back to the worker to be freed.
+// whose long tail other threads compute ahead of time. A "room" is such a convolution built for
+// one setting of the three at one rate and block size.
+//
+// Who calls what:
+// - prepare and release: the host's thread, never while a block runs. prepare builds the room for
+//   the current settings there and then, so the first block after it plays that room.
+// - requestImpulseResponse and the Length and Decay callbacks: any thread; they only store values
+//   and mark a request.
+// - serveRequests and process: the audio thread. In real time a request becomes a job on the
+//   process's background worker and its room crossfades in once built; in a render that must be
+//   complete the room is built in place and crossfades in from the block that served the request.
+// - the job: the background worker. It builds, announces a new response's length to the message
+//   thread, and frees the rooms the audio thread no longer plays.
 class ConvolutionReverb : private juce::AsyncUpdater
 {
 public:
@@ -30,12 +39,12 @@ public:
     enum Request : int
     {
         noRequest = 0,
-        selectRequest = 1,  // decode the response of requestedType
-        rebuildRequest = 2  // rebuild the trimmed copy and a convolution that plays it
+        selectRequest = 1,  // a room of requestedType
+        rebuildRequest = 2  // a room of the selected type with the latest Length and Decay
     };
 
-    // What a block did with the pending requests: handed a selection or a rebuild to the worker,
-    // or dropped a rebuild because no response is decoded.
+    // What a block did with the pending requests: served a selection (with any rebuild asked for
+    // beside it) or a rebuild, or dropped a rebuild because no response is chosen.
     enum class ServedRequest { none, selection, rebuild, skippedRebuild };
 
     struct TrimSize
@@ -50,31 +59,33 @@ public:
     // Any thread, the audio thread too: asks for another impulse response (only stores the request).
     void requestImpulseResponse (int type);
 
-    // Before processing, and whenever the rate or maximum block size changes; not while a block
-    // runs. A rate that is not a positive finite number leaves the reverb unprepared: it plays
-    // nothing until a later prepare with a real rate.
+    // The host's thread, before processing and whenever the rate or maximum block size changes;
+    // not while a block runs. Builds the room of the requested type with the current Length and
+    // Decay and puts it in place without a crossfade: nothing is pending afterwards. A response
+    // partitioned for the same rate and block size before (kept across release) is used again, so
+    // preparing again is quick. A rate that is not a positive finite number leaves the reverb
+    // unprepared: it plays nothing until a later prepare with a real rate.
     void prepare (const juce::dsp::ProcessSpec& spec);
 
-    // Not while a block runs: frees the convolutions and this reverb's hold on its decoded
-    // response; the next prepare and the requests after it build them again.
+    // Not while a block runs: frees the rooms (what each instance keeps of its own), but keeps
+    // the partitioned response, shared with other instances, for the next prepare.
     void release();
 
-    // Audio thread, once per block: passes a finished convolution on, then hands at most one
-    // pending request to the worker, and only while the worker is free and no crossfade is under
-    // way. Never decodes, copies, allocates or waits.
-    ServedRequest serveRequests();
+    // Audio thread, once per block: takes a room the worker finished, then serves the pending
+    // requests while no crossfade is under way. In real time (buildInPlace false) it hands them to
+    // the worker, and only while the worker is free; it never decodes, copies, allocates or waits.
+    // With buildInPlace (a render that must be complete) it builds the room here and now, so that
+    // it is heard from this block on, the same in every render.
+    ServedRequest serveRequests (bool buildInPlace = false);
 
-    // Audio thread: convolves block in place while a response is loaded (silence while its
-    // convolution is still being built); otherwise leaves it. With ringOut, a convolution that
-    // was running goes on with the response it holds although none is chosen any more, so its
-    // tail can fade instead of stopping. Returns whether it ran.
-    bool process (const juce::dsp::AudioBlock<float>& block, bool ringOut = false);
+    // Audio thread: convolves block in place while a response is chosen (silence while its room
+    // is still being built); otherwise leaves it. With ringOut, a room that was running goes on
+    // with the response it holds although none is chosen any more, so its tail can fade instead
+    // of stopping. With waitForLateResults (a render that must be complete) a tail result that is
+    // late is waited for instead of left out. Returns whether it ran.
+    bool process (const juce::dsp::AudioBlock<float>& block, bool ringOut = false, bool waitForLateResults = false);
 
-    // Any thread: while set, a block waits for a tail result that is late instead of leaving it
-    // out. For offline rendering, which runs faster than real time.
-    void setNonRealtime (bool shouldWait) { waitForLateResults.store (shouldWait, std::memory_order_relaxed); }
-
-    // Audio thread (or between blocks): a convolution of a chosen response is playing.
+    // Audio thread (or between blocks): a room of a chosen response is playing.
     bool isResponsePlaying() const { return responsePlaying.load(); }
 
     // Any thread: something asked for is not yet playing (a request, the worker's job, or the
@@ -88,26 +99,27 @@ public:
     // Any thread: tail results the playing convolutions missed because they were late.
     juce::int64 getLateTailSegments() const { return lateTailSegments.load (std::memory_order_relaxed); }
 
-    // The worker's steps; tests call them directly while no work is in flight.
-    // Takes the decoded response of a type (1 to 34) from the process's cache; any other type,
-    // or a failed decode, leaves no response: one silent sample per channel and 0 seconds.
-    void selectImpulseResponse (int type);
-
-    // Builds trimmedImpulseResponse from the decoded response and the Length and Decay values.
-    // Returns false, building nothing, while no response is decoded.
-    bool buildTrimmedImpulseResponse();
+    // Any thread: what went wrong off the audio thread, for a host's or a test's eyes (there is no
+    // log). Rooms that could not be built (out of memory, a response that did not decode): what
+    // played goes on. And whether requests wait because the worker's thread is not running: the
+    // reverb then plays on with the room it has, and a render that must be complete, or the next
+    // prepare, builds in place.
+    juce::int64 getFailedBuilds() const { return failedBuilds.load(); }
+    bool isHeldUpByStoppedWorker() const { return heldUpByStoppedWorker.load(); }
 
     // L = 1024 + round ((N - 1024) x length), F = 256 + round ((1 - decay) x (L - 256)), products
     // in float, halves away from zero. Needs numSamples >= minimumLengthSamples.
     static TrimSize computeTrimSize (int numSamples, float lengthValue, float decayValue);
 
+    // The first size.length samples of every channel of response, the last size.fade of them
+    // faded linearly towards silence (sample j of the fade times 1 - j / F).
+    static juce::AudioBuffer<float> trim (const juce::AudioBuffer<float>& response, TrimSize size);
+
     int getPendingRequests() const { return requestState.load(); }
     int getRequestedType() const { return requestedType.load(); }
     bool hasImpulseResponse() const { return impulseResponseSeconds.load() > 0.0f; }
     const std::atomic<float>* getImpulseResponseSeconds() const { return &impulseResponseSeconds; }
-    float getImpulseResponseSampleRate() const { return impulseResponseSampleRate; }
-    const juce::AudioBuffer<float>& getFullImpulseResponse() const { return decoded != nullptr ? decoded->samples : noResponse; }
-    const juce::AudioBuffer<float>& getTrimmedImpulseResponse() const { return trimmedImpulseResponse; }
+    // Audio thread, or between blocks: the trim of the room playing.
     TrimSize getLastTrimSize() const { return lastTrimSize; }
     float getLengthValue() const { return lengthValue.load(); }
     float getDecayValue() const { return decayValue.load(); }
@@ -116,73 +128,98 @@ public:
     static constexpr int minimumLengthSamples = 1024;
 
 private:
-    // What the worker is doing; the audio thread starts a job only from idle and takes a finished
-    // convolution only from responseReady.
-    enum WorkerState : int { idle, selecting, rebuilding, responseReady };
+    // What a room is built from.
+    struct Settings
+    {
+        int type = 0;
+        float length = 1.0f;
+        float decay = 0.0f;
+    };
 
-    static constexpr int retiredSlots = 4;
+    struct Room
+    {
+        std::unique_ptr<PartitionedConvolution> convolution; // none for "None" or a failed build
+        TrimSize trim { 0, 0 };
+        float ringSeconds = 0.0f; // the trimmed response's length
+        bool failed = false;
+    };
+
+    // What the worker is doing; the audio thread starts a job only from idle and takes a room
+    // only from roomReady.
+    enum WorkerState : int { idle, building, roomReady };
+
+    // Enough for every room the audio thread lets go between two runs of the job.
+    static constexpr int retiredSlots = 8;
 
     void lengthChanged (float newLength);
     void decayChanged (float newDecay);
-    void clearImpulseResponse();
+    float secondsOf (int type) const;
+    Settings takeRequests (int pending);
+    // Any thread but the audio thread in real time.
+    Room buildRoom (const Settings& settings, double rate, int blockSize);
+    std::unique_ptr<PartitionedConvolution> buildConvolution (const Settings& settings, double rate, int blockSize, TrimSize size);
     void runJob();
-    std::unique_ptr<PartitionedConvolution> buildConvolution();
+    void takeReadyRoom();
+    // Audio thread: the room crossfades in from this block, or simply takes over if nothing was heard.
+    void install (Room room, bool mayFreeHere);
     void freeRetiredConvolutions();
-    void dropConvolutions();
-    void takeReadyConvolution();
-    void retire (std::unique_ptr<PartitionedConvolution>& convolution) noexcept;
+    void dropRooms();
+    // Hands a convolution to the worker to be freed; one that finds no free slot is freed here
+    // when mayFreeHere (not in real time), else kept by the caller.
+    void retire (std::unique_ptr<PartitionedConvolution>& convolution, bool mayFreeHere = false) noexcept;
     void crossfade (const juce::dsp::AudioBlock<float>& part, bool wait) noexcept;
     void handleAsyncUpdate() override;
 
     std::atomic<int> requestState { selectRequest };
     std::atomic<int> requestedType { 0 };
-    float impulseResponseSampleRate = 44100.0f;
-    // Written by the parameters' callbacks, read by the worker's rebuild and the tail.
+    // Written by the parameters' callbacks, read by the block when it serves a request.
     std::atomic<float> lengthValue { 1.0f };
     std::atomic<float> decayValue { 0.0f };
-    // Written by the worker, read by the callbacks, the audio thread and the editor.
+    // The chosen response's length in seconds (0 for none): written by the audio thread when it
+    // serves a selection and by prepare, read by the callbacks and by the editor.
     std::atomic<float> impulseResponseSeconds { 0.0f };
 
-    // The worker's: the decoded response from its selection until a convolution is built from it
-    // (shared with other reverbs that hold it), the trimmed copy while that convolution is built,
-    // and the finished convolution until a block takes it.
-    std::shared_ptr<const ImpulseResponseCache::Decoded> decoded;
-    const juce::AudioBuffer<float> noResponse = []
-    {
-        juce::AudioBuffer<float> silence (2, 1);
-        silence.clear();
-        return silence;
-    }();
-    juce::AudioBuffer<float> trimmedImpulseResponse;
-    TrimSize lastTrimSize { 0, 0 };
     juce::SharedResourcePointer<ImpulseResponseCache> cache;
-    std::unique_ptr<PartitionedConvolution> readyConvolution;
-    double readyRate = 0.0;
-    float readySeconds = 0.0f;
-    // Held by the worker's job, and by prepare and release, which change what the job works on.
-    juce::CriticalSection jobLock;
+    // The partitioned response of the last room built, kept so that the next prepare for the same
+    // form finds it in the cache instead of decoding and partitioning again. Every builder writes it.
+    std::mutex keptLock;
+    std::shared_ptr<const PartitionedConvolution::Response> keptResponse;
 
-    // The hand-over between the worker and the audio thread.
+    // The hand-over between the audio thread and the worker. The job's settings are written by
+    // the audio thread before it moves the state to building; the room by the worker before it
+    // moves the state to roomReady.
     std::atomic<int> workerState { idle };
-    std::atomic<int> selectedType { 0 };
-    std::array<std::atomic<PartitionedConvolution*>, retiredSlots> retired {};
+    Settings jobSettings;
+    double jobRate = 0.0;
+    int jobBlockSize = 0;
+    juce::uint32 jobGeneration = 0;
+    bool jobAnnounces = false;
+    Room readyRoom;
+    juce::uint32 readyGeneration = 0;
 
-    // Set by prepare, read by the worker and the audio thread.
+    // Set by prepare and release, read by the audio thread.
     std::atomic<double> preparedSampleRate { 0.0 };
     std::atomic<int> preparedBlockSize { 0 };
 
-    // Audio thread: the convolution playing, the one it crossfades from, and where the crossfade is.
+    // Audio thread (and prepare and release, which never run beside a block).
+    // Moves on whenever a room is built outside the worker: a job begun before is then out of date.
+    juce::uint32 generation = 0;
+    int selectedType = 0;
+    bool chosen = false; // the selected type has a response
     std::unique_ptr<PartitionedConvolution> current;
     std::unique_ptr<PartitionedConvolution> previous;
     juce::AudioBuffer<float> fadeBuffer;
     int fadePosition = 0;
     int fadeLength = 1;
+    TrimSize lastTrimSize { 0, 0 };
+    juce::int64 lateCounted = 0;
+
     std::atomic<bool> responsePlaying { false };
     std::atomic<bool> convolutionRunning { false };
-    std::atomic<bool> waitForLateResults { false };
     std::atomic<float> ringingSeconds { 0.0f };
     std::atomic<juce::int64> lateTailSegments { 0 };
-    juce::int64 lateCounted = 0;
+    std::atomic<juce::int64> failedBuilds { 0 };
+    std::atomic<bool> heldUpByStoppedWorker { false };
 
     // Length in samples and sample rate of every embedded response, read once at construction.
     std::array<std::pair<int, double>, numImpulseResponses + 1> responseSizes {};
@@ -193,6 +230,14 @@ private:
     // callbacks only store atomics and mark a request.
     std::unique_ptr<DirectParameterListener> lengthAttachment;
     std::unique_ptr<DirectParameterListener> decayAttachment;
+    // Convolutions on their way to the worker, which frees them; any left are freed once the job
+    // is gone.
+    struct RetiredConvolutions
+    {
+        ~RetiredConvolutions();
+        std::array<std::atomic<PartitionedConvolution*>, retiredSlots> slots {};
+    } retired;
+
     // Last: removed from the worker (and a run under way finished) before anything it touches goes.
     BackgroundJob job { [this] { runJob(); } };
 

@@ -16,6 +16,11 @@ namespace
     constexpr int kMidiDeviceRefreshMilliseconds = 2000;
     // How stale the shared fields may be in a state saved from outside the message thread.
     constexpr int kSharedFieldsRefreshMilliseconds = 100;
+    // How long a block of a complete render waits for a preparation the worker is running: many
+    // times what one takes, so that only a worker that no longer answers runs it out.
+    constexpr int kPreparationWaitMilliseconds = 2000;
+
+    bool isUsableRate (double rate) { return rate > 0.0 && std::isfinite (rate); }
 
     // True where the shared fields and the preset store may be used at once: on the message
     // thread, on a thread that holds its lock, or anywhere while there is no message thread
@@ -111,10 +116,13 @@ const juce::String SaldenoStudioTarnholmAudioProcessor::getName() const
 void SaldenoStudioTarnholmAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     // Some hosts probe with a rate of 0: nothing can be prepared for it. The plug-in stays
-    // unprepared, passing the dry signal as before any preparation, until a real rate comes.
-    if (! (sampleRate > 0.0 && std::isfinite (sampleRate)))
+    // unprepared, passing the dry signal as before any preparation, until a real rate comes. A
+    // preparation the worker is running finishes first, and cannot make the engine ready after.
+    if (! isUsableRate (sampleRate))
     {
-        markUnprepared();
+        const juce::ScopedLock lock (preparationLock);
+        hostRate = 0.0;
+        engineState = unprepared;
         reverb->prepare ({ 0.0, 0, 2 });
         return;
     }
@@ -127,56 +135,77 @@ void SaldenoStudioTarnholmAudioProcessor::prepareToPlay (double sampleRate, int 
 
         {
             const juce::ScopedLock lock (preparationLock);
-            engineState = unprepared;
+            hostRate = sampleRate;
+            engineState = preparing;
             prepareEngine (sampleRate, samplesPerBlock);
-            reverb->prepare ({ sampleRate, (juce::uint32) samplesPerBlock, 2 });
-            // The warm-up block asks for the chosen type again.
-            requestedReverbType = -1;
-            engineState = ready;
         }
 
+        // Hosts expect a preparation to take its time: the reverb builds the room of the chosen
+        // type here, so the first block sounds as any later one, whoever runs the message thread.
+        requestedReverbType = juce::roundToInt (reverbTypeParameter->convertFrom0to1 (reverbTypeParameter->getValue()));
+        reverb->requestImpulseResponse (requestedReverbType);
+        reverb->prepare ({ sampleRate, (juce::uint32) samplesPerBlock, 2 });
+        engineState = ready;
+
         runWarmUpBlock (samplesPerBlock);
+        // The host's first block starts the judgement of its pace afresh.
+        renderPace.reset();
         setLatencySamples (kDryPathDelaySamples);
     }
     catch (...)
     {
         // Out of memory: the host must not see it; the first block tries the preparation again.
-        markUnprepared();
+        const juce::ScopedLock lock (preparationLock);
+        engineState = unprepared;
     }
 }
 
 void SaldenoStudioTarnholmAudioProcessor::markUnprepared() noexcept
 {
-    engineState = unprepared;
+    auto expected = (int) ready;
+    engineState.compare_exchange_strong (expected, unprepared);
+}
+
+double SaldenoStudioTarnholmAudioProcessor::rateForBlocks() const noexcept
+{
+    return isUsableRate (getSampleRate()) ? getSampleRate() : hostRate.load();
 }
 
 void SaldenoStudioTarnholmAudioProcessor::prepareEngine (double sampleRate, int numSamples)
 {
-    // Marked unprepared first, so that a preparation cut short by a failure is done again.
-    preparedSampleRate = 0.0;
     prepareSampleRate (sampleRate);
     prepareBlockSize (numSamples);
     preparedSampleRate = sampleRate;
+}
+
+bool SaldenoStudioTarnholmAudioProcessor::prepareEngineSafely (double sampleRate, int numSamples) noexcept
+{
+    try
+    {
+        prepareEngine (sampleRate, numSamples);
+        preparationHeldUp = false;
+        return true;
+    }
+    catch (...)
+    {
+        failedPreparations.fetch_add (1);
+        return false;
+    }
 }
 
 void SaldenoStudioTarnholmAudioProcessor::prepareEngineInBackground()
 {
     const juce::ScopedLock lock (preparationLock);
 
-    // prepareToPlay may have prepared the engine meanwhile.
-    if (engineState.load() != preparing)
+    // prepareToPlay, or a block of a complete render, may have taken the request meanwhile.
+    auto expected = (int) requested;
+    if (! engineState.compare_exchange_strong (expected, preparing))
         return;
 
-    try
-    {
-        prepareEngine (rateToPrepare.load(), blockSizeToPrepare.load());
-        engineState = ready;
-    }
-    catch (...)
-    {
-        // Out of memory: the next block asks again.
-        engineState = unprepared;
-    }
+    const auto prepared = prepareEngineSafely (rateToPrepare.load(), blockSizeToPrepare.load());
+    expected = preparing;
+    engineState.compare_exchange_strong (expected, prepared ? ready : unprepared);
+    preparationFinished.post();
 }
 
 void SaldenoStudioTarnholmAudioProcessor::prepareSampleRate (double sampleRate)
@@ -257,10 +286,11 @@ void SaldenoStudioTarnholmAudioProcessor::processBlockBody (juce::AudioBuffer<fl
     if (numSamples == 0)
         return;
 
+    const auto complete = renderMustBeComplete (numSamples);
     replaceNonFiniteInput (buffer);
     detectSidechain (buffer);
 
-    if (! engineReadyFor (numSamples))
+    if (! engineReadyFor (numSamples, complete))
     {
         passDrySignal (buffer);
         return;
@@ -281,7 +311,7 @@ void SaldenoStudioTarnholmAudioProcessor::processBlockBody (juce::AudioBuffer<fl
     updateInputMeters (workBuffer);
     highPass->process (workBuffer, numSamples);
 
-    if (! processPersons())
+    if (! processPersons (complete))
     {
         markUnprepared();
         passDrySignal (buffer);
@@ -289,39 +319,82 @@ void SaldenoStudioTarnholmAudioProcessor::processBlockBody (juce::AudioBuffer<fl
     }
 
     sumPersons (numSamples);
-    const auto reverbLevel = processReverb (numSamples);
+    const auto reverbLevel = processReverb (numSamples, complete);
     mixDryAndWet (buffer, reverbLevel);
     auto output = mainOutput (buffer);
     outputGain->process (output, juce::jmin (2, output.getNumChannels()));
     updateOutputMeters (output);
 }
 
-bool SaldenoStudioTarnholmAudioProcessor::engineReadyFor (int numSamples)
+bool SaldenoStudioTarnholmAudioProcessor::renderMustBeComplete (int numSamples)
 {
-    // What the engine is prepared for is the worker's while it prepares.
-    const auto state = engineState.load();
-    if (state == preparing)
-        return false;
+    // Every block is timed, announced offline or not, so the judgement never misses a stretch.
+    const auto rate = rateForBlocks();
+    const auto now = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks());
+    const auto ahead = isUsableRate (rate) && renderPace.isAhead (numSamples / rate, now) && renderPaceJudged.load();
 
-    // The rate the host last set, or else the one it prepared the engine with; before either
-    // there is nothing to prepare for.
-    const auto sampleRate = getSampleRate() > 0.0 ? getSampleRate() : preparedSampleRate;
-    if (! (sampleRate > 0.0))
-        return false;
+    return isNonRealtime() || ahead;
+}
 
-    if (state == unprepared || sampleRate != preparedSampleRate || numSamples > largestPreparedBlock)
+bool SaldenoStudioTarnholmAudioProcessor::engineReadyFor (int numSamples, bool complete)
+{
+    auto state = engineState.load();
+
+    if (state == requested || state == preparing)
     {
-        rateToPrepare = sampleRate;
-        blockSizeToPrepare = juce::jmax (numSamples, largestPreparedBlock);
-        engineState = preparing;
-        preparation->post();
-        return false;
+        // In real time the worker prepares while blocks pass the dry signal.
+        if (! complete)
+            return false;
+
+        // A complete render takes over a request the worker has not begun, and waits a bounded
+        // time for one it is running.
+        const auto giveUp = juce::Time::getMillisecondCounter() + (juce::uint32) kPreparationWaitMilliseconds;
+        while (state == preparing && juce::Time::getMillisecondCounter() < giveUp)
+        {
+            preparationFinished.waitFor (10);
+            state = engineState.load();
+        }
+
+        if (state == preparing)
+            return false;
     }
 
-    if (numSamples != preparedBlockSize)
-        prepareBlockSize (numSamples);
+    const auto sampleRate = rateForBlocks();
+    if (! isUsableRate (sampleRate))
+        return false;
 
-    return true;
+    if (state == ready && sampleRate == preparedSampleRate && numSamples <= largestPreparedBlock)
+    {
+        if (numSamples != preparedBlockSize)
+            prepareBlockSize (numSamples);
+
+        return true;
+    }
+
+    if (complete)
+    {
+        // From here the engine is this block's alone.
+        if (! engineState.compare_exchange_strong (state, preparing))
+            return false;
+
+        const auto prepared = prepareEngineSafely (sampleRate, juce::jmax (numSamples, largestPreparedBlock));
+        engineState = prepared ? ready : unprepared;
+        if (prepared && numSamples != preparedBlockSize)
+            prepareBlockSize (numSamples);
+
+        return prepared;
+    }
+
+    // Nobody else touches the engine while it is unprepared or ready.
+    rateToPrepare = sampleRate;
+    blockSizeToPrepare = juce::jmax (numSamples, largestPreparedBlock);
+    if (engineState.compare_exchange_strong (state, requested))
+    {
+        preparationHeldUp = ! preparation->isWorkerRunning();
+        preparation->post();
+    }
+
+    return false;
 }
 
 void SaldenoStudioTarnholmAudioProcessor::passDrySignal (juce::AudioBuffer<float>& buffer)
@@ -443,7 +516,7 @@ void SaldenoStudioTarnholmAudioProcessor::writeBypassedOutput (juce::AudioBuffer
     writeMixedOutput (output, buffer.getNumSamples());
 }
 
-bool SaldenoStudioTarnholmAudioProcessor::processPersons()
+bool SaldenoStudioTarnholmAudioProcessor::processPersons (bool complete)
 {
     readHostPosition();
 
@@ -452,7 +525,7 @@ bool SaldenoStudioTarnholmAudioProcessor::processPersons()
     auto allRan = true;
     for (auto& voice : voices)
     {
-        voice->setNonRealtime (isNonRealtime());
+        voice->setNonRealtime (complete);
 
         try
         {
@@ -505,7 +578,7 @@ void SaldenoStudioTarnholmAudioProcessor::requestReverbType()
     }
 }
 
-float SaldenoStudioTarnholmAudioProcessor::processReverb (int numSamples)
+float SaldenoStudioTarnholmAudioProcessor::processReverb (int numSamples, bool complete)
 {
     for (int c = 0; c < 2; ++c)
         reverbBuffer.copyFrom (c, 0, workBuffer, c, 0, numSamples);
@@ -516,10 +589,10 @@ float SaldenoStudioTarnholmAudioProcessor::processReverb (int numSamples)
 
     // After a switch to "None" the convolution rings on with the response it holds while the
     // reverb level fades, so the tail does not stop with a click.
-    reverb->setNonRealtime (isNonRealtime());
-    reverb->serveRequests();
+    // A complete render builds a changed room in place and waits for late tail results.
+    reverb->serveRequests (complete);
     const bool convolved = reverb->process (juce::dsp::AudioBlock<float> (reverbBuffer).getSubBlock (0, (size_t) numSamples),
-                                            level > 0.0f);
+                                            level > 0.0f, complete);
 
     // The reverb term plays only while the convolution runs a real response: not before the first
     // one is in place, and not once a switch to "None" has faded out.

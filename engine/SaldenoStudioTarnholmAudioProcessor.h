@@ -14,7 +14,9 @@
 #include "engine/ParameterPublisher.h"
 #include "engine/PersonVoice.h"
 #include "engine/PluginState.h"
+#include "engine/RenderPaceJudge.h"
 #include "engine/SharedFieldsHandOver.h"
+#include "platform/CountingSemaphore.h"
 #include "presets/PresetFileStore.h"
 
 // The plug-in's audio processor: the object the host drives and everything else hangs from.
@@ -69,6 +71,18 @@ public:
     // parameters (and so the host and the editor).
     bool hasParameterValuesToPublish() const noexcept { return parameterPublisher->hasPending(); }
 
+    // Any thread: what went wrong with the engine's preparations off the audio thread, for a
+    // host's or a test's eyes (there is no log): preparations that failed (out of memory; the
+    // next block asks again), and whether one waits for a worker whose thread is not running.
+    // Meanwhile blocks pass the dry signal. The reverb reports its own.
+    juce::int64 getFailedPreparations() const noexcept { return failedPreparations.load(); }
+    bool isPreparationHeldUpByStoppedWorker() const noexcept { return preparationHeldUp.load(); }
+
+    // For measurements whose blocks come back to back but stand for real-time playback
+    // (benchmarks): with false, only the host's word makes a render one that must be complete,
+    // whatever the blocks' pace. Before processing.
+    void setRenderPaceJudged (bool judged) noexcept { renderPaceJudged = judged; }
+
     juce::AudioProcessorValueTreeState& getValueTreeState() { return *apvts; }
     ConvolutionReverb& getReverb() { return *reverb; }
 
@@ -81,34 +95,46 @@ private:
     void readHostPosition();
 
     // Preparation and latency. The engine is prepared by prepareToPlay, or, when a block finds
-    // the rate changed, a block longer than any before or a failure, on the background worker
-    // while blocks pass the dry signal. Whoever prepares holds preparationLock; never the block.
+    // the rate changed, a block longer than any before or a failure: in real time on the
+    // background worker while blocks pass the dry signal, in a render that must be complete by
+    // the block itself. See engineState for who may touch what.
     void prepareEngine (double sampleRate, int numSamples);
+    // False, leaving the engine unprepared, when the preparation ran out of memory.
+    bool prepareEngineSafely (double sampleRate, int numSamples) noexcept;
     void prepareSampleRate (double sampleRate);
     void prepareBlockSize (int numSamples);
     void prepareEngineInBackground();
     void runWarmUpBlock (int numSamples);
-    // Has the next block prepare the engine again.
+    // The block's own: has the next block prepare the engine again.
     void markUnprepared() noexcept;
+    // The rate blocks arrive at: the host's, or the one prepareToPlay was given (0 after a rate
+    // that is not a real one).
+    double rateForBlocks() const noexcept;
 
     // The stages of one block, called in signal order from processBlockBody.
     void processBlockBody (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    // Decided once at the start of every block and handed to every stage that leaves work to
+    // other threads: whether this block belongs to a render that must be complete, because the
+    // host says it renders offline or because it renders faster than real time without saying so.
+    // Such a block waits for, or does itself, what real time leaves to other threads.
+    bool renderMustBeComplete (int numSamples);
     void clearUnusedOutputs (juce::AudioBuffer<float>& buffer);
     void mapMidiNotes (const juce::MidiBuffer& midi);
     void replaceNonFiniteInput (juce::AudioBuffer<float>& buffer);
     void detectSidechain (juce::AudioBuffer<float>& buffer);
-    // False, asking the worker for a preparation if none is under way, while the engine is not
-    // ready for a block of numSamples at the host's rate.
-    bool engineReadyFor (int numSamples);
+    // False while the engine is not ready for a block of numSamples at the host's rate: in real
+    // time it asks the worker for a preparation, in a complete render it prepares here (waiting
+    // a bounded time for one the worker is running).
+    bool engineReadyFor (int numSamples, bool complete);
     void passDrySignal (juce::AudioBuffer<float>& buffer);
     void copyDrySourceToWorkBuffer (juce::AudioBuffer<float>& buffer);
     void requestReverbType();
     void writeBypassedOutput (juce::AudioBuffer<float>& buffer);
     // False when a voice failed: the block passes the dry signal and the engine is prepared again.
-    bool processPersons();
+    bool processPersons (bool complete);
     void sumPersons (int numSamples);
     // Returns the level of the reverb term for this block: 0 while no response plays.
-    float processReverb (int numSamples);
+    float processReverb (int numSamples, bool complete);
     void mixDryAndWet (juce::AudioBuffer<float>& buffer, float reverbLevel);
     void writeMixedOutput (juce::AudioBuffer<float>& output, int numSamples);
     void updateInputMeters (const juce::AudioBuffer<float>& source);
@@ -141,15 +167,33 @@ public:
 
 private:
     bool Saved_Bypass[ParameterIndex::personCount] {};
-    // What the engine is prepared for, written only under preparationLock.
+    // Who may touch the engine (the voices, the buffers, the stages) and what it is prepared for
+    // (the three fields below): one state, moved by compare-exchange.
+    // - unprepared: nobody; a block asks for a preparation (or, in a complete render, takes it).
+    // - requested: a block asked the worker (rateToPrepare, blockSizeToPrepare); the worker takes
+    //   it to preparing, or a complete render's block does.
+    // - preparing: whoever moved it there, alone; it publishes ready (or unprepared on failure).
+    // - ready: the block alone, which may prepare shorter blocks itself.
+    // prepareToPlay, and the worker while it prepares, hold preparationLock, so that prepareToPlay
+    // (a bad rate too) waits for a preparation under way instead of racing it; the block never
+    // takes the lock.
+    enum EngineState : int { unprepared, requested, preparing, ready };
+    std::atomic<int> engineState { unprepared };
     double preparedSampleRate = 0.0;
     int preparedBlockSize = 0;
     int largestPreparedBlock = 0;
-    enum EngineState : int { unprepared, preparing, ready };
-    std::atomic<int> engineState { unprepared };
     std::atomic<double> rateToPrepare { 0.0 };
     std::atomic<int> blockSizeToPrepare { 0 };
     juce::CriticalSection preparationLock;
+    // Posted by the worker after each preparation, for a complete render's block that waits for it.
+    CountingSemaphore preparationFinished;
+    // The rate of the last prepareToPlay; 0 after one with a rate that is not a real one.
+    std::atomic<double> hostRate { 0.0 };
+    std::atomic<juce::int64> failedPreparations { 0 };
+    std::atomic<bool> preparationHeldUp { false };
+    // The audio thread's: how fast blocks arrive, since the last preparation.
+    RenderPaceJudge renderPace;
+    std::atomic<bool> renderPaceJudged { true };
     int Preset_Activation_Index = 0;
     int Size_State = 0;
     int Focus_Id = 0;

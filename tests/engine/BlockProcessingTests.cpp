@@ -3,6 +3,7 @@
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "platform/MidiInputDevices.h"
 #include "tests/support/BufferMeasures.h"
+#include "tests/support/BusyWorker.h"
 #include "tests/support/ReverbResponses.h"
 #include "tests/support/ReverbSettling.h"
 #include "tests/support/Signals.h"
@@ -354,12 +355,13 @@ TEST_F (BlockProcessing, ABlockWithoutSamplesChangesNothing)
     }
 }
 
-TEST_F (BlockProcessing, ARateChangeFoundInABlockPassesTheDrySignalWhileTheWorkerPrepares)
+TEST_F (BlockProcessing, ARateChangeFoundInABlockPassesTheDrySignalWhileTheWorkerPreparesInRealTime)
 {
     setPersonsPlaying (false);
     setWetOnly (0, 0.0f);
     set (dryWet, 0.5f);
     prepare();
+    processor.setNonRealtime (false);
     render (noise (2, blockSize * 10));
 
     // A host that changes its rate without preparing again.
@@ -376,6 +378,26 @@ TEST_F (BlockProcessing, ARateChangeFoundInABlockPassesTheDrySignalWhileTheWorke
         process (next);
         return ! identical (next, input, 2);
     }));
+    EXPECT_EQ (processor.getFailedPreparations(), 0);
+    EXPECT_FALSE (processor.isPreparationHeldUpByStoppedWorker());
+}
+
+TEST_F (BlockProcessing, ARateChangeFoundInABlockOfAnOfflineRenderIsPreparedInThatBlock)
+{
+    // The same change in a render that must be complete: the block prepares the engine itself,
+    // even while the worker is busy, and mixes like every later block instead of passing the input.
+    setPersonsPlaying (false);
+    setWetOnly (0, 0.0f);
+    set (dryWet, 0.5f);
+    prepare();
+    render (noise (2, blockSize * 10));
+
+    BusyWorker busy;
+    processor.setRateAndBufferSizeDetails (96000.0, blockSize);
+    const auto input = noise (2, blockSize, 3);
+    auto buffer = input;
+    process (buffer);
+    EXPECT_FALSE (identical (buffer, input, 2));
 }
 
 TEST_F (BlockProcessing, MidiIsIgnoredWithoutADeviceAndReleasesAreNotLostWhileOff)
@@ -730,6 +752,8 @@ TEST (BlockProcessingMix, DryWetOneGivesThePersonsSumPlusTheReverbScaledByItsLev
 TEST (BlockProcessingMix, NoReverbIsHeardBeforeAResponsePlays)
 {
     // A reverb level of 1 against 0: while no response plays, the two must not differ at all.
+    // A preparation puts the chosen room in place at once; a room chosen later in real time plays
+    // once the worker has built it.
     for (const int reverbTypeValue : { 0, 10 })
     {
         SCOPED_TRACE (reverbTypeValue);
@@ -737,8 +761,10 @@ TEST (BlockProcessingMix, NoReverbIsHeardBeforeAResponsePlays)
         for (auto [plugin, level] : { std::pair { &loud, 1.0f }, std::pair { &quiet, 0.0f } })
         {
             plugin->setPersonsPlaying (true);
-            plugin->setWetOnly (reverbTypeValue, level);
+            plugin->setWetOnly (0, level);
             plugin->prepare();
+            plugin->processor.setNonRealtime (false);
+            plugin->setUnits (reverbType, (float) reverbTypeValue);
         }
 
         int compared = 0;

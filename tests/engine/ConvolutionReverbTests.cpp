@@ -3,14 +3,17 @@
 #include "engine/ConvolutionReverb.h"
 #include "engine/ImpulseResponseReader.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
+#include "tests/support/BufferMeasures.h"
+#include "tests/support/BusyWorker.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ReverbResponses.h"
 #include "tests/support/ReverbSettling.h"
 #include "tests/support/Signals.h"
 
-
 #include <cmath>
 #include <limits>
+#include <algorithm>
+#include <memory>
 #include <thread>
 
 namespace
@@ -29,25 +32,22 @@ namespace
         processor.processBlock (silence, midi);
     }
 
-    // The reverb with its two parameters standing alone, prepared at 44100 Hz. The tests run on
-    // the message thread, so parameter changes reach the reverb's callbacks at once; the test is
-    // also the reverb's audio thread.
+    // The reverb with its two parameters standing alone, prepared at 44100 Hz with no response
+    // chosen. The tests run on the message thread, so parameter changes reach the reverb's
+    // callbacks at once; the test is also the reverb's audio thread, and serves requests as in
+    // real time (the worker builds) unless a test says otherwise.
     class ConvolutionReverbTest : public ::testing::Test
     {
     protected:
-        void SetUp() override
-        {
-            // Blocks run faster than real time here: the tail is waited for, never left out.
-            reverb.setNonRealtime (true);
-            reverb.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
-        }
+        void SetUp() override { reverb.prepare ({ sampleRate, (juce::uint32) blockSize, 2 }); }
 
         void setLength (float value) { length.setValueNotifyingHost (value); }
         void setDecay (float value) { decay.setValueNotifyingHost (value); }
 
+        // Blocks run faster than real time here: the tail is waited for, never left out.
         void processBlock (juce::AudioBuffer<float>& block)
         {
-            reverb.process (juce::dsp::AudioBlock<float> (block));
+            reverb.process (juce::dsp::AudioBlock<float> (block), false, true);
         }
 
         // A block as block processing runs it: requests served, then the convolution.
@@ -60,14 +60,9 @@ namespace
         }
 
         // Blocks and messages until all that was asked for is done and playing.
-        bool settle() { return waitForReverb (reverb, [this] { serveAndProcessSilence(); }); }
-
-        // Serves the start-up selection (no response) so that each test begins idle.
-        void serveStartUp()
+        bool settle (int timeoutMilliseconds = 20000)
         {
-            ASSERT_EQ (reverb.serveRequests(), Served::selection);
-            ASSERT_TRUE (settle());
-            ASSERT_EQ (reverb.serveRequests(), Served::none);
+            return waitForReverb (reverb, [this] { serveAndProcessSilence(); }, timeoutMilliseconds);
         }
 
         void selectAndLoad (int type)
@@ -113,20 +108,24 @@ TEST (ConvolutionReverbTrim, LengthAndFadeFollowLengthAndDecay)
     }
 }
 
-TEST_F (ConvolutionReverbTest, StartsWithoutResponseAndSelectsNoneFirst)
+TEST (ConvolutionReverbStart, StartsWithoutResponseAndPreparingSettlesOnNone)
 {
+    juce::AudioParameterFloat length { juce::ParameterID { "reverblength", 1 }, "Reverb Length", 0.0f, 1.0f, 1.0f };
+    juce::AudioParameterFloat decay { juce::ParameterID { "reverbdecay", 1 }, "Reverb Decay", 0.0f, 1.0f, 0.0f };
+    ConvolutionReverb reverb { &length, &decay };
     EXPECT_EQ (reverb.getImpulseResponseSeconds()->load(), 0.0f);
     EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::selectRequest);
     EXPECT_EQ (reverb.getRequestedType(), 0);
 
-    ASSERT_EQ (reverb.serveRequests(), Served::selection);
-    ASSERT_TRUE (settle());
+    reverb.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+    EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::noRequest);
     EXPECT_EQ (reverb.getImpulseResponseSeconds()->load(), 0.0f);
-    EXPECT_EQ (reverb.getFullImpulseResponse().getNumChannels(), 2);
-    EXPECT_EQ (reverb.getFullImpulseResponse().getNumSamples(), 1);
-    EXPECT_EQ (reverb.getFullImpulseResponse().getMagnitude (0, 1), 0.0f);
     EXPECT_FALSE (reverb.isResponsePlaying());
+    EXPECT_EQ (reverb.serveRequests(), Served::none);
+}
 
+TEST_F (ConvolutionReverbTest, WithoutAResponseLengthAndDecayAskForNothingAndBlocksPassUnchanged)
+{
     // No response: Length and Decay changes ask for nothing, and the block passes unchanged.
     setLength (0.3f);
     setDecay (0.6f);
@@ -142,34 +141,36 @@ TEST_F (ConvolutionReverbTest, StartsWithoutResponseAndSelectsNoneFirst)
     EXPECT_EQ (block.getSample (0, 17), original.getSample (0, 17));
 }
 
-TEST_F (ConvolutionReverbTest, TypeChangeSelectsThenRebuildsFromTheLengthAnnouncement)
+TEST_F (ConvolutionReverbTest, ATypeChangeIsBuiltByTheWorkerWithoutTheMessageThread)
 {
-    serveStartUp();
     reverb.requestImpulseResponse (10);
     EXPECT_EQ (reverb.getRequestedType(), 10);
     EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::selectRequest);
 
     ASSERT_EQ (reverb.serveRequests(), Served::selection);
     EXPECT_TRUE (reverb.hasWorkInFlight());
-
-    // The worker decodes; the announcement of "Reverb Length" that follows asks for the rebuild.
-    ASSERT_TRUE (MessagePump::runUntil ([this] { return reverb.getPendingRequests() == ConvolutionReverb::rebuildRequest; }));
     EXPECT_FLOAT_EQ (reverb.getImpulseResponseSeconds()->load(), 1.0f);
-    EXPECT_EQ (reverb.getImpulseResponseSampleRate(), 44100.0f);
-    EXPECT_EQ (reverb.getFullImpulseResponse().getNumSamples(), 44100);
 
-    ASSERT_TRUE (serveUntil (Served::rebuild));
-    ASSERT_TRUE (settle());
+    // Blocks alone, no message delivered: the worker builds the room and a block takes it.
+    const auto giveUp = juce::Time::getMillisecondCounter() + 20000;
+    while (! reverb.isResponsePlaying() && juce::Time::getMillisecondCounter() < giveUp)
+    {
+        serveAndProcessSilence();
+        juce::Thread::sleep (1);
+    }
+    ASSERT_TRUE (reverb.isResponsePlaying());
     EXPECT_EQ (reverb.getLastTrimSize().length, 44100);
     EXPECT_EQ (reverb.getLastTrimSize().fade, 44100);
-    EXPECT_TRUE (reverb.isResponsePlaying());
-    EXPECT_FALSE (reverb.hasWorkInFlight());
+
+    // The announcement of the new length, for the editor, asks for nothing more.
+    MessagePump::deliverPending();
+    EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::noRequest);
     EXPECT_EQ (reverb.serveRequests(), Served::none);
+    EXPECT_FALSE (reverb.hasWorkInFlight());
 }
 
 TEST_F (ConvolutionReverbTest, LengthAndDecayChangesRebuildOnceWithTheLatestValues)
 {
-    serveStartUp();
     selectAndLoad (10);
 
     setLength (0.5f);
@@ -191,7 +192,6 @@ TEST_F (ConvolutionReverbTest, LengthAndDecayChangesRebuildOnceWithTheLatestValu
 
 TEST_F (ConvolutionReverbTest, ADragRebuildsOneAtATimeAndEndsOnTheLastValue)
 {
-    serveStartUp();
     selectAndLoad (34);
 
     // A Length drag: a new value in every block. While one rebuild is on its way to the
@@ -207,24 +207,22 @@ TEST_F (ConvolutionReverbTest, ADragRebuildsOneAtATimeAndEndsOnTheLastValue)
         MessagePump::run (2); // about a block's time
     }
 
-    ASSERT_TRUE (settle());
+    // Up to two builds of the longest response, which take their time under a sanitizer.
+    ASSERT_TRUE (settle (60000));
     EXPECT_GE (rebuilds, 1);
     EXPECT_LT (rebuilds, blocks / 2);
     EXPECT_EQ (reverb.getLastTrimSize().length, ConvolutionReverb::computeTrimSize (999671, length.get(), 0.0f).length);
     EXPECT_FALSE (reverb.hasWorkInFlight());
 
-    // The same values once more give a response of the same size as the one playing; it is taken
-    // in all the same, and nothing stays in flight.
+    // The same value once more (as the announcement of a new length sends it) changes no room.
     setLength (length.get());
-    ASSERT_TRUE (serveUntil (Served::rebuild));
-    ASSERT_TRUE (settle());
+    EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::noRequest);
     EXPECT_FALSE (reverb.hasWorkInFlight());
     EXPECT_TRUE (reverb.isResponsePlaying());
 }
 
 TEST_F (ConvolutionReverbTest, LengthChangeAfterTypeChangeDoesNotLoseTheNewType)
 {
-    serveStartUp();
     selectAndLoad (10);
 
     // A preset sets the type, then Length and Decay, before the next block.
@@ -238,8 +236,6 @@ TEST_F (ConvolutionReverbTest, LengthChangeAfterTypeChangeDoesNotLoseTheNewType)
     EXPECT_EQ (reverb.getLastTrimSize().length, 500348);
     EXPECT_EQ (reverb.getLastTrimSize().fade, 250302);
 
-    // Once built, the convolution keeps only its partitions: the next change decodes again.
-    EXPECT_EQ (reverb.getFullImpulseResponse().getNumSamples(), 1);
     setLength (0.25f);
     ASSERT_TRUE (settle());
     EXPECT_TRUE (reverb.isResponsePlaying());
@@ -248,7 +244,6 @@ TEST_F (ConvolutionReverbTest, LengthChangeAfterTypeChangeDoesNotLoseTheNewType)
 
 TEST_F (ConvolutionReverbTest, ValuesSetWhileNoResponseIsLoadedShapeTheNextOne)
 {
-    serveStartUp();
     setDecay (0.5f);
     setLength (0.25f);
     EXPECT_EQ (reverb.serveRequests(), Served::none);
@@ -260,26 +255,25 @@ TEST_F (ConvolutionReverbTest, ValuesSetWhileNoResponseIsLoadedShapeTheNextOne)
     EXPECT_EQ (reverb.getLastTrimSize().fade, 6025);
 }
 
-TEST_F (ConvolutionReverbTest, RebuildIsSkippedWhenNoResponseIsDecoded)
+TEST_F (ConvolutionReverbTest, ALengthChangeServedWithASwitchToNoneBuildsNothing)
 {
-    serveStartUp();
     selectAndLoad (10);
 
-    // The rebuild was asked for while type 10 was still loaded, and is served after "None".
+    // The rebuild was asked for while type 10 was still chosen, and is served with "None".
     reverb.requestImpulseResponse (0);
     setLength (0.3f);
+    EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::selectRequest | ConvolutionReverb::rebuildRequest);
     ASSERT_EQ (reverb.serveRequests(), Served::selection);
-    ASSERT_TRUE (serveUntil (Served::skippedRebuild));
     EXPECT_EQ (reverb.getImpulseResponseSeconds()->load(), 0.0f);
     ASSERT_TRUE (settle());
     EXPECT_EQ (reverb.serveRequests(), Served::none);
-    EXPECT_FALSE (reverb.buildTrimmedImpulseResponse());
+    EXPECT_EQ (reverb.getLastTrimSize().length, 44100);
+    EXPECT_FALSE (reverb.isResponsePlaying());
+    EXPECT_EQ (reverb.getFailedBuilds(), 0);
 }
 
 TEST_F (ConvolutionReverbTest, TypesOutsideTheTableSelectNoResponse)
 {
-    serveStartUp();
-
     for (int type : { 35, -1, 1000 })
     {
         SCOPED_TRACE (type);
@@ -288,21 +282,16 @@ TEST_F (ConvolutionReverbTest, TypesOutsideTheTableSelectNoResponse)
         ASSERT_EQ (reverb.serveRequests(), Served::selection);
         ASSERT_TRUE (settle());
         EXPECT_EQ (reverb.getImpulseResponseSeconds()->load(), 0.0f);
-        EXPECT_EQ (reverb.getFullImpulseResponse().getNumSamples(), 1);
+        EXPECT_FALSE (reverb.isResponsePlaying());
         EXPECT_EQ (reverb.serveRequests(), Served::none);
+        EXPECT_EQ (reverb.getFailedBuilds(), 0);
     }
 }
 
-TEST_F (ConvolutionReverbTest, TrimmedCopyKeepsTheStartAndFadesTheEndLinearly)
+TEST (ConvolutionReverbTrim, TrimmedCopyKeepsTheStartAndFadesTheEndLinearly)
 {
-    serveStartUp();
-    reverb.selectImpulseResponse (34);
-    setLength (0.5f);
-    setDecay (0.5f);
-    ASSERT_TRUE (reverb.buildTrimmedImpulseResponse());
-
-    const auto& full = reverb.getFullImpulseResponse();
-    const auto& trimmed = reverb.getTrimmedImpulseResponse();
+    const auto full = ReverbResponses::decodeEmbedded (34);
+    const auto trimmed = ConvolutionReverb::trim (full, ConvolutionReverb::computeTrimSize (full.getNumSamples(), 0.5f, 0.5f));
     ASSERT_EQ (trimmed.getNumChannels(), 2);
     ASSERT_EQ (trimmed.getNumSamples(), 500348);
     const auto fadeStart = 500348 - 250302;
@@ -327,7 +316,6 @@ TEST_F (ConvolutionReverbTest, ImpulseThroughTheConvolutionGivesTheTrimmedFadedR
     // twice: the second load has the size of the first, and still switches in.
     const LoadCase cases[] = { { 3, 1.0f, 0.0f, blockSize }, { 2, 1.0f, 0.5f, 1300 }, { 17, 0.6f, 0.2f, blockSize },
                                { 3, 1.0f, 0.3f, blockSize } };
-    serveStartUp();
 
     for (const auto& c : cases)
     {
@@ -370,7 +358,6 @@ TEST_F (ConvolutionReverbTest, ImpulseThroughTheConvolutionGivesTheTrimmedFadedR
 
 TEST_F (ConvolutionReverbTest, ResumingAfterNoneDoesNotReplayWhatWasHeardBefore)
 {
-    serveStartUp();
     selectAndLoad (4);
 
     juce::AudioBuffer<float> block (2, blockSize);
@@ -423,7 +410,6 @@ TEST_F (ConvolutionReverbTest, ResumingAfterNoneDoesNotReplayWhatWasHeardBefore)
 
 TEST_F (ConvolutionReverbTest, FirstSelectionIsSilentUntilItsResponseIsLoaded)
 {
-    serveStartUp();
     reverb.requestImpulseResponse (10);
     ASSERT_EQ (reverb.serveRequests(), Served::selection);
     ASSERT_TRUE (MessagePump::runUntil ([this] { return reverb.hasImpulseResponse(); }));
@@ -438,10 +424,8 @@ TEST_F (ConvolutionReverbTest, FirstSelectionIsSilentUntilItsResponseIsLoaded)
     EXPECT_FALSE (reverb.isResponsePlaying());
 }
 
-TEST_F (ConvolutionReverbTest, TheNewLengthIsAnnouncedOnTheMessageThreadOnceDecoded)
+TEST_F (ConvolutionReverbTest, TheNewLengthIsAnnouncedOnTheMessageThreadAndAsksForNothing)
 {
-    serveStartUp();
-
     // What the editor's reverb panel sees when "Reverb Length" announces itself.
     struct Announcements : juce::AudioProcessorParameter::Listener
     {
@@ -466,13 +450,12 @@ TEST_F (ConvolutionReverbTest, TheNewLengthIsAnnouncedOnTheMessageThreadOnceDeco
     ASSERT_TRUE (MessagePump::runUntil ([&] { return ! announcements.seconds.empty(); }));
     EXPECT_TRUE (announcements.onMessageThread);
     EXPECT_NEAR (announcements.seconds.front(), 30743.0f / 44100.0f, 1.0e-6f);
-    EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::rebuildRequest);
+    EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::noRequest);
     length.removeListener (&announcements);
 }
 
 TEST_F (ConvolutionReverbTest, TailIsTheTrimmedLengthOfTheChosenResponseOrOfTheOneRingingOut)
 {
-    serveStartUp();
     EXPECT_EQ (reverb.getTailSeconds(), 0.0);
 
     struct TailCase { int type; float length, decay; int expectedSamples; };
@@ -506,6 +489,153 @@ TEST_F (ConvolutionReverbTest, TailIsTheTrimmedLengthOfTheChosenResponseOrOfTheO
     EXPECT_EQ (reverb.getTailSeconds(), 0.0);
 }
 
+TEST_F (ConvolutionReverbTest, PreparingBuildsTheChosenRoomAtOnceAndItsFirstBlockPlaysIt)
+{
+    struct PrepareCase { int type; float length, decay; double rate; int hostBlockSize; };
+    // At the responses' own rate the room holds the trimmed response exactly; at other rates it
+    // is resampled, and only heard.
+    const PrepareCase cases[] = { { 3, 1.0f, 0.0f, 44100.0, 512 }, { 17, 0.6f, 0.2f, 44100.0, 64 },
+                                  { 34, 1.0f, 0.0f, 48000.0, 512 }, { 10, 0.5f, 0.5f, 96000.0, 2048 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.type);
+        setLength (c.length);
+        setDecay (c.decay);
+        reverb.requestImpulseResponse (c.type);
+
+        for (int preparation = 0; preparation < 2; ++preparation)
+        {
+            SCOPED_TRACE (preparation == 0 ? "first preparation" : "prepared again, after a release");
+            if (preparation > 0)
+                reverb.release();
+
+            reverb.prepare ({ c.rate, (juce::uint32) c.hostBlockSize, 2 });
+            EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::noRequest);
+            EXPECT_TRUE (reverb.isResponsePlaying());
+            const auto expectedSize = ConvolutionReverb::computeTrimSize (ReverbResponses::decodeEmbedded (c.type).getNumSamples(),
+                                                                          c.length, c.decay);
+            EXPECT_EQ (reverb.getLastTrimSize().length, expectedSize.length);
+            EXPECT_EQ (reverb.getLastTrimSize().fade, expectedSize.fade);
+            EXPECT_EQ (reverb.serveRequests(), Served::none);
+
+            // The first block: an impulse comes out as the room's response, and nothing heard
+            // before a preparation comes back after it.
+            juce::AudioBuffer<float> block (2, c.hostBlockSize);
+            block.clear();
+            for (int channel = 0; channel < 2; ++channel)
+                block.setSample (channel, 0, 1.0f);
+            processBlock (block);
+
+            if (c.rate == 44100.0)
+            {
+                const auto expected = expectedLoad (c.type, c.length, c.decay);
+                const auto compared = juce::jmin (c.hostBlockSize, expected.getNumSamples());
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < compared; ++i)
+                        ASSERT_NEAR (block.getSample (channel, i), expected.getSample (channel, i), 1.0e-4f) << i;
+            }
+            EXPECT_GT (block.getMagnitude (0, c.hostBlockSize), 1.0e-3f);
+        }
+    }
+}
+
+TEST (ConvolutionReverbCompleteRender, AChangedRoomIsHeardFromTheBlockThatServesItWhateverTheWorkerDoes)
+{
+    // The same blocks and changes rendered twice, as a render that must be complete serves them:
+    // once while the worker is free, once while it is held busy. Each change is built in the
+    // block that serves it and crossfades in from there, so the two renders are the same. A
+    // change during a crossfade (50 ms, five blocks here) is served in the block after it ends.
+    struct Change { int block, type; float length, decay; int servedIn; };
+    const Change changes[] = { { 3, 10, 1.0f, 0.0f, 3 },   { 20, 10, 0.4f, 0.0f, 20 }, { 40, 34, 0.4f, 0.7f, 40 },
+                               { 42, 34, 0.2f, 0.7f, 45 }, { 70, 0, 0.2f, 0.7f, 70 },  { 80, 17, 0.2f, 0.7f, 80 } };
+    constexpr int numBlocks = 100;
+
+    std::vector<juce::AudioBuffer<float>> renders;
+    for (const bool busy : { false, true })
+    {
+        SCOPED_TRACE (busy ? "worker busy" : "worker free");
+        juce::AudioParameterFloat length { juce::ParameterID { "reverblength", 1 }, "Reverb Length", 0.0f, 1.0f, 1.0f };
+        juce::AudioParameterFloat decay { juce::ParameterID { "reverbdecay", 1 }, "Reverb Decay", 0.0f, 1.0f, 0.0f };
+        ConvolutionReverb reverb { &length, &decay };
+        reverb.requestImpulseResponse (3);
+        reverb.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+        std::unique_ptr<BusyWorker> busyWorker (busy ? new BusyWorker() : nullptr);
+
+        juce::AudioBuffer<float> output (2, numBlocks * blockSize);
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            const auto* change = std::find_if (std::begin (changes), std::end (changes), [b] (const Change& c) { return c.block == b; });
+            if (change != std::end (changes))
+            {
+                reverb.requestImpulseResponse (change->type);
+                length.setValueNotifyingHost (change->length);
+                decay.setValueNotifyingHost (change->decay);
+            }
+
+            const auto served = reverb.serveRequests (true);
+            const auto* due = std::find_if (std::begin (changes), std::end (changes), [b] (const Change& c) { return c.servedIn == b; });
+            EXPECT_EQ (served != Served::none, due != std::end (changes)) << "block " << b;
+            if (due != std::end (changes))
+            {
+                SCOPED_TRACE (b);
+                // The new room is in place at once (or, for "None", the old one rings out).
+                if (due->type != 0)
+                {
+                    EXPECT_EQ (reverb.getLastTrimSize().length,
+                               ConvolutionReverb::computeTrimSize (ReverbResponses::decodeEmbedded (due->type).getNumSamples(),
+                                                                   due->length, due->decay).length);
+                }
+            }
+
+            auto block = signals::noise (2, blockSize, b + 1);
+            reverb.process (juce::dsp::AudioBlock<float> (block), true, true);
+            for (int channel = 0; channel < 2; ++channel)
+                output.copyFrom (channel, b * blockSize, block, channel, 0, blockSize);
+        }
+
+        EXPECT_EQ (reverb.getLateTailSegments(), 0);
+        renders.push_back (output);
+    }
+
+    EXPECT_GT (renders[0].getMagnitude (0, renders[0].getNumSamples()), 0.01f);
+    EXPECT_LE (BufferMeasures::largestDifference (renders[0], renders[1]), 1.0e-6f);
+}
+
+TEST_F (ConvolutionReverbTest, InRealTimeARequestWaitsForABusyWorkerWhileTheRoomPlaysOnAndAPrepareDoesNotWait)
+{
+    selectAndLoad (3);
+    {
+        BusyWorker busy;
+        reverb.requestImpulseResponse (10);
+        EXPECT_EQ (reverb.serveRequests(), Served::selection);
+
+        for (int b = 0; b < 20; ++b)
+        {
+            EXPECT_EQ (reverb.serveRequests(), Served::none);
+            auto block = signals::noise (2, blockSize, b);
+            processBlock (block);
+            EXPECT_GT (block.getMagnitude (0, blockSize), 1.0e-3f);
+            MessagePump::run (1);
+        }
+        EXPECT_TRUE (reverb.isResponsePlaying());
+        EXPECT_EQ (reverb.getLastTrimSize().length, 4452);
+        EXPECT_TRUE (reverb.hasWorkInFlight());
+        EXPECT_FALSE (reverb.isHeldUpByStoppedWorker());
+
+        // The host prepares meanwhile: the room is built there, not waited for.
+        reverb.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+        EXPECT_TRUE (reverb.isResponsePlaying());
+        EXPECT_EQ (reverb.getLastTrimSize().length, 44100);
+    }
+
+    // The worker's room, begun before the preparation, is let go when it comes.
+    ASSERT_TRUE (settle());
+    EXPECT_EQ (reverb.getLastTrimSize().length, 44100);
+    EXPECT_FALSE (reverb.hasWorkInFlight());
+    EXPECT_EQ (reverb.getFailedBuilds(), 0);
+}
+
 TEST (ProcessorReverb, TheBlockAsksForTheChosenTypeAndServesIt)
 {
     SaldenoStudioTarnholmAudioProcessor processor;
@@ -532,7 +662,6 @@ TEST (ProcessorReverb, TheBlockAsksForTheChosenTypeAndServesIt)
 
 TEST_F (ConvolutionReverbTest, ARateThatIsNotARealRateLeavesTheReverbSilentUntilOneIs)
 {
-    serveStartUp();
     selectAndLoad (10);
 
     for (const double rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
@@ -563,8 +692,11 @@ TEST (ProcessorReverb, ARateThatIsNotARealRateLeavesThePluginUnpreparedUntilOneI
 {
     constexpr int hostBlockSize = 256;
     SaldenoStudioTarnholmAudioProcessor processor;
-    auto* type = processor.getParameterList()->at (ParameterIndex::reverbType);
+    auto& list = *processor.getParameterList();
+    auto* type = list[ParameterIndex::reverbType];
     type->setValueNotifyingHost (type->convertTo0to1 (10.0f));
+    list[ParameterIndex::dryWetBypass]->setValueNotifyingHost (0.0f);
+    list[ParameterIndex::dryWet]->setValueNotifyingHost (1.0f);
     juce::MidiBuffer midi;
 
     const auto prepareAndSettle = [&] (double rate)
@@ -579,7 +711,8 @@ TEST (ProcessorReverb, ARateThatIsNotARealRateLeavesThePluginUnpreparedUntilOneI
     ASSERT_TRUE (processor.getReverb().isResponsePlaying());
 
     // A host probing with such a rate while a response is loaded: preparation returns (it used
-    // to resample the response to that rate for ever), and blocks pass without the reverb.
+    // to resample the response to that rate for ever), and blocks pass the input as it came, with
+    // neither persons nor reverb: nothing is prepared for the former rate behind the host's back.
     for (const double rate : { 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN() })
     {
         SCOPED_TRACE (rate);
@@ -588,15 +721,89 @@ TEST (ProcessorReverb, ARateThatIsNotARealRateLeavesThePluginUnpreparedUntilOneI
 
         for (int b = 0; b < 4; ++b)
         {
-            auto block = signals::noise (2, hostBlockSize);
+            const auto input = signals::noise (2, hostBlockSize, b + 1);
+            auto block = input;
             processor.processBlock (block, midi);
-            for (int channel = 0; channel < 2; ++channel)
-                for (int i = 0; i < hostBlockSize; ++i)
-                    ASSERT_TRUE (std::isfinite (block.getSample (channel, i)));
+            EXPECT_TRUE (BufferMeasures::identical (block, input, 2)) << "block " << b;
+            // Time for a worker that would prepare the engine anyway.
+            juce::Thread::sleep (20);
         }
         EXPECT_FALSE (processor.getReverb().isResponsePlaying());
     }
 
     ASSERT_TRUE (prepareAndSettle (48000.0));
     EXPECT_TRUE (processor.getReverb().isResponsePlaying());
+}
+
+TEST (ProcessorReverb, TheFirstBlockAfterPreparingHasTheReverbWhoeverRunsTheMessageThread)
+{
+    // The longest room. How a host prepares: on a thread of its own while the message thread
+    // delivers nothing, again after a release (a VST2 resumed, an instance reactivated after an
+    // export), with the process's worker busy, at other rates and block sizes.
+    struct PrepareCase { const char* what; double rate; int hostBlockSize; bool releaseFirst, workerBusy; };
+    const PrepareCase cases[] = { { "first preparation", 48000.0, 512, false, false },
+                                  { "after a release", 48000.0, 512, true, false },
+                                  { "worker busy", 44100.0, 64, false, true },
+                                  { "after a release, worker busy", 96000.0, 1024, true, true } };
+
+    // Each case against an instance without reverb level, in step: what the reverb adds.
+    SaldenoStudioTarnholmAudioProcessor withReverb, without;
+    for (auto [processor, level] : { std::pair { &withReverb, 1.0f }, std::pair { &without, 0.0f } })
+    {
+        auto& list = *processor->getParameterList();
+        auto* type = list[ParameterIndex::reverbType];
+        type->setValueNotifyingHost (type->convertTo0to1 (34.0f));
+        list[ParameterIndex::reverbLength]->setValueNotifyingHost (1.0f);
+        list[ParameterIndex::reverbAmbient]->setValueNotifyingHost (level);
+        list[ParameterIndex::dryWetBypass]->setValueNotifyingHost (0.0f);
+        list[ParameterIndex::dryWet]->setValueNotifyingHost (1.0f);
+        for (int p = 0; p < ParameterIndex::personCount; ++p)
+            list[(size_t) ParameterIndex::forPerson (p, ParameterIndex::bypass)]->setValueNotifyingHost (0.0f);
+    }
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::unique_ptr<BusyWorker> busy (c.workerBusy ? new BusyWorker() : nullptr);
+
+        std::thread host ([&]
+        {
+            for (auto* processor : { &withReverb, &without })
+            {
+                if (c.releaseFirst)
+                    processor->releaseResources();
+                processor->setRateAndBufferSizeDetails (c.rate, c.hostBlockSize);
+                processor->prepareToPlay (c.rate, c.hostBlockSize);
+            }
+        });
+        host.join();
+
+        EXPECT_TRUE (withReverb.getReverb().isResponsePlaying());
+        EXPECT_EQ (withReverb.getReverb().getPendingRequests(), ConvolutionReverb::noRequest);
+
+        // From the first sample the persons sing, the reverb rings with them.
+        const auto length = (int) (0.25 * c.rate);
+        const auto input = signals::noise (2, length, 5);
+        auto wet = input, dry = input;
+        juce::MidiBuffer midi;
+        for (int start = 0; start < length; start += c.hostBlockSize)
+        {
+            const auto n = juce::jmin (c.hostBlockSize, length - start);
+            juce::AudioBuffer<float> a (wet.getArrayOfWritePointers(), 2, start, n), b (dry.getArrayOfWritePointers(), 2, start, n);
+            withReverb.processBlock (a, midi);
+            without.processBlock (b, midi);
+        }
+
+        auto persons = -1;
+        for (int i = 0; i < length && persons < 0; ++i)
+            persons = std::abs (dry.getSample (0, i)) > 1.0e-3f ? i : -1;
+        ASSERT_GE (persons, 0);
+        const auto firstBlockEnd = juce::jmin (length, (persons / c.hostBlockSize + 1) * c.hostBlockSize);
+
+        auto reverbTerm = wet;
+        for (int channel = 0; channel < 2; ++channel)
+            reverbTerm.addFrom (channel, 0, dry, channel, 0, length, -1.0f);
+        EXPECT_GT (reverbTerm.getMagnitude (persons, firstBlockEnd - persons), 1.0e-4f) << "from sample " << persons;
+        EXPECT_GT (BufferMeasures::rms (reverbTerm, length / 2, length), 1.0e-3);
+    }
 }

@@ -107,9 +107,11 @@ TEST (Processor, TailIsWhatThePersonsHoldAndTheReverbsTrimmedResponseBehindThem)
     };
 
     SaldenoStudioTarnholmAudioProcessor processor;
+    auto& list = *processor.getParameterList();
+    // No room from the start, so that none rings out when the first case chooses "None".
+    list[ParameterIndex::reverbType]->setValueNotifyingHost (0.0f);
     processor.setRateAndBufferSizeDetails (44100.0, 512);
     processor.prepareToPlay (44100.0, 512);
-    auto& list = *processor.getParameterList();
     list[ParameterIndex::reverbDecay]->setValueNotifyingHost (0.5f);
 
     for (const auto& c : cases)
