@@ -2,8 +2,6 @@
 
 namespace
 {
-    constexpr int fileBufferSize = 16384;
-
     // JSON's parser descends once per bracket, so a file of many thousand "[" would exhaust the
     // stack. A preset is one flat array; anything nested this deep is no preset.
     bool nestsTooDeep (const juce::String& text)
@@ -81,28 +79,25 @@ juce::String PresetFileIO::toPresetText (const PresetValues& values)
 
 bool PresetFileIO::writeReplacing (const juce::File& file, const juce::String& text)
 {
+    PresetFileWriter systemWriter;
+    return writeReplacing (file, text, systemWriter);
+}
+
+bool PresetFileIO::writeReplacing (const juce::File& file, const juce::String& text, PresetFileWriter& writer)
+{
     // A folder in the file's place is never replaced.
     if (file.isDirectory())
         return false;
 
     juce::TemporaryFile temporary (file, temporarySiblingOf (file));
 
-    {
-        juce::FileOutputStream stream (temporary.getFile(), fileBufferSize);
-
-        if (! stream.openedOk() || ! stream.writeText (text, false, false, nullptr))
-            return false;
-
-        stream.flush();
-
-        if (stream.getStatus().failed())
-            return false;
-    }
+    if (! writer.write (temporary.getFile(), text.toRawUTF8(), text.getNumBytesAsUTF8()))
+        return false;
 
     return temporary.overwriteTargetFileWithTemporary();
 }
 
-bool PresetFileIO::writeIfChanged (const juce::File& file, const juce::String& text)
+bool PresetFileIO::writeIfChanged (const juce::File& file, const juce::String& text, PresetFileWriter& writer)
 {
     const auto size = text.getNumBytesAsUTF8();
 
@@ -114,7 +109,7 @@ bool PresetFileIO::writeIfChanged (const juce::File& file, const juce::String& t
             return true;
     }
 
-    return writeReplacing (file, text);
+    return writeReplacing (file, text, writer);
 }
 
 juce::StringArray PresetFileIO::listPresetFiles (const juce::File& folder)

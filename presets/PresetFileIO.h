@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "presets/PresetFileWriter.h"
+
 // What the preset store does with the file system: reading a preset file within bounds, writing
 // one so that no reader ever sees it half written, listing a folder's presets, and turning a path
 // text from a saved state into a file. Other instances of the plug-in read and write the same
@@ -25,11 +27,13 @@ public:
 
     // Writes beside the file first and then moves the result over it, so that a reader sees the
     // old bytes or the new ones and a failed write leaves the file as it was. False when nothing
-    // was written (no folder, no permission, a folder in the file's place, a full disk).
+    // was written (no folder, no permission, a folder in the file's place, a full disk). The bytes
+    // go through the writer given, the system's own when none is.
     static bool writeReplacing (const juce::File& file, const juce::String& text);
+    static bool writeReplacing (const juce::File& file, const juce::String& text, PresetFileWriter& writer);
 
     // As writeReplacing, but a file that already holds exactly these bytes is left alone.
-    static bool writeIfChanged (const juce::File& file, const juce::String& text);
+    static bool writeIfChanged (const juce::File& file, const juce::String& text, PresetFileWriter& writer);
 
     // Full paths of the preset files directly inside the folder, in name order.
     static juce::StringArray listPresetFiles (const juce::File& folder);

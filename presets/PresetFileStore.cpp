@@ -20,7 +20,8 @@ PresetFileStore::PresetFileStore (const juce::String& folderName, ParameterList*
       parameterList (parameters),
       targetFolder (targetFolderName),
       openSaveDir (openSaveFolder),
-      chooser (std::make_unique<NativePresetFileChooser>())
+      chooser (std::make_unique<NativePresetFileChooser>()),
+      writer (std::make_unique<PresetFileWriter>())
 {
     currentFolder = getTargetFolderFile();
     createCategories();
@@ -81,6 +82,11 @@ void PresetFileStore::setFileChooser (std::unique_ptr<PresetFileChooser> newChoo
     chooser = std::move (newChooser);
 }
 
+void PresetFileStore::setFileWriter (std::unique_ptr<PresetFileWriter> newWriter)
+{
+    writer = std::move (newWriter);
+}
+
 //==============================================================================
 PresetFileStore::PresetValues PresetFileStore::getCurrentValues() const
 {
@@ -125,7 +131,7 @@ void PresetFileStore::writeCategoryPresets (int group)
     // Another instance may be browsing these files right now: each is replaced whole, and only
     // when it differs from the table, so an unchanged tree is not written at all.
     for (int i = 0; i < names.size(); ++i)
-        PresetFileIO::writeIfChanged (folder.getChildFile (names[i] + extension), PresetFileIO::toPresetText (*tables[i]));
+        PresetFileIO::writeIfChanged (folder.getChildFile (names[i] + extension), PresetFileIO::toPresetText (*tables[i]), *writer);
 }
 
 void PresetFileStore::createFolderStructure()
@@ -147,7 +153,7 @@ void PresetFileStore::createFolderStructure()
         // A favourite the user stored is never overwritten here, whatever it holds.
         if (! file.exists())
             if (const auto* table = FactoryPresetTables::getFactoryPreset (favouriteDefaults[slot - 1]))
-                PresetFileIO::writeReplacing (file, PresetFileIO::toPresetText (*table));
+                PresetFileIO::writeReplacing (file, PresetFileIO::toPresetText (*table), *writer);
     }
 }
 
@@ -389,7 +395,7 @@ bool PresetFileStore::saveFavourite (int slot)
         return false;
 
     // The slot is named only once its file holds the values.
-    if (! PresetFileIO::writeReplacing (getFavouriteFile (slot), PresetFileIO::toPresetText (getCurrentValues())))
+    if (! PresetFileIO::writeReplacing (getFavouriteFile (slot), PresetFileIO::toPresetText (getCurrentValues()), *writer))
     {
         reportPresetName (cannotSaveMessage);
         return false;
@@ -443,7 +449,7 @@ void PresetFileStore::finishSave (const juce::File& chosen)
         return;
     }
 
-    if (! PresetFileIO::writeReplacing (chosen, PresetFileIO::toPresetText (getCurrentValues())))
+    if (! PresetFileIO::writeReplacing (chosen, PresetFileIO::toPresetText (getCurrentValues()), *writer))
     {
         // An unwritten file never becomes current.
         reportPresetName (cannotSaveMessage);

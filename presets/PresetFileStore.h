@@ -65,6 +65,8 @@ public:
 
     // Replaces the file dialog; tests hand in one that answers without a window.
     void setFileChooser (std::unique_ptr<PresetFileChooser> newChooser);
+    // Replaces what writes the preset files; tests hand in one that fails as a file system can.
+    void setFileWriter (std::unique_ptr<PresetFileWriter> newWriter);
 
     //==============================================================================
     // Preset data.
@@ -206,6 +208,7 @@ private:
     juce::String* targetFolder;
     juce::String* openSaveDir;
     std::unique_ptr<PresetFileChooser> chooser;
+    std::unique_ptr<PresetFileWriter> writer;
     int* favouriteIndex = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetFileStore)
