@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <thread>
 
 #include "engine/PluginState.h"
@@ -66,6 +67,34 @@ namespace
     std::unique_ptr<juce::XmlElement> unwrap (const juce::MemoryBlock& block)
     {
         return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    }
+
+    // A block around text given as bytes, so that a test can hand over text that no juce::String
+    // would hold as it is.
+    juce::MemoryBlock blockOfBytes (const std::string& text)
+    {
+        juce::MemoryBlock block;
+        {
+            juce::MemoryOutputStream out (block, false);
+            out.writeInt ((int) PluginState::magicNumber);
+            out.writeInt ((int) text.size());
+            out.write (text.data(), text.size());
+            out.writeByte (0);
+        }
+        return block;
+    }
+
+    // A block's text as its bytes, without the closing zero.
+    std::string bytesOfText (const juce::MemoryBlock& block)
+    {
+        return { static_cast<const char*> (block.getData()) + 8, block.getSize() - 9 };
+    }
+
+    // The text with one attribute's value replaced by XML as written: a character reference stays one.
+    std::string withRawValue (std::string text, const std::string& attribute, const std::string& value)
+    {
+        const auto start = text.find (" " + attribute + "=\"") + attribute.size() + 3;
+        return text.replace (start, text.find ('"', start) - start, value);
     }
 
     std::vector<float> parameterValues (Processor& processor)
@@ -669,6 +698,84 @@ TEST_F (State, BlocksThatAreNoWholeStateChangeNothing)
     processor.setStateInformation (nullptr, 100);
     processor.setStateInformation (good.getData(), -1);
     EXPECT_EQ (textOf (saveState (processor)), textOf (before));
+}
+
+TEST_F (State, TextThatJuceWouldMisreadAsUtf8RestoresNothing)
+{
+    // JUCE's own check lets these through; its string copies then size the copy by the
+    // characters read but copy the bytes. Two bytes changed in a real state are enough.
+    struct SequenceCase { const char* what; std::string bytes; };
+    const SequenceCase cases[] = {
+        { "an overlong zero", "\xC0\x80" },
+        { "an overlong two-byte form", "\xC1\xBF" },
+        { "overlong three-byte forms", "\xE0\x80\x80\xE0\x9F\xBF" },
+        { "overlong four-byte forms", "\xF0\x80\x80\x80\xF0\x8F\xBF\xBF" },
+        { "a character past U+10FFFF", "\xF4\x90\x80\x80" },
+    };
+
+    Processor source;
+    setParameters (source, 0.71);
+    const auto good = bytesOfText (saveState (source));
+
+    Processor processor;
+    setParameters (processor, 0.23);
+    applySettings (processor, { root().getChildFile ("Mid/low_minor.sdnch"), 3, 2, 1, true, "Mid", defaultOpenSaveDir(), bypassFlags (0x11) });
+    const auto before = saveState (processor);
+    const auto settingsBefore = settingsOf (processor);
+
+    for (const auto& c : cases)
+    {
+        // In place of the first two letters of the first attribute's name, and eight times over
+        // as a folder's name.
+        auto inAName = good;
+        inAName.replace (inAName.find ("startdelay1"), 2, c.bytes);
+        std::string eightTimes;
+        for (int i = 0; i < 8; ++i)
+            eightTimes += c.bytes;
+
+        for (const auto& text : { inAName, withRawValue (good, "Target_Folder", eightTimes) })
+        {
+            SCOPED_TRACE (c.what);
+            restoreState (processor, blockOfBytes (text));
+            EXPECT_EQ (textOf (saveState (processor)), textOf (before));
+            EXPECT_EQ (settingsOf (processor), settingsBefore);
+        }
+    }
+}
+
+TEST_F (State, TextsMadeFromCharacterReferencesFallBackUnlessJuceStoresThemAsUtf8)
+{
+    // XML names characters by number; JUCE stores a number past U+3FFFF as bytes that read back
+    // as another, shorter character.
+    Processor source;
+    setParameters (source, 0.37);
+    const auto good = bytesOfText (saveState (source));
+    const auto misread = std::string ("&#x400041;&#x400000;&#x7FFFFFFF;&#x410041;");
+    const auto documentsPath = documents().getFullPathName().toStdString();
+
+    struct ReferenceCase { const char* attribute; std::string value; juce::String expected; };
+    const ReferenceCase cases[] = {
+        { "Target_Folder", misread + misread, "Short" },
+        { "Target_Folder", "&#x4D;id", "Mid" },
+        { "Open_Save_Dir", documentsPath + "/" + misread, defaultOpenSaveDir() },
+        { "Open_Save_Dir", documentsPath + "/Elsewhere&#x2F;" + misread, defaultOpenSaveDir() },
+        { "Target_File_Full_Path_Name", documentsPath + "/" + misread, "NONE" },
+        { "Target_File_Full_Path_Name", documentsPath + "/" + misread + ".sdnch", "NONE" },
+        { "Target_File_Full_Path_Name", documentsPath + "/&#x45;lsewhere/mine.sdnch", documents().getChildFile ("Elsewhere/mine.sdnch").getFullPathName() },
+    };
+
+    writeUserPreset ("Elsewhere/mine.sdnch");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.attribute + (" = " + c.value));
+        Processor restored;
+        restoreState (restored, blockOfBytes (withRawValue (good, c.attribute, c.value)));
+
+        // The other fields restore as saved.
+        expectParameters (restored, parameterValues (source));
+        EXPECT_EQ (unwrap (saveState (restored))->getStringAttribute (c.attribute), c.expected);
+    }
 }
 
 TEST_F (State, ATruncatedBlockRestoresNothingUntilOnlyTheClosingZeroIsMissing)
