@@ -1,28 +1,31 @@
 #include "presets/PresetFileIO.h"
 
+#include "presets/Utf8Text.h"
+
 namespace
 {
-    // JSON's parser descends once per bracket, so a file of many thousand "[" would exhaust the
-    // stack. A preset is one flat array; anything nested this deep is no preset.
-    bool nestsTooDeep (const juce::String& text)
+    // JSON's parser descends once for every bracket it takes, so a file of many thousand "["
+    // would exhaust the stack. Counting the brackets it could take bounds the depth it can
+    // reach, however it reads them: inside a string, or eaten by a minus sign as the digit a
+    // number starts with, a bracket is not taken, but it is counted all the same. A preset is
+    // one flat array with a single "[".
+    bool mayNestTooDeep (const juce::String& text)
     {
-        constexpr int maximumDepth = 64;
-        int depth = 0;
+        constexpr int maximumOpeningBrackets = 64;
+        int openingBrackets = 0;
 
         for (auto c : text)
-        {
-            if (c == '[' || c == '{')
-            {
-                if (++depth > maximumDepth)
-                    return true;
-            }
-            else if (c == ']' || c == '}')
-            {
-                --depth;
-            }
-        }
+            if ((c == '[' || c == '{') && ++openingBrackets > maximumOpeningBrackets)
+                return true;
 
         return false;
+    }
+
+    // JSON's parser takes the character after a minus sign as the number's first digit; when the
+    // text ends there, it reads on past the text's end.
+    bool endsInAMinusSign (const juce::String& text)
+    {
+        return text.trimEnd().endsWithChar ('-');
     }
 
     bool isSeparator (juce::juce_wchar c)
@@ -38,7 +41,7 @@ namespace
     }
 }
 
-juce::var PresetFileIO::readJson (const juce::File& file)
+PresetFileIO::Reading PresetFileIO::read (const juce::File& file)
 {
     juce::FileInputStream stream (file);
 
@@ -64,12 +67,37 @@ juce::var PresetFileIO::readJson (const juce::File& file)
             return {};
     }
 
-    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    // The text is UTF-8, after a byte-order mark when there is one, and ends at the first zero
+    // byte, as a juce::String would end it; nothing else ever reaches JUCE's strings.
+    const auto* start = static_cast<const char*> (bytes.getData());
+    const auto* end = std::find (start, start + bytes.getSize(), '\0');
 
-    if (nestsTooDeep (text))
-        return {};
+    if (end - start >= 3 && juce::CharPointer_UTF8::isByteOrderMark (start))
+        start += 3;
 
-    return juce::JSON::parse (text);
+    Reading reading;
+
+    if (! Utf8Text::isCanonical (start, (size_t) (end - start)))
+    {
+        reading.notUtf8 = true;
+        return reading;
+    }
+
+    if (start == end)
+        return reading;
+
+    const auto text = juce::String::fromUTF8 (start, (int) (end - start));
+
+    if (endsInAMinusSign (text) || mayNestTooDeep (text))
+        return reading;
+
+    reading.json = juce::JSON::parse (text);
+    return reading;
+}
+
+juce::var PresetFileIO::readJson (const juce::File& file)
+{
+    return read (file).json;
 }
 
 juce::String PresetFileIO::toPresetText (const PresetValues& values)

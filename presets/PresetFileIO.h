@@ -18,8 +18,19 @@ public:
     // A preset is 74 short numbers, under 2 KiB; anything larger is refused by its size alone.
     static constexpr juce::int64 maximumFileSize = 64 * 1024;
 
+    // What reading a preset file found.
+    struct Reading
+    {
+        // The file's text parsed as JSON, or a void var.
+        juce::var json;
+        // The file was read, but its bytes are no UTF-8 text.
+        bool notUtf8 = false;
+    };
+
     // The file's text parsed as JSON, or a void var when the file is missing, unreadable, larger
-    // than maximumFileSize or nested too deeply to be a preset. Never reads more than the limit.
+    // than maximumFileSize, not UTF-8, or a text JSON's parser cannot safely be given (nested too
+    // deeply to be a preset, ending in a minus sign, empty). Never reads more than the limit.
+    static Reading read (const juce::File& file);
     static juce::var readJson (const juce::File& file);
 
     // The text a preset file holds: JSON's default layout, one value per line.

@@ -181,14 +181,16 @@ void PresetFileStore::loadCurrentPreset()
         return;
     }
 
-    PresetValues values;
-    if (! readPreset (currentFile, values))
+    const auto reading = PresetFileIO::read (currentFile);
+
+    // Bytes that are no UTF-8 text are no file of ours at all.
+    if (reading.notUtf8 || ! isValidPresetData (reading.json))
     {
-        reportPresetName (invalidFormatMessage);
+        reportPresetName (reading.notUtf8 ? invalidFileMessage : invalidFormatMessage);
         return;
     }
 
-    applyValues (values);
+    applyValues (*reading.json.getArray());
     reportPresetName (nameOf (currentFile));
     notifyFavouriteSlot();
 }

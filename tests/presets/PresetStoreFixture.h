@@ -8,6 +8,9 @@
 #include "tests/support/ScriptedChooser.h"
 #include "tests/support/TemporaryHome.h"
 
+#include <fstream>
+#include <string>
+
 // A store on a bare parameter tree in a Documents folder of its own, with the callbacks recorded.
 struct PresetStoreFixture : testing::Test
 {
@@ -67,6 +70,21 @@ struct PresetStoreFixture : testing::Test
         for (auto* p : host.parameterList)
             p->setValue (value);
         held = currentValues();
+    }
+
+    // Bytes as they are, not as a juce::String would make of them. The path is taken as the
+    // system's own bytes, so that a test can name files in no encoding at all.
+    static void writeBytes (const std::string& path, const std::string& bytes)
+    {
+        std::ofstream out (path, std::ios::binary | std::ios::trunc);
+        out.write (bytes.data(), (std::streamsize) bytes.size());
+        ASSERT_TRUE (out.good()) << path;
+    }
+
+    static std::string bytesAt (const std::string& path)
+    {
+        std::ifstream in (path, std::ios::binary);
+        return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
     }
 
     std::vector<float> held;
