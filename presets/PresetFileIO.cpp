@@ -1,5 +1,6 @@
 #include "presets/PresetFileIO.h"
 
+#include "platform/FolderListing.h"
 #include "presets/Utf8Text.h"
 
 namespace
@@ -142,7 +143,22 @@ bool PresetFileIO::writeIfChanged (const juce::File& file, const juce::String& t
 
 juce::StringArray PresetFileIO::listPresetFiles (const juce::File& folder)
 {
-    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + extension);
+    // The names come from the system's own listing: JUCE's would hand a name that is not UTF-8
+    // (a preset pack unzipped from another system) straight to its strings. Such a file is left
+    // alone and not shown.
+    const auto ignoreCase = ! juce::File::areFileNamesCaseSensitive();
+    juce::Array<juce::File> files;
+
+    for (const auto& name : listFileNames (folder))
+    {
+        if (! Utf8Text::isCanonical (name.data(), name.size()))
+            continue;
+
+        const auto fileName = juce::String::fromUTF8 (name.data(), (int) name.size());
+
+        if (ignoreCase ? fileName.endsWithIgnoreCase (extension) : fileName.endsWith (extension))
+            files.add (folder.getChildFile (fileName));
+    }
 
     // The file system's own order differs between systems; browsing follows the names.
     std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)

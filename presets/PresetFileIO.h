@@ -46,7 +46,8 @@ public:
     // As writeReplacing, but a file that already holds exactly these bytes is left alone.
     static bool writeIfChanged (const juce::File& file, const juce::String& text, PresetFileWriter& writer);
 
-    // Full paths of the preset files directly inside the folder, in name order.
+    // Full paths of the preset files directly inside the folder, in name order. Files whose names
+    // are not UTF-8 are left out.
     static juce::StringArray listPresetFiles (const juce::File& folder);
 
     // A path text from a saved state as a file, or an empty File when the text is no local

@@ -168,6 +168,52 @@ TEST_F (Loading, HostileFilesAreRefusedBeforeTheParserSeesThem)
     }
 }
 
+#if JUCE_LINUX
+TEST_F (Loading, FileNamesThatAreNotUtf8AreNeitherListedNorTouched)
+{
+    // Names as a preset pack unzipped from another system leaves them (Windows-1252, Latin-1),
+    // and overlong forms that JUCE would read as other characters ("/" among them).
+    const std::string foreign[] = {
+        "\x80 Euro.sdnch", "caf\xE9.sdnch", "\xC0\xAF.sdnch", "\xE0\x80\xAF\xE0\x80\xAF.sdnch",
+        "\xF0\x80\x80\xAF.sdnch", "\xF4\x90\x80\x80.sdnch", "\xFF\xFE.sdnch", "cut \xE2\x82.sdnch",
+    };
+
+    const auto presetBytes = numbers (74).toStdString();
+    const auto elsewhere = documents().getChildFile ("Elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory().wasOk());
+
+    for (const auto& folder : { category ("Short"), elsewhere })
+        for (const auto& name : foreign)
+            writeBytes (folder.getFullPathName().toStdString() + "/" + name, presetBytes);
+
+    const auto choir = juce::String::fromUTF8 ("Chœur");
+    writePreset (category ("Short").getChildFile (choir + ".sdnch"), distinctValues (0.2));
+    writePreset (elsewhere.getChildFile ("mine.sdnch"), distinctValues (0.3));
+
+    // Every listing: a new instance's, a folder chosen, the files beside a preset elsewhere.
+    makeStore();
+    store->restorePreset ("NONE");
+    ASSERT_EQ (store->getPresetFiles().size(), 24);
+    EXPECT_TRUE (fileNames (store->getPresetFiles()).contains (choir + ".sdnch"));
+
+    store->setTargetFolder ("Short");
+    EXPECT_EQ (store->getPresetFiles().size(), 24);
+
+    chooser->answer = elsewhere.getChildFile ("mine.sdnch");
+    store->openPreset();
+    EXPECT_EQ (fileNames (store->getExtraFiles()), juce::StringArray ({ "mine.sdnch" }));
+    EXPECT_EQ (store->getPresetFiles().size(), 25);
+
+    // Browsing passes them by; they stay as they were.
+    for (int i = 0; i < 30; ++i)
+        store->loadNextPreset();
+
+    for (const auto& folder : { category ("Short"), elsewhere })
+        for (const auto& name : foreign)
+            EXPECT_EQ (bytesAt (folder.getFullPathName().toStdString() + "/" + name), presetBytes);
+}
+#endif
+
 TEST_F (Loading, AFileLargerThanAnyPresetIsRefusedByItsSizeAlone)
 {
     // A real preset padded with blanks: only its size can tell it from one that loads.
