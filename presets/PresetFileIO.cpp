@@ -1,6 +1,7 @@
 #include "presets/PresetFileIO.h"
 
 #include "platform/FolderListing.h"
+#include "platform/PathLimit.h"
 #include "presets/Utf8Text.h"
 
 namespace
@@ -182,6 +183,11 @@ juce::File PresetFileIO::fileFromSavedPath (const juce::String& path)
 
 bool PresetFileIO::isLocalAbsolutePath (const juce::String& path)
 {
+    // Looked at before any path handling: JUCE's clean-up of repeated separators and "a/.."
+    // takes time growing with the square of the text's length.
+    if (isLongerThanAnyPath (path))
+        return false;
+
     const auto text = path.getCharPointer();
 
     // Two separators in front, in either direction, name a network share or the device

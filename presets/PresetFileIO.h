@@ -51,7 +51,8 @@ public:
     static juce::StringArray listPresetFiles (const juce::File& folder);
 
     // A path text from a saved state as a file, or an empty File when the text is no local
-    // absolute path. Decided from the text alone: nothing on the file system is touched.
+    // absolute path or longer than any path. Decided from the text alone: nothing on the file
+    // system is touched.
     static juce::File fileFromSavedPath (const juce::String& path);
 
     // True for an absolute path on this machine. Network (UNC) and device-namespace forms such

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <string>
 #include <thread>
@@ -775,6 +776,67 @@ TEST_F (State, TextsMadeFromCharacterReferencesFallBackUnlessJuceStoresThemAsUtf
         // The other fields restore as saved.
         expectParameters (restored, parameterValues (source));
         EXPECT_EQ (unwrap (saveState (restored))->getStringAttribute (c.attribute), c.expected);
+    }
+}
+
+TEST_F (State, PathTextsLongerThanAnyPathFallBackBeforeTheyAreLookedAt)
+{
+    // Each text names a real folder and a real preset, padded with what the path clean-up takes
+    // out again ("//", "a/../"); that clean-up takes time growing with the square of the length.
+    const auto elsewhere = documents().getChildFile ("Elsewhere");
+    const auto mine = writeUserPreset ("Elsewhere/mine.sdnch");
+
+    const auto padded = [] (const juce::File& file, const juce::String& piece, int bytes)
+    {
+        const auto folder = file.getParentDirectory().getFullPathName() + "/";
+        const auto name = file.getFileName();
+        const auto room = bytes - (int) (folder.getNumBytesAsUTF8() + name.getNumBytesAsUTF8());
+        const auto pieces = room / piece.length();
+        return folder + juce::String::repeatedString (piece, pieces)
+               + juce::String::repeatedString ("/", room - pieces * piece.length()) + name;
+    };
+
+    struct LengthCase { const char* what; const char* piece; int bytes; bool restores; };
+    const LengthCase cases[] = {
+        { "one byte under the limit", "/", PATH_MAX - 1, true },
+        { "at the limit", "/", PATH_MAX, false },
+        { "256 KiB of //", "/", 256 * 1024, false },
+        { "256 KiB of a/../", "a/../", 256 * 1024, false },
+    };
+
+    Processor source;
+    setParameters (source, 0.61);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto openSaveDir = padded (elsewhere, c.piece, c.bytes);
+        const auto presetPath = padded (mine, c.piece, c.bytes);
+        ASSERT_EQ (openSaveDir.getNumBytesAsUTF8(), (size_t) c.bytes);
+        ASSERT_EQ (presetPath.getNumBytesAsUTF8(), (size_t) c.bytes);
+
+        auto xml = unwrap (saveState (source));
+        xml->setAttribute ("Open_Save_Dir", openSaveDir);
+        xml->setAttribute ("Target_File_Full_Path_Name", presetPath);
+
+        Processor restored;
+        restoreState (restored, wrap (*xml));
+
+        // Texts this long are compared, not printed.
+        const auto expectText = [] (const juce::String& actual, const juce::String& expected, const char* what)
+        {
+            EXPECT_TRUE (actual == expected) << what << ": " << actual.length() << " characters, \""
+                                             << actual.substring (0, 120) << "...\" instead of \"" << expected.substring (0, 120) << "...\"";
+        };
+
+        expectParameters (restored, parameterValues (source));
+        expectText (*restored.getOpenSaveDir(), c.restores ? openSaveDir : defaultOpenSaveDir(), "Open_Save_Dir");
+        expectText (restored.getPresetStore()->getCurrentFile().getFullPathName(), c.restores ? mine.getFullPathName() : "", "current file");
+
+        // Nor does the next state carry the text on.
+        const auto saved = unwrap (saveState (restored));
+        expectText (saved->getStringAttribute ("Target_File_Full_Path_Name"), c.restores ? mine.getFullPathName() : "NONE", "saved preset path");
+        expectText (saved->getStringAttribute ("Open_Save_Dir"), c.restores ? openSaveDir : defaultOpenSaveDir(), "saved Open_Save_Dir");
     }
 }
 
