@@ -36,10 +36,11 @@ namespace
     }
 
     // A hidden name beside the target that no listing of preset files picks up, and that two
-    // instances writing the same file at once never share.
+    // instances writing the same file at once never share. Its length does not depend on the
+    // target's, so that any name the file system takes can be saved.
     juce::File temporarySiblingOf (const juce::File& file)
     {
-        return file.getSiblingFile ("." + file.getFileName() + "." + juce::Uuid().toString() + ".tmp");
+        return file.getSiblingFile ("." + juce::Uuid().toString() + ".tmp");
     }
 }
 
@@ -120,8 +121,12 @@ bool PresetFileIO::writeReplacing (const juce::File& file, const juce::String& t
         return false;
 
     juce::TemporaryFile temporary (file, temporarySiblingOf (file));
+    const auto numBytes = text.getNumBytesAsUTF8();
 
-    if (! writer.write (temporary.getFile(), text.toRawUTF8(), text.getNumBytesAsUTF8()))
+    // Only a file that holds the whole text replaces anything: a file system may store fewer
+    // bytes than asked and report success.
+    if (! writer.write (temporary.getFile(), text.toRawUTF8(), numBytes)
+        || temporary.getFile().getSize() != (juce::int64) numBytes)
         return false;
 
     return temporary.overwriteTargetFileWithTemporary();

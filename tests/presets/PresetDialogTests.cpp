@@ -219,6 +219,74 @@ TEST_F (Dialogs, AFileThatCannotBeWrittenIsReportedAndNeverBecomesCurrent)
     EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
 }
 
+TEST_F (Dialogs, AnyNameTheFileSystemTakesCanBeSaved)
+{
+    // Up to 255 bytes a name; the temporary file beside it must fit as well.
+    const auto nameOfBytes = [] (const juce::String& piece, int bytes)
+    {
+        juce::String name;
+        while ((int) (name + piece).getNumBytesAsUTF8() + 6 <= bytes)
+            name << piece;
+        while ((int) name.getNumBytesAsUTF8() + 6 < bytes)
+            name << "a";
+        return name + ".sdnch";
+    };
+
+    struct LengthCase { const char* what; juce::String fileName; bool saves; };
+    const LengthCase cases[] = {
+        { "217 bytes", nameOfBytes ("a", 217), true },
+        { "218 bytes", nameOfBytes ("a", 218), true },
+        { "255 bytes", nameOfBytes ("a", 255), true },
+        { "255 bytes in another script", nameOfBytes (juce::String::fromUTF8 ("œ"), 255), true },
+        { "256 bytes", nameOfBytes ("a", 256), false },
+    };
+
+    const auto elsewhere = documents().getChildFile ("Elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory().wasOk());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto target = elsewhere.getChildFile (c.fileName);
+        ASSERT_EQ (c.fileName.getNumBytesAsUTF8(), (size_t) juce::String (c.what).getIntValue());
+        names.clear();
+        chooser->answer = target;
+
+        EXPECT_TRUE (save());
+
+        EXPECT_EQ (names, juce::StringArray (c.saves ? target.getFileNameWithoutExtension() : juce::String ("CANNOT SAVE FILE!")));
+        EXPECT_EQ (target.existsAsFile(), c.saves);
+        EXPECT_EQ (store->getCurrentFile() == target, c.saves);
+        EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
+    }
+}
+
+TEST_F (Dialogs, APresetWrittenOnlyInPartIsReportedAndTheOldFileStays)
+{
+    const auto existing = documents().getChildFile ("Elsewhere").getChildFile ("mine.sdnch");
+    writePreset (existing, distinctValues (0.1));
+    const auto before = bytesOf (existing);
+
+    for (const auto& target : { existing, existing.getSiblingFile ("new.sdnch") })
+    {
+        SCOPED_TRACE (target.getFileName());
+        names.clear();
+        store->setFileWriter (std::make_unique<HalvingWriter>());
+        store->applyValues (distinctValues (0.7));
+        chooser->answer = target;
+
+        EXPECT_TRUE (save());
+
+        EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
+        EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
+        EXPECT_TRUE (chosenFolders.isEmpty() && slots.empty());
+        EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
+    }
+
+    EXPECT_EQ (bytesOf (existing), before);
+    EXPECT_FALSE (existing.getSiblingFile ("new.sdnch").exists());
+}
+
 TEST_F (Dialogs, AnAnswerAfterTheCallIsReportedLikeOneDuringIt)
 {
     chooser->answerLater = true;

@@ -527,6 +527,22 @@ TEST_F (Loading, AFavouriteThatCannotBeWrittenIsReportedAndNotSelected)
     EXPECT_EQ (root().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
 }
 
+TEST_F (Loading, AFavouriteWrittenOnlyInPartIsReportedAndKeepsItsBytes)
+{
+    store->restorePreset ("NONE");
+    const auto favourite2 = root().getChildFile ("Favorites_2.sdnch");
+    const auto before = bytesOf (favourite2);
+    store->setFileWriter (std::make_unique<HalvingWriter>());
+    store->applyValues (distinctValues (0.2));
+
+    EXPECT_FALSE (store->saveFavourite (2));
+
+    EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
+    EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
+    EXPECT_EQ (bytesOf (favourite2), before);
+    EXPECT_EQ (root().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
+}
+
 TEST_F (Loading, TheFavouriteSlotOfAFileInAnyFolder)
 {
     struct SlotCase { juce::File file; int slot; };

@@ -11,6 +11,16 @@
 #include <fstream>
 #include <string>
 
+// Stores half of what it is asked to and reports success, as a network share or a FUSE file
+// system may.
+struct HalvingWriter : PresetFileWriter
+{
+    bool write (const juce::File& file, const void* data, size_t numBytes) override
+    {
+        return PresetFileWriter::write (file, data, numBytes / 2);
+    }
+};
+
 // A store on a bare parameter tree in a Documents folder of its own, with the callbacks recorded.
 struct PresetStoreFixture : testing::Test
 {
@@ -85,6 +95,13 @@ struct PresetStoreFixture : testing::Test
     {
         std::ifstream in (path, std::ios::binary);
         return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+    }
+
+    static juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block;
     }
 
     std::vector<float> held;
