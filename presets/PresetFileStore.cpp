@@ -524,8 +524,13 @@ void PresetFileStore::restoreCurrentFile (const juce::File& file)
 {
     currentFile = file;
 
+    // The arrows step through the browsed folder also when the file is gone or could never be
+    // written (a full disk at the first start, a folder in its place).
     if (! currentFile.existsAsFile())
+    {
+        rebuildFileList();
         return;
+    }
 
     ensureCurrentFolderExists();
 

@@ -214,6 +214,30 @@ TEST_F (Loading, FileNamesThatAreNotUtf8AreNeitherListedNorTouched)
 }
 #endif
 
+TEST_F (Loading, TheArrowsStepThroughTheFolderWhenTheFirstFavouriteIsNoFile)
+{
+    // Favorites_1 could not be written at the first start (a full disk, a folder in its place),
+    // or has gone since.
+    for (const auto blocked : { true, false })
+    {
+        SCOPED_TRACE (blocked ? "a folder in its place" : "missing");
+        const auto favourite1 = root().getChildFile ("Favorites_1.sdnch");
+        ASSERT_TRUE (favourite1.deleteRecursively());
+        if (blocked)
+        {
+            ASSERT_TRUE (favourite1.getChildFile ("inside").createDirectory().wasOk());
+        }
+
+        makeStore();
+        store->restorePreset ("NONE");
+
+        EXPECT_EQ (store->getPresetFiles().size(), 23);
+        store->loadNextPreset();
+        EXPECT_EQ (store->getCurrentPresetName(), "high_augment");
+        expectApplied (chord (0, "high_augment"));
+    }
+}
+
 TEST_F (Loading, AFileLargerThanAnyPresetIsRefusedByItsSizeAlone)
 {
     // A real preset padded with blanks: only its size can tell it from one that loads.
