@@ -438,16 +438,27 @@ void PresetFileStore::savePresetAs()
                          [this] (const juce::File& chosen) { finishSave (chosen); });
 }
 
-void PresetFileStore::finishSave (const juce::File& chosen)
+void PresetFileStore::finishSave (const juce::File& answer)
 {
     // A cancelled dialog chose nothing.
-    if (chosen == juce::File())
+    if (answer == juce::File())
         return;
+
+    // A name typed without the extension gets it; no listing would show the file otherwise.
+    const auto chosen = withPresetExtension (answer);
 
     if (isChordPresetName (chosen.getFullPathName()))
     {
         if (onSaveRefused.function)
             onSaveRefused.function();
+        return;
+    }
+
+    // The dialog asked before replacing the name typed, never the one with the extension: that
+    // file is not replaced without a question.
+    if (chosen != answer && chosen.exists())
+    {
+        reportPresetName (cannotSaveMessage);
         return;
     }
 
@@ -554,6 +565,16 @@ void PresetFileStore::restoreCurrentFile (const juce::File& file)
     }
 
     rebuildFileList();
+}
+
+juce::File PresetFileStore::withPresetExtension (const juce::File& file)
+{
+    // Spelled as the listings compare it: a name the file system tells apart is not ours.
+    const auto fileName = file.getFileName();
+    const auto hasExtension = juce::File::areFileNamesCaseSensitive() ? fileName.endsWith (extension)
+                                                                     : fileName.endsWithIgnoreCase (extension);
+
+    return hasExtension ? file : file.getSiblingFile (fileName + extension);
 }
 
 //==============================================================================

@@ -104,14 +104,15 @@ TEST_F (Dialogs, ACancelledDialogChangesNothing)
 
 TEST_F (Dialogs, AChordPresetsNameIsRefusedInAnyFolder)
 {
-    struct NameCase { const char* fileName; bool refused; };
+    // A name typed without the extension gets it before it is checked.
+    struct NameCase { const char* fileName; bool refused; const char* savedAs; };
     const NameCase cases[] = {
-        { "high_dim.sdnch", true },
-        { "low_cluster.sdnch", true },
-        { "HIGH_DIM.sdnch", false },     // this file system tells the spellings apart
-        { "my_high_dim.sdnch", false },
-        { "high_dim.sdnch.txt", false },
-        { "high_dim", false },
+        { "high_dim.sdnch", true, nullptr },
+        { "low_cluster.sdnch", true, nullptr },
+        { "high_dim", true, nullptr },
+        { "HIGH_DIM.sdnch", false, "HIGH_DIM.sdnch" },     // this file system tells the spellings apart
+        { "my_high_dim.sdnch", false, "my_high_dim.sdnch" },
+        { "high_dim.sdnch.txt", false, "high_dim.sdnch.txt.sdnch" },
     };
 
     for (const auto& c : cases)
@@ -119,26 +120,32 @@ TEST_F (Dialogs, AChordPresetsNameIsRefusedInAnyFolder)
         {
             SCOPED_TRACE (folder.getChildFile (c.fileName).getFullPathName());
             const auto target = folder.getChildFile (c.fileName);
+            const auto chordFile = folder.getChildFile ("high_dim.sdnch");
             const auto before = target.loadFileAsString();
+            const auto chordBefore = chordFile.loadFileAsString();
             const auto openSaveBefore = openSaveDir;
             chooser->answer = target;
             store->applyValues (distinctValues (0.3));
 
             EXPECT_EQ (save(), ! c.refused);
-            EXPECT_EQ (names.contains (target.getFileNameWithoutExtension()), ! c.refused);
-            names.clear();
 
             if (c.refused)
             {
+                EXPECT_TRUE (names.isEmpty());
                 EXPECT_EQ (target.loadFileAsString(), before);
+                EXPECT_EQ (chordFile.loadFileAsString(), chordBefore);
                 EXPECT_EQ (openSaveDir, openSaveBefore);
                 EXPECT_NE (store->getCurrentFile(), target);
             }
             else
             {
-                EXPECT_EQ (store->getCurrentFile(), target);
-                EXPECT_TRUE (target.deleteFile());
+                const auto saved = folder.getChildFile (c.savedAs);
+                EXPECT_EQ (names, juce::StringArray (saved.getFileNameWithoutExtension()));
+                EXPECT_EQ (store->getCurrentFile(), saved);
+                EXPECT_TRUE (saved.deleteFile());
             }
+
+            names.clear();
         }
 }
 
@@ -217,6 +224,34 @@ TEST_F (Dialogs, AFileThatCannotBeWrittenIsReportedAndNeverBecomesCurrent)
     chooser->answer = documents().getChildFile ("missing").getChildFile ("x.sdnch");
     EXPECT_TRUE (save());
     EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
+}
+
+TEST_F (Dialogs, ANameWithoutTheExtensionIsSavedWithItAndListed)
+{
+    const auto elsewhere = documents().getChildFile ("Elsewhere");
+    writePreset (elsewhere.getChildFile ("older.sdnch"), distinctValues (0.1));
+    store->applyValues (distinctValues (0.4));
+    chooser->answer = elsewhere.getChildFile ("Mine");
+
+    EXPECT_TRUE (save());
+
+    const auto saved = elsewhere.getChildFile ("Mine.sdnch");
+    ASSERT_TRUE (saved.existsAsFile());
+    EXPECT_FALSE (elsewhere.getChildFile ("Mine").exists());
+    EXPECT_EQ (*juce::JSON::parse (saved).getArray(), store->getCurrentValues());
+    EXPECT_EQ (store->getCurrentFile(), saved);
+    EXPECT_EQ (names, juce::StringArray ({ "Mine" }));
+    EXPECT_EQ (fileNames (store->getExtraFiles()), juce::StringArray ({ "Mine.sdnch", "older.sdnch" }));
+    EXPECT_EQ (store->getPresetFiles()[store->getCurrentIndex()], saved.getFullPathName());
+
+    // The dialog asked before replacing "Mine", never "Mine.sdnch": that file is not replaced
+    // without a question.
+    names.clear();
+    const auto before = bytesOf (saved);
+    store->applyValues (distinctValues (0.6));
+    EXPECT_TRUE (save());
+    EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
+    EXPECT_EQ (bytesOf (saved), before);
 }
 
 TEST_F (Dialogs, AnyNameTheFileSystemTakesCanBeSaved)
