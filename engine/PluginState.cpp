@@ -1,5 +1,7 @@
 #include "engine/PluginState.h"
 
+#include "presets/Utf8Text.h"
+
 namespace
 {
     constexpr int kHeaderBytes = 8;
@@ -15,7 +17,8 @@ namespace
 
     // The text of a block: the magic number, the stated length, then UTF-8 up to the shorter of
     // that length and the bytes present. It ends at the first zero byte, so that nothing past
-    // the text is ever decoded; text that is not UTF-8 reads as none.
+    // the text is ever decoded; text that is not UTF-8 as JUCE's strings need it (every
+    // character in its shortest form) reads as none.
     juce::String unwrapText (const void* data, int sizeInBytes)
     {
         if (data == nullptr || sizeInBytes <= kHeaderBytes
@@ -30,7 +33,7 @@ namespace
         const auto* end = std::find (text, text + juce::jmin (sizeInBytes - kHeaderBytes, statedLength), '\0');
         const auto length = (int) (end - text);
 
-        if (length == 0 || ! juce::CharPointer_UTF8::isValidString (text, length))
+        if (length == 0 || ! Utf8Text::isCanonical (text, (size_t) length))
             return {};
 
         return juce::String::fromUTF8 (text, length);
@@ -53,6 +56,15 @@ namespace
 
         const auto endTag = body.indexOfChar (1, '<');
         return endTag < 0 || (body.substring (endTag).startsWith ("</") && body.indexOfChar (endTag + 1, '<') < 0);
+    }
+
+    // A folder or path text. XML names characters by number, and JUCE keeps a number past
+    // U+3FFFF in bytes that read back as another, shorter character: such a text reads as a
+    // damaged one, empty, before any string function copies it.
+    juce::String textValue (const juce::XmlElement& element, const char* name)
+    {
+        auto text = element.getStringAttribute (name);
+        return Utf8Text::isCanonical (text) ? text : juce::String();
     }
 
     float normalisedFromText (const juce::XmlElement& element, const juce::String& name)
@@ -129,14 +141,14 @@ PluginState PluginState::fromXml (const juce::XmlElement& element)
         state.parameters[(size_t) i] = normalisedFromText (element, parameterIdForIndex (i));
 
     auto& f = state.fields;
-    f.presetPath = element.getStringAttribute (kPresetPath);
+    f.presetPath = textValue (element, kPresetPath);
     f.presetActivationIndex = integerOrFallback (element, kPresetActivationIndex, lowestPresetActivationIndex,
                                                  highestPresetActivationIndex, noPresetActivation);
     f.sizeState = integerOrFallback (element, kSizeState, 0, highestSizeState, highestSizeState);
     f.focusId = integerOrFallback (element, kFocusId, 0, highestFocusId, 0);
     f.isKeepRatio = integerValue (element, kIsKeepRatio) != 0.0;
-    f.targetFolder = element.getStringAttribute (kTargetFolder);
-    f.openSaveDir = element.getStringAttribute (kOpenSaveDir);
+    f.targetFolder = textValue (element, kTargetFolder);
+    f.openSaveDir = textValue (element, kOpenSaveDir);
 
     for (int p = 0; p < ParameterIndex::personCount; ++p)
         f.savedBypass[(size_t) p] = element.getBoolAttribute (kSavedBypass + juce::String (p), false);

@@ -49,7 +49,8 @@ public:
 
     // The state in a host's block, or nothing when the block is not a whole state: too short, no
     // magic number, no text, text that is not UTF-8 or not one complete XML element. A missing
-    // attribute reads as 0, false or an empty text; a number outside its range as above.
+    // attribute reads as 0, false or an empty text; a number outside its range as above; a
+    // folder or path text JUCE would not hold as UTF-8 as an empty text.
     static std::optional<PluginState> readFrom (const void* data, int sizeInBytes);
     static PluginState fromXml (const juce::XmlElement& element);
 };

@@ -1,30 +1,33 @@
 #include "presets/PresetFileIO.h"
 
+#include "platform/FolderListing.h"
+#include "platform/PathLimit.h"
+#include "presets/Utf8Text.h"
+
 namespace
 {
-    constexpr int fileBufferSize = 16384;
-
-    // JSON's parser descends once per bracket, so a file of many thousand "[" would exhaust the
-    // stack. A preset is one flat array; anything nested this deep is no preset.
-    bool nestsTooDeep (const juce::String& text)
+    // JSON's parser descends once for every bracket it takes, so a file of many thousand "["
+    // would exhaust the stack. Counting the brackets it could take bounds the depth it can
+    // reach, however it reads them: inside a string, or eaten by a minus sign as the digit a
+    // number starts with, a bracket is not taken, but it is counted all the same. A preset is
+    // one flat array with a single "[".
+    bool mayNestTooDeep (const juce::String& text)
     {
-        constexpr int maximumDepth = 64;
-        int depth = 0;
+        constexpr int maximumOpeningBrackets = 64;
+        int openingBrackets = 0;
 
         for (auto c : text)
-        {
-            if (c == '[' || c == '{')
-            {
-                if (++depth > maximumDepth)
-                    return true;
-            }
-            else if (c == ']' || c == '}')
-            {
-                --depth;
-            }
-        }
+            if ((c == '[' || c == '{') && ++openingBrackets > maximumOpeningBrackets)
+                return true;
 
         return false;
+    }
+
+    // JSON's parser takes the character after a minus sign as the number's first digit; when the
+    // text ends there, it reads on past the text's end.
+    bool endsInAMinusSign (const juce::String& text)
+    {
+        return text.trimEnd().endsWithChar ('-');
     }
 
     bool isSeparator (juce::juce_wchar c)
@@ -33,14 +36,15 @@ namespace
     }
 
     // A hidden name beside the target that no listing of preset files picks up, and that two
-    // instances writing the same file at once never share.
+    // instances writing the same file at once never share. Its length does not depend on the
+    // target's, so that any name the file system takes can be saved.
     juce::File temporarySiblingOf (const juce::File& file)
     {
-        return file.getSiblingFile ("." + file.getFileName() + "." + juce::Uuid().toString() + ".tmp");
+        return file.getSiblingFile ("." + juce::Uuid().toString() + ".tmp");
     }
 }
 
-juce::var PresetFileIO::readJson (const juce::File& file)
+PresetFileIO::Reading PresetFileIO::read (const juce::File& file)
 {
     juce::FileInputStream stream (file);
 
@@ -66,12 +70,37 @@ juce::var PresetFileIO::readJson (const juce::File& file)
             return {};
     }
 
-    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    // The text is UTF-8, after a byte-order mark when there is one, and ends at the first zero
+    // byte, as a juce::String would end it; nothing else ever reaches JUCE's strings.
+    const auto* start = static_cast<const char*> (bytes.getData());
+    const auto* end = std::find (start, start + bytes.getSize(), '\0');
 
-    if (nestsTooDeep (text))
-        return {};
+    if (end - start >= 3 && juce::CharPointer_UTF8::isByteOrderMark (start))
+        start += 3;
 
-    return juce::JSON::parse (text);
+    Reading reading;
+
+    if (! Utf8Text::isCanonical (start, (size_t) (end - start)))
+    {
+        reading.notUtf8 = true;
+        return reading;
+    }
+
+    if (start == end)
+        return reading;
+
+    const auto text = juce::String::fromUTF8 (start, (int) (end - start));
+
+    if (endsInAMinusSign (text) || mayNestTooDeep (text))
+        return reading;
+
+    reading.json = juce::JSON::parse (text);
+    return reading;
+}
+
+juce::var PresetFileIO::readJson (const juce::File& file)
+{
+    return read (file).json;
 }
 
 juce::String PresetFileIO::toPresetText (const PresetValues& values)
@@ -81,28 +110,29 @@ juce::String PresetFileIO::toPresetText (const PresetValues& values)
 
 bool PresetFileIO::writeReplacing (const juce::File& file, const juce::String& text)
 {
+    PresetFileWriter systemWriter;
+    return writeReplacing (file, text, systemWriter);
+}
+
+bool PresetFileIO::writeReplacing (const juce::File& file, const juce::String& text, PresetFileWriter& writer)
+{
     // A folder in the file's place is never replaced.
     if (file.isDirectory())
         return false;
 
     juce::TemporaryFile temporary (file, temporarySiblingOf (file));
+    const auto numBytes = text.getNumBytesAsUTF8();
 
-    {
-        juce::FileOutputStream stream (temporary.getFile(), fileBufferSize);
-
-        if (! stream.openedOk() || ! stream.writeText (text, false, false, nullptr))
-            return false;
-
-        stream.flush();
-
-        if (stream.getStatus().failed())
-            return false;
-    }
+    // Only a file that holds the whole text replaces anything: a file system may store fewer
+    // bytes than asked and report success.
+    if (! writer.write (temporary.getFile(), text.toRawUTF8(), numBytes)
+        || temporary.getFile().getSize() != (juce::int64) numBytes)
+        return false;
 
     return temporary.overwriteTargetFileWithTemporary();
 }
 
-bool PresetFileIO::writeIfChanged (const juce::File& file, const juce::String& text)
+bool PresetFileIO::writeIfChanged (const juce::File& file, const juce::String& text, PresetFileWriter& writer)
 {
     const auto size = text.getNumBytesAsUTF8();
 
@@ -114,12 +144,27 @@ bool PresetFileIO::writeIfChanged (const juce::File& file, const juce::String& t
             return true;
     }
 
-    return writeReplacing (file, text);
+    return writeReplacing (file, text, writer);
 }
 
 juce::StringArray PresetFileIO::listPresetFiles (const juce::File& folder)
 {
-    auto files = folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + extension);
+    // The names come from the system's own listing: JUCE's would hand a name that is not UTF-8
+    // (a preset pack unzipped from another system) straight to its strings. Such a file is left
+    // alone and not shown.
+    const auto ignoreCase = ! juce::File::areFileNamesCaseSensitive();
+    juce::Array<juce::File> files;
+
+    for (const auto& name : listFileNames (folder))
+    {
+        if (! Utf8Text::isCanonical (name.data(), name.size()))
+            continue;
+
+        const auto fileName = juce::String::fromUTF8 (name.data(), (int) name.size());
+
+        if (ignoreCase ? fileName.endsWithIgnoreCase (extension) : fileName.endsWith (extension))
+            files.add (folder.getChildFile (fileName));
+    }
 
     // The file system's own order differs between systems; browsing follows the names.
     std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
@@ -143,6 +188,11 @@ juce::File PresetFileIO::fileFromSavedPath (const juce::String& path)
 
 bool PresetFileIO::isLocalAbsolutePath (const juce::String& path)
 {
+    // Looked at before any path handling: JUCE's clean-up of repeated separators and "a/.."
+    // takes time growing with the square of the text's length.
+    if (isLongerThanAnyPath (path))
+        return false;
+
     const auto text = path.getCharPointer();
 
     // Two separators in front, in either direction, name a network share or the device

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "presets/PresetFileWriter.h"
+
 // What the preset store does with the file system: reading a preset file within bounds, writing
 // one so that no reader ever sees it half written, listing a folder's presets, and turning a path
 // text from a saved state into a file. Other instances of the plug-in read and write the same
@@ -16,8 +18,19 @@ public:
     // A preset is 74 short numbers, under 2 KiB; anything larger is refused by its size alone.
     static constexpr juce::int64 maximumFileSize = 64 * 1024;
 
+    // What reading a preset file found.
+    struct Reading
+    {
+        // The file's text parsed as JSON, or a void var.
+        juce::var json;
+        // The file was read, but its bytes are no UTF-8 text.
+        bool notUtf8 = false;
+    };
+
     // The file's text parsed as JSON, or a void var when the file is missing, unreadable, larger
-    // than maximumFileSize or nested too deeply to be a preset. Never reads more than the limit.
+    // than maximumFileSize, not UTF-8, or a text JSON's parser cannot safely be given (nested too
+    // deeply to be a preset, ending in a minus sign, empty). Never reads more than the limit.
+    static Reading read (const juce::File& file);
     static juce::var readJson (const juce::File& file);
 
     // The text a preset file holds: JSON's default layout, one value per line.
@@ -25,17 +38,21 @@ public:
 
     // Writes beside the file first and then moves the result over it, so that a reader sees the
     // old bytes or the new ones and a failed write leaves the file as it was. False when nothing
-    // was written (no folder, no permission, a folder in the file's place, a full disk).
+    // was written (no folder, no permission, a folder in the file's place, a full disk). The bytes
+    // go through the writer given, the system's own when none is.
     static bool writeReplacing (const juce::File& file, const juce::String& text);
+    static bool writeReplacing (const juce::File& file, const juce::String& text, PresetFileWriter& writer);
 
     // As writeReplacing, but a file that already holds exactly these bytes is left alone.
-    static bool writeIfChanged (const juce::File& file, const juce::String& text);
+    static bool writeIfChanged (const juce::File& file, const juce::String& text, PresetFileWriter& writer);
 
-    // Full paths of the preset files directly inside the folder, in name order.
+    // Full paths of the preset files directly inside the folder, in name order. Files whose names
+    // are not UTF-8 are left out.
     static juce::StringArray listPresetFiles (const juce::File& folder);
 
     // A path text from a saved state as a file, or an empty File when the text is no local
-    // absolute path. Decided from the text alone: nothing on the file system is touched.
+    // absolute path or longer than any path. Decided from the text alone: nothing on the file
+    // system is touched.
     static juce::File fileFromSavedPath (const juce::String& path);
 
     // True for an absolute path on this machine. Network (UNC) and device-namespace forms such

@@ -20,7 +20,8 @@ PresetFileStore::PresetFileStore (const juce::String& folderName, ParameterList*
       parameterList (parameters),
       targetFolder (targetFolderName),
       openSaveDir (openSaveFolder),
-      chooser (std::make_unique<NativePresetFileChooser>())
+      chooser (std::make_unique<NativePresetFileChooser>()),
+      writer (std::make_unique<PresetFileWriter>())
 {
     currentFolder = getTargetFolderFile();
     createCategories();
@@ -81,6 +82,11 @@ void PresetFileStore::setFileChooser (std::unique_ptr<PresetFileChooser> newChoo
     chooser = std::move (newChooser);
 }
 
+void PresetFileStore::setFileWriter (std::unique_ptr<PresetFileWriter> newWriter)
+{
+    writer = std::move (newWriter);
+}
+
 //==============================================================================
 PresetFileStore::PresetValues PresetFileStore::getCurrentValues() const
 {
@@ -125,7 +131,7 @@ void PresetFileStore::writeCategoryPresets (int group)
     // Another instance may be browsing these files right now: each is replaced whole, and only
     // when it differs from the table, so an unchanged tree is not written at all.
     for (int i = 0; i < names.size(); ++i)
-        PresetFileIO::writeIfChanged (folder.getChildFile (names[i] + extension), PresetFileIO::toPresetText (*tables[i]));
+        PresetFileIO::writeIfChanged (folder.getChildFile (names[i] + extension), PresetFileIO::toPresetText (*tables[i]), *writer);
 }
 
 void PresetFileStore::createFolderStructure()
@@ -147,7 +153,7 @@ void PresetFileStore::createFolderStructure()
         // A favourite the user stored is never overwritten here, whatever it holds.
         if (! file.exists())
             if (const auto* table = FactoryPresetTables::getFactoryPreset (favouriteDefaults[slot - 1]))
-                PresetFileIO::writeReplacing (file, PresetFileIO::toPresetText (*table));
+                PresetFileIO::writeReplacing (file, PresetFileIO::toPresetText (*table), *writer);
     }
 }
 
@@ -175,14 +181,16 @@ void PresetFileStore::loadCurrentPreset()
         return;
     }
 
-    PresetValues values;
-    if (! readPreset (currentFile, values))
+    const auto reading = PresetFileIO::read (currentFile);
+
+    // Bytes that are no UTF-8 text are no file of ours at all.
+    if (reading.notUtf8 || ! isValidPresetData (reading.json))
     {
-        reportPresetName (invalidFormatMessage);
+        reportPresetName (reading.notUtf8 ? invalidFileMessage : invalidFormatMessage);
         return;
     }
 
-    applyValues (values);
+    applyValues (*reading.json.getArray());
     reportPresetName (nameOf (currentFile));
     notifyFavouriteSlot();
 }
@@ -389,7 +397,7 @@ bool PresetFileStore::saveFavourite (int slot)
         return false;
 
     // The slot is named only once its file holds the values.
-    if (! PresetFileIO::writeReplacing (getFavouriteFile (slot), PresetFileIO::toPresetText (getCurrentValues())))
+    if (! PresetFileIO::writeReplacing (getFavouriteFile (slot), PresetFileIO::toPresetText (getCurrentValues()), *writer))
     {
         reportPresetName (cannotSaveMessage);
         return false;
@@ -430,11 +438,14 @@ void PresetFileStore::savePresetAs()
                          [this] (const juce::File& chosen) { finishSave (chosen); });
 }
 
-void PresetFileStore::finishSave (const juce::File& chosen)
+void PresetFileStore::finishSave (const juce::File& answer)
 {
     // A cancelled dialog chose nothing.
-    if (chosen == juce::File())
+    if (answer == juce::File())
         return;
+
+    // A name typed without the extension gets it; no listing would show the file otherwise.
+    const auto chosen = withPresetExtension (answer);
 
     if (isChordPresetName (chosen.getFullPathName()))
     {
@@ -443,7 +454,15 @@ void PresetFileStore::finishSave (const juce::File& chosen)
         return;
     }
 
-    if (! PresetFileIO::writeReplacing (chosen, PresetFileIO::toPresetText (getCurrentValues())))
+    // The dialog asked before replacing the name typed, never the one with the extension: that
+    // file is not replaced without a question.
+    if (chosen != answer && chosen.exists())
+    {
+        reportPresetName (cannotSaveMessage);
+        return;
+    }
+
+    if (! PresetFileIO::writeReplacing (chosen, PresetFileIO::toPresetText (getCurrentValues()), *writer))
     {
         // An unwritten file never becomes current.
         reportPresetName (cannotSaveMessage);
@@ -516,8 +535,13 @@ void PresetFileStore::restoreCurrentFile (const juce::File& file)
 {
     currentFile = file;
 
+    // The arrows step through the browsed folder also when the file is gone or could never be
+    // written (a full disk at the first start, a folder in its place).
     if (! currentFile.existsAsFile())
+    {
+        rebuildFileList();
         return;
+    }
 
     ensureCurrentFolderExists();
 
@@ -541,6 +565,16 @@ void PresetFileStore::restoreCurrentFile (const juce::File& file)
     }
 
     rebuildFileList();
+}
+
+juce::File PresetFileStore::withPresetExtension (const juce::File& file)
+{
+    // Spelled as the listings compare it: a name the file system tells apart is not ours.
+    const auto fileName = file.getFileName();
+    const auto hasExtension = juce::File::areFileNamesCaseSensitive() ? fileName.endsWith (extension)
+                                                                     : fileName.endsWithIgnoreCase (extension);
+
+    return hasExtension ? file : file.getSiblingFile (fileName + extension);
 }
 
 //==============================================================================

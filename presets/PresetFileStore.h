@@ -65,6 +65,8 @@ public:
 
     // Replaces the file dialog; tests hand in one that answers without a window.
     void setFileChooser (std::unique_ptr<PresetFileChooser> newChooser);
+    // Replaces what writes the preset files; tests hand in one that fails as a file system can.
+    void setFileWriter (std::unique_ptr<PresetFileWriter> newWriter);
 
     //==============================================================================
     // Preset data.
@@ -115,9 +117,11 @@ public:
     // dialog folder callback, then its favourite slot to the favourite slot callback.
     void openPreset();
 
-    // As openPreset. A file carrying a chord preset's name is not written and is reported through
-    // the save refused callback; a file that cannot be written is reported as "CANNOT SAVE FILE!"
-    // through the name callback. A cancelled dialog reports nothing.
+    // As openPreset. A name chosen without the extension gets it. A file carrying a chord
+    // preset's name is not written and is reported through the save refused callback; a file
+    // that cannot be written, or that exists under the name the extension made (the dialog asked
+    // only about the name without it), is reported as "CANNOT SAVE FILE!" through the name
+    // callback. A cancelled dialog reports nothing.
     void savePresetAs();
 
     //==============================================================================
@@ -158,7 +162,8 @@ private:
 
     // Dialogs.
     void finishOpen (const juce::File& chosen);
-    void finishSave (const juce::File& chosen);
+    void finishSave (const juce::File& answer);
+    static juce::File withPresetExtension (const juce::File& file);
     void makeChosenFileCurrent (const juce::File& chosen);
 
     // Restoring.
@@ -206,6 +211,7 @@ private:
     juce::String* targetFolder;
     juce::String* openSaveDir;
     std::unique_ptr<PresetFileChooser> chooser;
+    std::unique_ptr<PresetFileWriter> writer;
     int* favouriteIndex = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetFileStore)

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
+#include <string>
 #include <thread>
 
 #include "engine/PluginState.h"
@@ -66,6 +68,34 @@ namespace
     std::unique_ptr<juce::XmlElement> unwrap (const juce::MemoryBlock& block)
     {
         return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    }
+
+    // A block around text given as bytes, so that a test can hand over text that no juce::String
+    // would hold as it is.
+    juce::MemoryBlock blockOfBytes (const std::string& text)
+    {
+        juce::MemoryBlock block;
+        {
+            juce::MemoryOutputStream out (block, false);
+            out.writeInt ((int) PluginState::magicNumber);
+            out.writeInt ((int) text.size());
+            out.write (text.data(), text.size());
+            out.writeByte (0);
+        }
+        return block;
+    }
+
+    // A block's text as its bytes, without the closing zero.
+    std::string bytesOfText (const juce::MemoryBlock& block)
+    {
+        return { static_cast<const char*> (block.getData()) + 8, block.getSize() - 9 };
+    }
+
+    // The text with one attribute's value replaced by XML as written: a character reference stays one.
+    std::string withRawValue (std::string text, const std::string& attribute, const std::string& value)
+    {
+        const auto start = text.find (" " + attribute + "=\"") + attribute.size() + 3;
+        return text.replace (start, text.find ('"', start) - start, value);
     }
 
     std::vector<float> parameterValues (Processor& processor)
@@ -669,6 +699,145 @@ TEST_F (State, BlocksThatAreNoWholeStateChangeNothing)
     processor.setStateInformation (nullptr, 100);
     processor.setStateInformation (good.getData(), -1);
     EXPECT_EQ (textOf (saveState (processor)), textOf (before));
+}
+
+TEST_F (State, TextThatJuceWouldMisreadAsUtf8RestoresNothing)
+{
+    // JUCE's own check lets these through; its string copies then size the copy by the
+    // characters read but copy the bytes. Two bytes changed in a real state are enough.
+    struct SequenceCase { const char* what; std::string bytes; };
+    const SequenceCase cases[] = {
+        { "an overlong zero", "\xC0\x80" },
+        { "an overlong two-byte form", "\xC1\xBF" },
+        { "overlong three-byte forms", "\xE0\x80\x80\xE0\x9F\xBF" },
+        { "overlong four-byte forms", "\xF0\x80\x80\x80\xF0\x8F\xBF\xBF" },
+        { "a character past U+10FFFF", "\xF4\x90\x80\x80" },
+    };
+
+    Processor source;
+    setParameters (source, 0.71);
+    const auto good = bytesOfText (saveState (source));
+
+    Processor processor;
+    setParameters (processor, 0.23);
+    applySettings (processor, { root().getChildFile ("Mid/low_minor.sdnch"), 3, 2, 1, true, "Mid", defaultOpenSaveDir(), bypassFlags (0x11) });
+    const auto before = saveState (processor);
+    const auto settingsBefore = settingsOf (processor);
+
+    for (const auto& c : cases)
+    {
+        // In place of the first two letters of the first attribute's name, and eight times over
+        // as a folder's name.
+        auto inAName = good;
+        inAName.replace (inAName.find ("startdelay1"), 2, c.bytes);
+        std::string eightTimes;
+        for (int i = 0; i < 8; ++i)
+            eightTimes += c.bytes;
+
+        for (const auto& text : { inAName, withRawValue (good, "Target_Folder", eightTimes) })
+        {
+            SCOPED_TRACE (c.what);
+            restoreState (processor, blockOfBytes (text));
+            EXPECT_EQ (textOf (saveState (processor)), textOf (before));
+            EXPECT_EQ (settingsOf (processor), settingsBefore);
+        }
+    }
+}
+
+TEST_F (State, TextsMadeFromCharacterReferencesFallBackUnlessJuceStoresThemAsUtf8)
+{
+    // XML names characters by number; JUCE stores a number past U+3FFFF as bytes that read back
+    // as another, shorter character.
+    Processor source;
+    setParameters (source, 0.37);
+    const auto good = bytesOfText (saveState (source));
+    const auto misread = std::string ("&#x400041;&#x400000;&#x7FFFFFFF;&#x410041;");
+    const auto documentsPath = documents().getFullPathName().toStdString();
+
+    struct ReferenceCase { const char* attribute; std::string value; juce::String expected; };
+    const ReferenceCase cases[] = {
+        { "Target_Folder", misread + misread, "Short" },
+        { "Target_Folder", "&#x4D;id", "Mid" },
+        { "Open_Save_Dir", documentsPath + "/" + misread, defaultOpenSaveDir() },
+        { "Open_Save_Dir", documentsPath + "/Elsewhere&#x2F;" + misread, defaultOpenSaveDir() },
+        { "Target_File_Full_Path_Name", documentsPath + "/" + misread, "NONE" },
+        { "Target_File_Full_Path_Name", documentsPath + "/" + misread + ".sdnch", "NONE" },
+        { "Target_File_Full_Path_Name", documentsPath + "/&#x45;lsewhere/mine.sdnch", documents().getChildFile ("Elsewhere/mine.sdnch").getFullPathName() },
+    };
+
+    writeUserPreset ("Elsewhere/mine.sdnch");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.attribute + (" = " + c.value));
+        Processor restored;
+        restoreState (restored, blockOfBytes (withRawValue (good, c.attribute, c.value)));
+
+        // The other fields restore as saved.
+        expectParameters (restored, parameterValues (source));
+        EXPECT_EQ (unwrap (saveState (restored))->getStringAttribute (c.attribute), c.expected);
+    }
+}
+
+TEST_F (State, PathTextsLongerThanAnyPathFallBackBeforeTheyAreLookedAt)
+{
+    // Each text names a real folder and a real preset, padded with what the path clean-up takes
+    // out again ("//", "a/../"); that clean-up takes time growing with the square of the length.
+    const auto elsewhere = documents().getChildFile ("Elsewhere");
+    const auto mine = writeUserPreset ("Elsewhere/mine.sdnch");
+
+    const auto padded = [] (const juce::File& file, const juce::String& piece, int bytes)
+    {
+        const auto folder = file.getParentDirectory().getFullPathName() + "/";
+        const auto name = file.getFileName();
+        const auto room = bytes - (int) (folder.getNumBytesAsUTF8() + name.getNumBytesAsUTF8());
+        const auto pieces = room / piece.length();
+        return folder + juce::String::repeatedString (piece, pieces)
+               + juce::String::repeatedString ("/", room - pieces * piece.length()) + name;
+    };
+
+    struct LengthCase { const char* what; const char* piece; int bytes; bool restores; };
+    const LengthCase cases[] = {
+        { "one byte under the limit", "/", PATH_MAX - 1, true },
+        { "at the limit", "/", PATH_MAX, false },
+        { "256 KiB of //", "/", 256 * 1024, false },
+        { "256 KiB of a/../", "a/../", 256 * 1024, false },
+    };
+
+    Processor source;
+    setParameters (source, 0.61);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto openSaveDir = padded (elsewhere, c.piece, c.bytes);
+        const auto presetPath = padded (mine, c.piece, c.bytes);
+        ASSERT_EQ (openSaveDir.getNumBytesAsUTF8(), (size_t) c.bytes);
+        ASSERT_EQ (presetPath.getNumBytesAsUTF8(), (size_t) c.bytes);
+
+        auto xml = unwrap (saveState (source));
+        xml->setAttribute ("Open_Save_Dir", openSaveDir);
+        xml->setAttribute ("Target_File_Full_Path_Name", presetPath);
+
+        Processor restored;
+        restoreState (restored, wrap (*xml));
+
+        // Texts this long are compared, not printed.
+        const auto expectText = [] (const juce::String& actual, const juce::String& expected, const char* what)
+        {
+            EXPECT_TRUE (actual == expected) << what << ": " << actual.length() << " characters, \""
+                                             << actual.substring (0, 120) << "...\" instead of \"" << expected.substring (0, 120) << "...\"";
+        };
+
+        expectParameters (restored, parameterValues (source));
+        expectText (*restored.getOpenSaveDir(), c.restores ? openSaveDir : defaultOpenSaveDir(), "Open_Save_Dir");
+        expectText (restored.getPresetStore()->getCurrentFile().getFullPathName(), c.restores ? mine.getFullPathName() : "", "current file");
+
+        // Nor does the next state carry the text on.
+        const auto saved = unwrap (saveState (restored));
+        expectText (saved->getStringAttribute ("Target_File_Full_Path_Name"), c.restores ? mine.getFullPathName() : "NONE", "saved preset path");
+        expectText (saved->getStringAttribute ("Open_Save_Dir"), c.restores ? openSaveDir : defaultOpenSaveDir(), "saved Open_Save_Dir");
+    }
 }
 
 TEST_F (State, ATruncatedBlockRestoresNothingUntilOnlyTheClosingZeroIsMissing)

@@ -104,14 +104,15 @@ TEST_F (Dialogs, ACancelledDialogChangesNothing)
 
 TEST_F (Dialogs, AChordPresetsNameIsRefusedInAnyFolder)
 {
-    struct NameCase { const char* fileName; bool refused; };
+    // A name typed without the extension gets it before it is checked.
+    struct NameCase { const char* fileName; bool refused; const char* savedAs; };
     const NameCase cases[] = {
-        { "high_dim.sdnch", true },
-        { "low_cluster.sdnch", true },
-        { "HIGH_DIM.sdnch", false },     // this file system tells the spellings apart
-        { "my_high_dim.sdnch", false },
-        { "high_dim.sdnch.txt", false },
-        { "high_dim", false },
+        { "high_dim.sdnch", true, nullptr },
+        { "low_cluster.sdnch", true, nullptr },
+        { "high_dim", true, nullptr },
+        { "HIGH_DIM.sdnch", false, "HIGH_DIM.sdnch" },     // this file system tells the spellings apart
+        { "my_high_dim.sdnch", false, "my_high_dim.sdnch" },
+        { "high_dim.sdnch.txt", false, "high_dim.sdnch.txt.sdnch" },
     };
 
     for (const auto& c : cases)
@@ -119,26 +120,32 @@ TEST_F (Dialogs, AChordPresetsNameIsRefusedInAnyFolder)
         {
             SCOPED_TRACE (folder.getChildFile (c.fileName).getFullPathName());
             const auto target = folder.getChildFile (c.fileName);
+            const auto chordFile = folder.getChildFile ("high_dim.sdnch");
             const auto before = target.loadFileAsString();
+            const auto chordBefore = chordFile.loadFileAsString();
             const auto openSaveBefore = openSaveDir;
             chooser->answer = target;
             store->applyValues (distinctValues (0.3));
 
             EXPECT_EQ (save(), ! c.refused);
-            EXPECT_EQ (names.contains (target.getFileNameWithoutExtension()), ! c.refused);
-            names.clear();
 
             if (c.refused)
             {
+                EXPECT_TRUE (names.isEmpty());
                 EXPECT_EQ (target.loadFileAsString(), before);
+                EXPECT_EQ (chordFile.loadFileAsString(), chordBefore);
                 EXPECT_EQ (openSaveDir, openSaveBefore);
                 EXPECT_NE (store->getCurrentFile(), target);
             }
             else
             {
-                EXPECT_EQ (store->getCurrentFile(), target);
-                EXPECT_TRUE (target.deleteFile());
+                const auto saved = folder.getChildFile (c.savedAs);
+                EXPECT_EQ (names, juce::StringArray (saved.getFileNameWithoutExtension()));
+                EXPECT_EQ (store->getCurrentFile(), saved);
+                EXPECT_TRUE (saved.deleteFile());
             }
+
+            names.clear();
         }
 }
 
@@ -217,6 +224,102 @@ TEST_F (Dialogs, AFileThatCannotBeWrittenIsReportedAndNeverBecomesCurrent)
     chooser->answer = documents().getChildFile ("missing").getChildFile ("x.sdnch");
     EXPECT_TRUE (save());
     EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
+}
+
+TEST_F (Dialogs, ANameWithoutTheExtensionIsSavedWithItAndListed)
+{
+    const auto elsewhere = documents().getChildFile ("Elsewhere");
+    writePreset (elsewhere.getChildFile ("older.sdnch"), distinctValues (0.1));
+    store->applyValues (distinctValues (0.4));
+    chooser->answer = elsewhere.getChildFile ("Mine");
+
+    EXPECT_TRUE (save());
+
+    const auto saved = elsewhere.getChildFile ("Mine.sdnch");
+    ASSERT_TRUE (saved.existsAsFile());
+    EXPECT_FALSE (elsewhere.getChildFile ("Mine").exists());
+    EXPECT_EQ (*juce::JSON::parse (saved).getArray(), store->getCurrentValues());
+    EXPECT_EQ (store->getCurrentFile(), saved);
+    EXPECT_EQ (names, juce::StringArray ({ "Mine" }));
+    EXPECT_EQ (fileNames (store->getExtraFiles()), juce::StringArray ({ "Mine.sdnch", "older.sdnch" }));
+    EXPECT_EQ (store->getPresetFiles()[store->getCurrentIndex()], saved.getFullPathName());
+
+    // The dialog asked before replacing "Mine", never "Mine.sdnch": that file is not replaced
+    // without a question.
+    names.clear();
+    const auto before = bytesOf (saved);
+    store->applyValues (distinctValues (0.6));
+    EXPECT_TRUE (save());
+    EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
+    EXPECT_EQ (bytesOf (saved), before);
+}
+
+TEST_F (Dialogs, AnyNameTheFileSystemTakesCanBeSaved)
+{
+    // Up to 255 bytes a name; the temporary file beside it must fit as well.
+    const auto nameOfBytes = [] (const juce::String& piece, int bytes)
+    {
+        juce::String name;
+        while ((int) (name + piece).getNumBytesAsUTF8() + 6 <= bytes)
+            name << piece;
+        while ((int) name.getNumBytesAsUTF8() + 6 < bytes)
+            name << "a";
+        return name + ".sdnch";
+    };
+
+    struct LengthCase { const char* what; juce::String fileName; bool saves; };
+    const LengthCase cases[] = {
+        { "217 bytes", nameOfBytes ("a", 217), true },
+        { "218 bytes", nameOfBytes ("a", 218), true },
+        { "255 bytes", nameOfBytes ("a", 255), true },
+        { "255 bytes in another script", nameOfBytes (juce::String::fromUTF8 ("œ"), 255), true },
+        { "256 bytes", nameOfBytes ("a", 256), false },
+    };
+
+    const auto elsewhere = documents().getChildFile ("Elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory().wasOk());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto target = elsewhere.getChildFile (c.fileName);
+        ASSERT_EQ (c.fileName.getNumBytesAsUTF8(), (size_t) juce::String (c.what).getIntValue());
+        names.clear();
+        chooser->answer = target;
+
+        EXPECT_TRUE (save());
+
+        EXPECT_EQ (names, juce::StringArray (c.saves ? target.getFileNameWithoutExtension() : juce::String ("CANNOT SAVE FILE!")));
+        EXPECT_EQ (target.existsAsFile(), c.saves);
+        EXPECT_EQ (store->getCurrentFile() == target, c.saves);
+        EXPECT_EQ (elsewhere.getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
+    }
+}
+
+TEST_F (Dialogs, APresetWrittenOnlyInPartIsReportedAndTheOldFileStays)
+{
+    const auto existing = documents().getChildFile ("Elsewhere").getChildFile ("mine.sdnch");
+    writePreset (existing, distinctValues (0.1));
+    const auto before = bytesOf (existing);
+
+    for (const auto& target : { existing, existing.getSiblingFile ("new.sdnch") })
+    {
+        SCOPED_TRACE (target.getFileName());
+        names.clear();
+        store->setFileWriter (std::make_unique<HalvingWriter>());
+        store->applyValues (distinctValues (0.7));
+        chooser->answer = target;
+
+        EXPECT_TRUE (save());
+
+        EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
+        EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
+        EXPECT_TRUE (chosenFolders.isEmpty() && slots.empty());
+        EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
+    }
+
+    EXPECT_EQ (bytesOf (existing), before);
+    EXPECT_FALSE (existing.getSiblingFile ("new.sdnch").exists());
 }
 
 TEST_F (Dialogs, AnAnswerAfterTheCallIsReportedLikeOneDuringIt)

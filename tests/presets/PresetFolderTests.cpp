@@ -5,13 +5,6 @@
 namespace
 {
     using Folders = PresetStoreFixture;
-
-    juce::MemoryBlock bytesOf (const juce::File& file)
-    {
-        juce::MemoryBlock block;
-        file.loadFileAsData (block);
-        return block;
-    }
 }
 
 TEST_F (Folders, FirstStartBuildsTheTreeWithEveryChordAndFavourite)

@@ -1,6 +1,7 @@
 #include "tests/presets/PresetStoreFixture.h"
 
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
+#include "tests/support/StackSizedThread.h"
 
 #include <filesystem>
 
@@ -90,6 +91,150 @@ TEST_F (Loading, ValidationAndItsMessages)
             EXPECT_EQ (names[0], "INVALID FILE FORMAT!");
             EXPECT_EQ (currentValues(), held);
         }
+    }
+}
+
+TEST_F (Loading, HostileFilesAreRefusedBeforeTheParserSeesThem)
+{
+    const auto preset = numbers (74).toStdString();
+    const std::string byteOrderMark ("\xEF\xBB\xBF");
+
+    const auto repeated = [] (const std::string& piece, size_t times)
+    {
+        std::string text;
+        for (size_t i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+
+    const auto utf16 = [] (const std::string& ascii)
+    {
+        std::string text ("\xFF\xFE", 2);
+        for (auto c : ascii)
+            text += { c, '\0' };
+        return text;
+    };
+
+    struct HostileCase { const char* what; std::string bytes; const char* message; };
+    const HostileCase cases[] = {
+        // JUCE reads one byte past each of these texts (the lengths put that byte outside
+        // the string's storage).
+        { "only a byte-order mark", byteOrderMark, "INVALID FILE FORMAT!" },
+        { "a minus sign at the end", "[ -", "INVALID FILE FORMAT!" },
+        { "a minus sign after numbers", "[1, 2,-", "INVALID FILE FORMAT!" },
+        { "a minus sign and blanks at the end", "[0.5, -  \r\n", "INVALID FILE FORMAT!" },
+        { "73 numbers and a minus sign", preset.substr (0, preset.size() - 1) + ", -", "INVALID FILE FORMAT!" },
+        // JUCE's parser descends once per bracket it takes: these reach 32,000 and 16,000 levels
+        // in 64 KiB, brackets hidden behind closing ones in a string, or eaten by minus signs as
+        // the digit a number must start with.
+        { "brackets behind a string", "[\"" + std::string (32700, ']') + "\"," + std::string (32760, '['), "INVALID FILE FORMAT!" },
+        { "brackets behind minus signs", "[" + repeated ("[-],", 16383), "INVALID FILE FORMAT!" },
+        // Not UTF-8 as JUCE's strings need it: overlong forms, past U+10FFFF, another encoding.
+        { "an overlong zero behind a preset", preset + "\xC0\x80", "INVALID FILE!" },
+        { "overlong characters behind a preset", preset + repeated ("\xE0\x80\xAF\xF0\x80\x80\xAF\xC1\xBF", 8), "INVALID FILE!" },
+        { "a character past U+10FFFF", preset + "\xF4\x90\x80\x80", "INVALID FILE!" },
+        { "Windows-1252", preset + " \x80", "INVALID FILE!" },
+        { "UTF-16", utf16 (preset), "INVALID FILE!" },
+        // What a preset may still be.
+        { "a preset behind a byte-order mark", byteOrderMark + preset, "case" },
+        { "a preset and a text in another script", preset + " Chœur", "case" },
+    };
+
+    const auto file = documents().getChildFile ("case.sdnch");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        setAll (0.75f);
+        names.clear();
+        writeBytes (file.getFullPathName().toStdString(), c.bytes);
+        ASSERT_LE (file.getSize(), PresetFileIO::maximumFileSize);
+
+        // As a host's main thread on Windows would read it.
+        StackSizedThread::run (StackSizedThread::windowsMainThreadStackBytes, [this, &file]
+        {
+            store->restorePreset (file.getFullPathName());
+            store->loadCurrentPreset();
+        });
+
+        EXPECT_EQ (names, juce::StringArray (c.message));
+        if (juce::String (c.message) == "case")
+        {
+            expectApplied (*juce::JSON::parse (numbers (74)).getArray());
+        }
+        else
+        {
+            EXPECT_EQ (currentValues(), held);
+        }
+    }
+}
+
+#if JUCE_LINUX
+TEST_F (Loading, FileNamesThatAreNotUtf8AreNeitherListedNorTouched)
+{
+    // Names as a preset pack unzipped from another system leaves them (Windows-1252, Latin-1),
+    // and overlong forms that JUCE would read as other characters ("/" among them).
+    const std::string foreign[] = {
+        "\x80 Euro.sdnch", "caf\xE9.sdnch", "\xC0\xAF.sdnch", "\xE0\x80\xAF\xE0\x80\xAF.sdnch",
+        "\xF0\x80\x80\xAF.sdnch", "\xF4\x90\x80\x80.sdnch", "\xFF\xFE.sdnch", "cut \xE2\x82.sdnch",
+    };
+
+    const auto presetBytes = numbers (74).toStdString();
+    const auto elsewhere = documents().getChildFile ("Elsewhere");
+    ASSERT_TRUE (elsewhere.createDirectory().wasOk());
+
+    for (const auto& folder : { category ("Short"), elsewhere })
+        for (const auto& name : foreign)
+            writeBytes (folder.getFullPathName().toStdString() + "/" + name, presetBytes);
+
+    const auto choir = juce::String::fromUTF8 ("Chœur");
+    writePreset (category ("Short").getChildFile (choir + ".sdnch"), distinctValues (0.2));
+    writePreset (elsewhere.getChildFile ("mine.sdnch"), distinctValues (0.3));
+
+    // Every listing: a new instance's, a folder chosen, the files beside a preset elsewhere.
+    makeStore();
+    store->restorePreset ("NONE");
+    ASSERT_EQ (store->getPresetFiles().size(), 24);
+    EXPECT_TRUE (fileNames (store->getPresetFiles()).contains (choir + ".sdnch"));
+
+    store->setTargetFolder ("Short");
+    EXPECT_EQ (store->getPresetFiles().size(), 24);
+
+    chooser->answer = elsewhere.getChildFile ("mine.sdnch");
+    store->openPreset();
+    EXPECT_EQ (fileNames (store->getExtraFiles()), juce::StringArray ({ "mine.sdnch" }));
+    EXPECT_EQ (store->getPresetFiles().size(), 25);
+
+    // Browsing passes them by; they stay as they were.
+    for (int i = 0; i < 30; ++i)
+        store->loadNextPreset();
+
+    for (const auto& folder : { category ("Short"), elsewhere })
+        for (const auto& name : foreign)
+            EXPECT_EQ (bytesAt (folder.getFullPathName().toStdString() + "/" + name), presetBytes);
+}
+#endif
+
+TEST_F (Loading, TheArrowsStepThroughTheFolderWhenTheFirstFavouriteIsNoFile)
+{
+    // Favorites_1 could not be written at the first start (a full disk, a folder in its place),
+    // or has gone since.
+    for (const auto blocked : { true, false })
+    {
+        SCOPED_TRACE (blocked ? "a folder in its place" : "missing");
+        const auto favourite1 = root().getChildFile ("Favorites_1.sdnch");
+        ASSERT_TRUE (favourite1.deleteRecursively());
+        if (blocked)
+        {
+            ASSERT_TRUE (favourite1.getChildFile ("inside").createDirectory().wasOk());
+        }
+
+        makeStore();
+        store->restorePreset ("NONE");
+
+        EXPECT_EQ (store->getPresetFiles().size(), 23);
+        store->loadNextPreset();
+        EXPECT_EQ (store->getCurrentPresetName(), "high_augment");
+        expectApplied (chord (0, "high_augment"));
     }
 }
 
@@ -403,6 +548,22 @@ TEST_F (Loading, AFavouriteThatCannotBeWrittenIsReportedAndNotSelected)
     EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
     EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
     EXPECT_TRUE (favourite2.isDirectory());
+    EXPECT_EQ (root().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
+}
+
+TEST_F (Loading, AFavouriteWrittenOnlyInPartIsReportedAndKeepsItsBytes)
+{
+    store->restorePreset ("NONE");
+    const auto favourite2 = root().getChildFile ("Favorites_2.sdnch");
+    const auto before = bytesOf (favourite2);
+    store->setFileWriter (std::make_unique<HalvingWriter>());
+    store->applyValues (distinctValues (0.2));
+
+    EXPECT_FALSE (store->saveFavourite (2));
+
+    EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
+    EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
+    EXPECT_EQ (bytesOf (favourite2), before);
     EXPECT_EQ (root().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
 }
 

@@ -8,6 +8,19 @@
 #include "tests/support/ScriptedChooser.h"
 #include "tests/support/TemporaryHome.h"
 
+#include <fstream>
+#include <string>
+
+// Stores half of what it is asked to and reports success, as a network share or a FUSE file
+// system may.
+struct HalvingWriter : PresetFileWriter
+{
+    bool write (const juce::File& file, const void* data, size_t numBytes) override
+    {
+        return PresetFileWriter::write (file, data, numBytes / 2);
+    }
+};
+
 // A store on a bare parameter tree in a Documents folder of its own, with the callbacks recorded.
 struct PresetStoreFixture : testing::Test
 {
@@ -67,6 +80,28 @@ struct PresetStoreFixture : testing::Test
         for (auto* p : host.parameterList)
             p->setValue (value);
         held = currentValues();
+    }
+
+    // Bytes as they are, not as a juce::String would make of them. The path is taken as the
+    // system's own bytes, so that a test can name files in no encoding at all.
+    static void writeBytes (const std::string& path, const std::string& bytes)
+    {
+        std::ofstream out (path, std::ios::binary | std::ios::trunc);
+        out.write (bytes.data(), (std::streamsize) bytes.size());
+        ASSERT_TRUE (out.good()) << path;
+    }
+
+    static std::string bytesAt (const std::string& path)
+    {
+        std::ifstream in (path, std::ios::binary);
+        return { std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>() };
+    }
+
+    static juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block;
     }
 
     std::vector<float> held;

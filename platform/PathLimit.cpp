@@ -1,0 +1,15 @@
+#include "platform/PathLimit.h"
+
+#if ! JUCE_WINDOWS
+ #include <climits>
+#endif
+
+bool isLongerThanAnyPath (const juce::String& text)
+{
+   #if JUCE_WINDOWS
+    constexpr size_t longestPathUnits = 32767;
+    return juce::CharPointer_UTF16::getBytesRequiredFor (text.getCharPointer()) / 2 > longestPathUnits;
+   #else
+    return text.getNumBytesAsUTF8() >= (size_t) PATH_MAX;
+   #endif
+}
