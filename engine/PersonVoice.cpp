@@ -130,8 +130,12 @@ void PersonVoice::prepareSampleRate (double newSampleRate)
     attenuationDb.reset (steps);
     attenuationDb.setCurrentAndTargetValue (attenuation);
 
-    // Every shifter the voice may change to is set here, empty, the one in use to the
-    // transposition the voice starts at; a change asked for before now is the first block's.
+    // The voice starts at the transposition it is asked for: a change asked for since it was made
+    // (a restored session) or one under way has nothing to fade, so the first block sounds as any
+    // later one. Every shifter it may change to is set here, empty.
+    currentSemitones = targetSemitones.load();
+    pitchChangeActive = false;
+    pitchChangeCountdown = 0;
     pitchSemitones.reset (steps);
     pitchSemitones.setCurrentAndTargetValue (currentSemitones.load());
     shifters.prepare (sampleRate, pitchSemitones.getNextValue());

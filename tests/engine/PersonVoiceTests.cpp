@@ -793,6 +793,46 @@ TEST (PersonVoice, APreparedAgainVoiceChangesExactlyAsOneThatNeverChanged)
     }
 }
 
+TEST (PersonVoice, PreparationStartsTheVoiceAtTheTranspositionItIsAskedFor)
+{
+    // A host restores a session, then prepares: the voice starts at the restored transposition
+    // with no change to fade in, as a voice made with it does. So does a voice prepared again while
+    // a change runs: nothing of the change is left.
+    struct StartCase { float made, asked; bool whileChanging; };
+    const StartCase cases[] = { { 0.0f, 7.0f, false }, { -12.0f, 12.0f, false }, { 5.0f, 0.0f, false },
+                                { 0.0f, 7.0f, true }, { 12.0f, -12.0f, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "made at " << c.made << ", asked for " << c.asked << (c.whileChanging ? " while changing" : " before preparation"));
+        Voices v;
+        for (int person : { 0, 1 })
+        {
+            v.host.set (person, transpos, person == 0 ? c.made : c.asked);
+            v.host.set (person, distance, 1.0f);
+            v.make (person);
+        }
+
+        signals::Sine sine { 440.0, kRate };
+        if (c.whileChanging)
+        {
+            v.prepare (kRate, kBlock);
+            v.run (sine, kBlock, 0.3);
+            v.host.set (0, transpos, c.asked);
+            v.run (sine, kBlock, 2.0 * kBlock / kRate);
+        }
+        else
+        {
+            v.host.set (0, transpos, c.asked);
+        }
+
+        v.prepare (kRate, kBlock);
+        const auto out = v.run (sine, kBlock, 0.4);
+        EXPECT_EQ (out[0][0], out[1][0]);
+        EXPECT_EQ (out[0][1], out[1][1]);
+    }
+}
+
 TEST (PersonVoice, PitchRateSeedsTheModulatedDelay)
 {
     // With Precision 0 the LFO asks for no delay, but a voice starts at its Pitch Rate and glides
