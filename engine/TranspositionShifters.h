@@ -37,10 +37,9 @@ public:
     // replaces waits, as it is, for a change back to its own. Allocates and frees nothing.
     void change (float semitones) noexcept;
 
+private:
     static constexpr int lowestTransposition = -12;
     static constexpr int highestTransposition = 12;
-
-private:
     static constexpr int transpositionCount = highestTransposition - lowestTransposition + 1;
     static int slotFor (float semitones) noexcept;
     // The pitch a change to a transposition sets. A shifter never runs at exactly 0 semitones:
