@@ -68,6 +68,9 @@ namespace
             list[dryWet]->setValueNotifyingHost (1.0f);
             setUnits (*list[reverbType], 0.0f);
 
+            // Only the host's word makes this a bounce: the untimed blocks between the changes
+            // come back to back.
+            processor.setRenderPaceJudged (false);
             processor.setNonRealtime (isOffline);
             processor.setRateAndBufferSizeDetails (rate, kBlock);
             processor.prepareToPlay (rate, kBlock);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/BackgroundWorker.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/BufferMeasures.h"
+#include "tests/support/BusyWorker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -990,13 +990,10 @@ TEST (PersonVoice, AChangeNeverWaitsForTheBackgroundWorker)
         signals::Sine sine { 440.0, c.rate };
         v.run (sine, kBlock, 0.3);
 
-        juce::WaitableEvent workerFree;
-        BackgroundJob busy ([&workerFree] { workerFree.wait (10000); });
-        busy.post();
-
+        BusyWorker busy;
         v.host.set (0, transpos, c.to);
         const auto y = v.run (sine, kBlock, 0.6)[0][0];
-        workerFree.signal();
+        busy.letGo();
 
         const auto silence = longestQuiet (y, (size_t) kBlock);
         EXPECT_GE (silence, 1000u);

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/BackgroundWorker.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "platform/MidiInputDevices.h"
 #include "tests/support/BufferMeasures.h"
+#include "tests/support/BusyWorker.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/Signals.h"
 
@@ -48,6 +48,8 @@ namespace
             list[dryWet]->setValueNotifyingHost (1.0f);
             setUnits (*list[reverbType], 0.0f);
 
+            // The blocks come back to back, but only the host's word makes this a bounce.
+            processor.setRenderPaceJudged (false);
             processor.setNonRealtime (isOffline);
             processor.setRateAndBufferSizeDetails (rate, blockSize);
             processor.prepareToPlay (rate, blockSize);
@@ -113,11 +115,9 @@ TEST (TranspositionChange, InRealTimeWhileTheWorkerIsBusyItIsTheBouncesSequence)
         // The worker stays taken for the whole render in real time.
         Instance playback (c.rate, c.blockSize, false);
         MessagePump::run (10);
-        juce::WaitableEvent workerFree;
-        BackgroundJob busy ([&workerFree] { workerFree.wait (20000); });
-        busy.post();
+        BusyWorker busy;
         const auto played = render (playback, input, c.blockSize, { firstChange, secondChange });
-        workerFree.signal();
+        busy.letGo();
 
         EXPECT_TRUE (BufferMeasures::identical (played, expected, 2))
             << "largest difference " << BufferMeasures::largestDifference (played, expected);
