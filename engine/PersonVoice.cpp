@@ -1,14 +1,11 @@
 #include "engine/PersonVoice.h"
 
 #include <cmath>
-#include <thread>
 
 namespace
 {
     constexpr double kRampSeconds = 0.1;
 
-    // The shifter never runs at exactly 0 semitones.
-    constexpr double kSemitonesAfterPreparation = 0.001;
     // How far past its countdown the silence of a transposition change runs before the new
     // pitch fades in.
     constexpr int kCountdownEnd = -1000;
@@ -75,8 +72,7 @@ void PersonVoice::requestBypass (bool shouldBypass) noexcept
 
 void PersonVoice::requestTransposition (float semitones) noexcept
 {
-    if (targetSemitones.exchange (semitones) != semitones)
-        spareShifter.request (semitones);
+    targetSemitones.exchange (semitones);
 }
 
 void PersonVoice::refreshBypassed()
@@ -103,42 +99,10 @@ int PersonVoice::shifterPrimeFrames (double rate) noexcept
     return rate > 0.0 ? (int) std::ceil (shifterHeadStartSeconds * rate) : 0;
 }
 
-void PersonVoice::prepareSpareShifter()
+void PersonVoice::startNewPitch() noexcept
 {
-    spareShifter.prepare (sampleRate, largestBlockSize);
-
-    // A transposition asked for before the voice was prepared is the first block's change: its
-    // spare is set here, so that the change is heard the same however soon the worker runs.
-    if (const auto target = targetSemitones.load(); target != currentSemitones.load())
-        spareShifter.request (target);
-
-    spareShifter.prepareNow();
-}
-
-bool PersonVoice::startNewPitch()
-{
-    const auto semitones = currentSemitones.load();
-
-    // The spare, set to this pitch off the audio threads, takes over without an allocation; the
-    // one it replaces becomes the next spare.
-    if (spareShifter.takeOver (pitchShifter, semitones, sampleRate))
-    {
-        shiftedFrames.resetWithSilence (shifterHeadStart);
-        return true;
-    }
-
-    // In real time a block never sets a shifter (it allocates): the voice stays silent until the
-    // worker has the spare ready. A render that does not keep time may set it here. Set, then
-    // cleared, it starts exactly as a spare would, so what is heard never depends on which one it was.
-    if (! nonRealtime)
-    {
-        spareShifter.request (semitones);
-        return false;
-    }
-
-    pitchShifter->setPitchSemiTones (SpareShifter::pitchFor (semitones));
-    discardShiftedFrames();
-    return true;
+    shifters.change (currentSemitones.load());
+    shiftedFrames.resetWithSilence (shifterHeadStart);
 }
 
 void PersonVoice::sizeShifterBuffers()
@@ -159,8 +123,6 @@ void PersonVoice::prepareSampleRate (double newSampleRate)
     // The Pitch Rate only seeds the delay; its range bounds what the LFO asks for.
     modulatedDelay.prepare (sampleRate, pitchRateValue->load(), pitchRateRange.end);
 
-    SpareShifter::configure (*pitchShifter, sampleRate);
-
     loudnessDb.reset (steps);
     loudnessDb.setCurrentAndTargetValue (loudnessValue->load());
 
@@ -168,13 +130,15 @@ void PersonVoice::prepareSampleRate (double newSampleRate)
     attenuationDb.reset (steps);
     attenuationDb.setCurrentAndTargetValue (attenuation);
 
+    // The voice starts at the transposition it is asked for: a change asked for since it was made
+    // (a restored session) or one under way has nothing to fade, so the first block sounds as any
+    // later one. Every shifter it may change to is set here, empty.
+    currentSemitones = targetSemitones.load();
+    pitchChangeActive = false;
+    pitchChangeCountdown = 0;
     pitchSemitones.reset (steps);
     pitchSemitones.setCurrentAndTargetValue (currentSemitones.load());
-    pitchShifter->clear();
-    const auto semitones = (double) pitchSemitones.getNextValue();
-    pitchShifter->setPitchSemiTones (semitones == 0.0 ? kSemitonesAfterPreparation : semitones);
-    SpareShifter::growBuffers (*pitchShifter, sampleRate, largestBlockSize);
-    prepareSpareShifter();
+    shifters.prepare (sampleRate, pitchSemitones.getNextValue());
 
     shifterHeadStart = shifterPrimeFrames (sampleRate);
     sizeShifterBuffers();
@@ -191,12 +155,13 @@ void PersonVoice::prepareBlockSize (int newBlockSize)
 
     // Storage only grows: a block no longer than any before is re-indexed in place, so hosts that
     // vary their block length cause no allocation. A longer block allocates once (and the delay
-    // ring starts again from silence).
+    // ring and the shifters start again from silence).
     if (blockSize > largestBlockSize)
     {
         largestBlockSize = blockSize;
-        prepareSpareShifter();
+        shifters.setLargestBlock (largestBlockSize);
         modulatedDelay.setLargestBlockSize (largestBlockSize);
+        discardShiftedFrames();
     }
 
     output.setSize (2, blockSize, false, false, true);
@@ -307,13 +272,16 @@ void PersonVoice::processPitch (int n)
     if (target != currentSemitones.load())
     {
         currentSemitones = target;
-        pitchChangeCountdown = (int) pitchShifter->numSamples();
+        pitchChangeCountdown = (int) shifters.current().numSamples();
         pitchChangeActive = true;
         changeBlock = true;
     }
 
-    // The new pitch starts afresh in the block that fades it in, once its shifter is ready.
-    const auto fadeIn = pitchChangeActive && ! changeBlock && pitchChangeCountdown < kCountdownEnd && startNewPitch();
+    // The new pitch starts afresh in the block that fades it in.
+    const auto fadeIn = pitchChangeActive && ! changeBlock && pitchChangeCountdown < kCountdownEnd;
+
+    if (fadeIn)
+        startNewPitch();
 
     if (pitchChangeActive)
     {
@@ -341,7 +309,7 @@ void PersonVoice::processPitch (int n)
         interleaveBuffer[(size_t) (2 * i + 1)] = right[i];
     }
 
-    pitchShifter->putSamples (interleaveBuffer.data(), (unsigned int) n);
+    shifters.current().putSamples (interleaveBuffer.data(), (unsigned int) n);
     pullShiftedFrames (n);
 
     if (pitchChangeActive)
@@ -365,14 +333,13 @@ void PersonVoice::processPitch (int n)
             output.clear (0, n);
         }
 
-        // Held just past its end while the voice waits for its shifter, however long that is.
-        pitchChangeCountdown = juce::jmax (kCountdownEnd - 1, pitchChangeCountdown - n);
+        pitchChangeCountdown -= n;
     }
 }
 
 void PersonVoice::discardShiftedFrames()
 {
-    pitchShifter->clear();
+    shifters.current().clear();
     shiftedFrames.resetWithSilence (shifterHeadStart);
 }
 
@@ -383,7 +350,7 @@ void PersonVoice::pullShiftedFrames (int n)
 
     while (wanted > 0)
     {
-        const auto received = (int) pitchShifter->receiveSamples (receiveBuffer.data(), (unsigned int) juce::jmin (wanted, n));
+        const auto received = (int) shifters.current().receiveSamples (receiveBuffer.data(), (unsigned int) juce::jmin (wanted, n));
 
         if (received == 0)
             break;

@@ -2,8 +2,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <soundtouch/SoundTouch.h>
-
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -11,10 +9,10 @@
 #include "engine/DirectParameterListener.h"
 #include "engine/HostPosition.h"
 #include "engine/ModulatedDelay.h"
-#include "engine/SpareShifter.h"
 #include "engine/SmoothedBiquad.h"
 #include "engine/StartDelayLine.h"
 #include "engine/StereoFrameFifo.h"
+#include "engine/TranspositionShifters.h"
 #include "parameters/PersonParameters.h"
 
 // One person's signal chain: a short LFO-modulated delay, pitch shifting by the person's
@@ -54,13 +52,9 @@ public:
     void refreshBypassed();
 
     // Any thread, the audio thread too (the MIDI note mapping steers the voice directly): what the
-    // Bypass and Transpos parameters ask for. Both only store atomics and post the spare's job.
+    // Bypass and Transpos parameters ask for. Both only store atomics.
     void requestBypass (bool shouldBypass) noexcept;
     void requestTransposition (float semitones) noexcept;
-
-    // Audio thread, before a block: a render that does not keep time may set a shifter in the
-    // block rather than wait for the spare.
-    void setNonRealtime (bool isNonRealtime) noexcept { nonRealtime = isNonRealtime; }
 
     // Completes a switch into bypass once its fade-out block has been heard.
     void reset();
@@ -78,11 +72,6 @@ public:
     // Frames of silence the shifter's output starts with, so that every block can be filled.
     static int shifterPrimeFrames (double sampleRate) noexcept;
 
-    // Off the audio threads: sets the spare shifter to the transposition the voice is asked for
-    // and returns once it is set. The background worker does this at every request, and the
-    // voice's preparation; safe alongside process and on several threads at once.
-    void prepareSpareShifter();
-
 private:
     float attenuationForDistance (float distance) const noexcept;
     void applyParameterTargets();
@@ -92,9 +81,8 @@ private:
     // Forgets what the shifter and its frame store hold and starts the store again with its
     // head start of silence; neither allocates.
     void discardShiftedFrames();
-    // Starts the new transposition on an empty shifter: the spare when it is ready, or outside
-    // real time the voice's own, set in place. False while the voice has to wait for the spare.
-    bool startNewPitch();
+    // Starts the new transposition on an empty shifter already set to it.
+    void startNewPitch() noexcept;
     void sizeShifterBuffers();
     void updateLfo();
     void processDistance (int n);
@@ -116,17 +104,14 @@ private:
     std::atomic<float> currentSemitones { 0.0f };
     std::vector<float> interleaveBuffer;
     ModulatedDelay modulatedDelay;
-    std::unique_ptr<soundtouch::SoundTouch> pitchShifter = std::make_unique<soundtouch::SoundTouch>();
-    // Before the parameter listeners that wake it, so that they go first.
-    SpareShifter spareShifter;
-    bool nonRealtime = false;
+    TranspositionShifters shifters;
     // The shifter hands out whole processing sequences, so some blocks get fewer frames than
     // they need; this store evens that out with a fixed head start of silence.
     StereoFrameFifo shiftedFrames;
     std::vector<float> receiveBuffer;
     int shifterHeadStart = 0;
     // Transpos and Bypass follow their parameters on the changing thread; their callbacks only
-    // store atomics (and wake the spare's preparation).
+    // store atomics.
     std::unique_ptr<DirectParameterListener> transposAttachment;
     std::unique_ptr<StartDelayLine> startDelayLine;
     // Counts free-running samples for sessions of any length.

@@ -311,7 +311,7 @@ void SaldenoStudioTarnholmAudioProcessor::processBlockBody (juce::AudioBuffer<fl
     updateInputMeters (workBuffer);
     highPass->process (workBuffer, numSamples);
 
-    if (! processPersons (complete))
+    if (! processPersons())
     {
         markUnprepared();
         passDrySignal (buffer);
@@ -516,7 +516,7 @@ void SaldenoStudioTarnholmAudioProcessor::writeBypassedOutput (juce::AudioBuffer
     writeMixedOutput (output, buffer.getNumSamples());
 }
 
-bool SaldenoStudioTarnholmAudioProcessor::processPersons (bool complete)
+bool SaldenoStudioTarnholmAudioProcessor::processPersons()
 {
     readHostPosition();
 
@@ -525,8 +525,6 @@ bool SaldenoStudioTarnholmAudioProcessor::processPersons (bool complete)
     auto allRan = true;
     for (auto& voice : voices)
     {
-        voice->setNonRealtime (complete);
-
         try
         {
             voice->process (workBuffer);

@@ -131,7 +131,7 @@ private:
     void requestReverbType();
     void writeBypassedOutput (juce::AudioBuffer<float>& buffer);
     // False when a voice failed: the block passes the dry signal and the engine is prepared again.
-    bool processPersons (bool complete);
+    bool processPersons();
     void sumPersons (int numSamples);
     // Returns the level of the reverb term for this block: 0 while no response plays.
     float processReverb (int numSamples, bool complete);

@@ -288,7 +288,15 @@ namespace
                 processor.processBlock (buffer, midi);
                 countingAllocations = false;
             });
-            MessagePump::run (juce::jmax (1, (int) (numSamples * 1000 / rate)));
+            MessagePump::run (juce::jmax (1, (int) (numSamples * 1000 / processor.getSampleRate())));
+        }
+
+        // Prepares the processor as a host does when its rate changes, and settles it there.
+        void prepareAt (double sampleRate)
+        {
+            processor.setRateAndBufferSizeDetails (sampleRate, maximumBlock);
+            processor.prepareToPlay (sampleRate, maximumBlock);
+            settle();
         }
 
         void settle()
@@ -402,8 +410,7 @@ TEST_F (Allocations, NoBlockAllocatesOrLocks)
           } },
         { "MIDI chords changing transpositions, then all released", [&] (Allocations& a)
           {
-              // The new pitches are set on spare shifters by the background worker, woken by the
-              // changes themselves; the blocks come at the pace of real time.
+              // Each change takes a shifter already set to its new transposition.
               const auto midiBlock = [&a] (const juce::MidiBuffer& events)
               {
                   a.block (maximumBlock, true, events);
@@ -416,6 +423,30 @@ TEST_F (Allocations, NoBlockAllocatesOrLocks)
               midiBlock (notes ({ 52, 64 }, false));
               midiBlock (notes ({ 50, 62 }, true));
               midiBlock (notes ({ 48, 50, 55, 60, 62, 67, 72 }, false));
+          } },
+        { "all seven transpositions between the extremes at once, at 48 and at 192 kHz", [&] (Allocations& a)
+          {
+              // Every person to the same extreme, to the other, to opposite ones, to unison; each
+              // change runs its whole sequence before the next.
+              const float chords[][personCount] = { { -12, -12, -12, -12, -12, -12, -12 },
+                                                    { 12, 12, 12, 12, 12, 12, 12 },
+                                                    { -12, 12, -12, 12, -12, 12, -12 },
+                                                    { 12, -12, 12, -12, 12, -12, 12 },
+                                                    { 0, 0, 0, 0, 0, 0, 0 },
+                                                    { -1, 1, -11, 11, -12, 12, 0 } };
+
+              for (const auto sampleRate : { 48000.0, 192000.0 })
+              {
+                  a.prepareAt (sampleRate);
+                  for (const auto& chord : chords)
+                  {
+                      for (int p = 0; p < personCount; ++p)
+                          a.setUnits (a.parametersOf (p).transpos, chord[p]);
+                      counted (a, (int) (0.2 * sampleRate) / maximumBlock);
+                  }
+              }
+
+              a.prepareAt (rate);
           } },
     };
 

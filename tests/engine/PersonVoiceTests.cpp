@@ -2,11 +2,11 @@
 
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/BufferMeasures.h"
-#include "tests/support/MessagePump.h"
+#include "tests/support/BusyWorker.h"
 
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace
 {
@@ -22,12 +22,10 @@ namespace
         std::vector<std::unique_ptr<PersonVoice>> voices;
 
         // Construction reads the parameters, so settings made before a voice is made are its start
-        // state. These renders do not keep time, so a voice may set its own shifter rather than
-        // wait for the spare.
+        // state.
         PersonVoice& make (int person)
         {
             voices.push_back (makeVoice (host, person));
-            voices.back()->setNonRealtime (true);
             return *voices.back();
         }
 
@@ -102,6 +100,41 @@ namespace
         for (auto i = std::max<size_t> (from, 1); i < to; ++i)
             steepest = std::max (steepest, std::abs (y[i] - y[i - 1]));
         return steepest;
+    }
+
+    double semitonesToHz (double hz, float semitones) { return hz * std::pow (2.0, semitones / 12.0); }
+
+    // The strongest the tone at hz gets in any 40 ms window of y from sample from on. A window
+    // across the onset of another tone shows some of that tone at every frequency near it, so
+    // from should lie past any fade-in.
+    double loudestTone (const std::vector<float>& y, size_t from, double hz, double rate)
+    {
+        const auto window = (size_t) (0.04 * rate);
+        auto loudest = 0.0;
+        for (auto start = from; start + window <= y.size(); start += window / 8)
+            loudest = std::max (loudest, toneAmplitude (y.data(), start, window, hz, rate));
+        return loudest;
+    }
+
+    // The first sample of y from sample from on that reaches level.
+    size_t firstAbove (const std::vector<float>& y, size_t from, float level)
+    {
+        auto i = from;
+        while (i < y.size() && std::abs (y[i]) < level)
+            ++i;
+        return i;
+    }
+
+    // The longest run of samples of y from sample from on that stay below quiet.
+    size_t longestQuiet (const std::vector<float>& y, size_t from, float quiet = 1.0e-3f)
+    {
+        size_t longest = 0, run = 0;
+        for (auto i = from; i < y.size(); ++i)
+        {
+            run = std::abs (y[i]) < quiet ? run + 1 : 0;
+            longest = std::max (longest, run);
+        }
+        return longest;
     }
 
     // Block processing's handling of a voice after all voices ran a block, from what the block saw.
@@ -615,36 +648,188 @@ TEST (PersonVoice, LfoStaysExactAtAnyHostTime)
     }
 }
 
-TEST (PersonVoice, ATranspositionChangeSoundsTheSameWithOrWithoutASpareShifter)
+TEST (PersonVoice, ChangesBackAndForthEachLandOnTheirOwnPitchWithNothingOfAnEarlierOne)
 {
-    // One voice finds a spare shifter set to its new transposition (as the processor's preparer
-    // thread sets it), the other sets its own: what they play must not differ in a single sample.
-    struct ChangeCase { double rate; int blockSize; float from, to; };
-    const ChangeCase cases[] = { { 48000.0, 512, 0.0f, 7.0f }, { 44100.0, 128, 12.0f, -12.0f }, { 96000.0, 1024, -5.0f, 0.0f } };
+    // A change takes the shifter already set to its transposition and gives back the one it
+    // replaces, which waits, still holding the old pitch, for a change back. Back and forth,
+    // through unison and the extremes, every change must sing its own pitch and nothing of what
+    // any shifter held before.
+    struct ChangesCase { double rate; int blockSize; float start; std::vector<float> changes; };
+    const ChangesCase cases[] = {
+        { 48000.0, 512, 0.0f, { 7.0f, 0.0f, 7.0f, -12.0f, 0.0f, 12.0f, -12.0f } },
+        { 44100.0, 128, 5.0f, { 0.0f, 5.0f, 0.0f, 5.0f } },
+        { 96000.0, 1024, -12.0f, { 12.0f, -12.0f, 12.0f } },
+    };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.rate << " Hz, blocks of " << c.blockSize << ", " << c.from << " to " << c.to);
+        Voices v;
+        v.host.set (0, transpos, c.start);
+        v.host.set (0, distance, 1.0f);
+        v.make (0);
+        v.prepare (c.rate, c.blockSize);
+
+        signals::Sine sine { 440.0, c.rate };
+        v.run (sine, c.blockSize, 0.4);
+        std::vector<float> earlier { c.start };
+
+        for (const auto semitones : c.changes)
+        {
+            SCOPED_TRACE (testing::Message() << c.rate << " Hz, blocks of " << c.blockSize << ", change " << earlier.size() << " to " << semitones);
+            v.host.set (0, transpos, semitones);
+            const auto y = v.run (sine, c.blockSize, 0.6)[0][0];
+
+            const auto expectedHz = semitonesToHz (440.0, semitones);
+            const auto settled = y.size() - 8192;
+            const auto amplitude = toneAmplitude (y.data(), settled, 8192, expectedHz, c.rate);
+            EXPECT_GT (amplitude, 0.1);
+            EXPECT_NEAR (signals::peakFrequency (y, c.rate, c.rate > 50000.0 ? 15 : 14), expectedHz, 3.0);
+
+            // Silence after the fade-out, then nothing of an earlier pitch once the new one has
+            // faded in.
+            const auto rise = firstAbove (y, (size_t) c.blockSize + 16, 1.0e-3f);
+            EXPECT_GE (rise, (size_t) (2 * c.blockSize));
+            for (const auto old : earlier)
+            {
+                if (old != semitones)
+                {
+                    EXPECT_LT (loudestTone (y, rise + (size_t) c.blockSize, semitonesToHz (440.0, old), c.rate), 0.02 * amplitude) << "the pitch of " << old;
+                }
+            }
+
+            earlier.push_back (semitones);
+        }
+    }
+}
+
+TEST (PersonVoice, AChangeBackToAShifterUsedBeforeSoundsAsOneToANeverUsedOne)
+{
+    // A shifter given back at a change still holds what it was given; taken again, it must start
+    // as empty as one never used. Two voices sing the same input and go A, B, A, B and A, C, A, B:
+    // from the second A on, only which B-shifter the last change takes differs.
+    struct BackCase { float a, b, c; };
+    const BackCase cases[] = { { 5.0f, 0.0f, -7.0f }, { 0.0f, 12.0f, 3.0f }, { -12.0f, 12.0f, -1.0f } };
+    constexpr int blockSize = 256;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.a << ", " << c.b << ", " << c.c);
         Voices v;
         for (int person : { 0, 1 })
         {
-            v.host.set (person, transpos, c.from);
+            v.host.set (person, transpos, c.a);
+            v.host.set (person, distance, 1.0f);
+            v.make (person);
+        }
+        v.prepare (kRate, blockSize);
+
+        signals::Sine sine { 440.0, kRate };
+        v.run (sine, blockSize, 0.3);
+        const float changes[2][3] = { { c.b, c.a, c.b }, { c.c, c.a, c.b } };
+
+        for (int change = 0; change < 3; ++change)
+        {
+            for (int person : { 0, 1 })
+                v.host.set (person, transpos, changes[person][change]);
+            const auto out = v.run (sine, blockSize, 0.3);
+
+            // The first change differs. Past the second's fade-out the two are the same, to the
+            // sample, once the distance filter's ringing of the different ends has died away.
+            if (change > 0)
+            {
+                const auto from = (std::ptrdiff_t) (0.02 * kRate);
+                for (int channel : { 0, 1 })
+                {
+                    const auto& a = out[0][(size_t) channel];
+                    const auto& b = out[1][(size_t) channel];
+                    EXPECT_TRUE (std::equal (a.begin() + from, a.end(), b.begin() + from)) << "change " << change << ", channel " << channel;
+                }
+            }
+        }
+    }
+}
+
+TEST (PersonVoice, APreparedAgainVoiceChangesExactlyAsOneThatNeverChanged)
+{
+    // Preparation at the rate the voice already runs at keeps its shifters, the ones earlier
+    // changes used among them. Emptied, each must start as a never used one does: one voice runs
+    // through changes, another sings the same input at the transposition the first ends on; both
+    // prepared again, through the same changes they play the same samples.
+    struct AgainCase { double rate; int blockSize; float start; std::vector<float> before, after; };
+    const AgainCase cases[] = {
+        { 48000.0, 512, 5.0f, { 7.0f, 0.0f, -12.0f, 0.0f }, { 7.0f, -12.0f, 0.0f, 12.0f } },
+        { 96000.0, 128, 0.0f, { 12.0f, 0.0f, -3.0f, 5.0f }, { 12.0f, 0.0f, 5.0f, -3.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, blocks of " << c.blockSize);
+        Voices v;
+        for (int person : { 0, 1 })
+        {
+            v.host.set (person, transpos, person == 0 ? c.start : c.before.back());
             v.host.set (person, distance, 1.0f);
             v.make (person);
         }
         v.prepare (c.rate, c.blockSize);
 
         signals::Sine sine { 440.0, c.rate };
-        v.run (sine, c.blockSize, 0.3);
+        for (const auto semitones : c.before)
+        {
+            v.host.set (0, transpos, semitones);
+            v.run (sine, c.blockSize, 0.3);
+        }
 
+        v.prepare (c.rate, c.blockSize);
+
+        for (const auto semitones : c.after)
+        {
+            for (int person : { 0, 1 })
+                v.host.set (person, transpos, semitones);
+            const auto out = v.run (sine, c.blockSize, 0.3);
+            EXPECT_EQ (out[0][0], out[1][0]) << "after the change to " << semitones;
+            EXPECT_EQ (out[0][1], out[1][1]) << "after the change to " << semitones;
+        }
+    }
+}
+
+TEST (PersonVoice, PreparationStartsTheVoiceAtTheTranspositionItIsAskedFor)
+{
+    // A host restores a session, then prepares: the voice starts at the restored transposition
+    // with no change to fade in, as a voice made with it does. So does a voice prepared again while
+    // a change runs: nothing of the change is left.
+    struct StartCase { float made, asked; bool whileChanging; };
+    const StartCase cases[] = { { 0.0f, 7.0f, false }, { -12.0f, 12.0f, false }, { 5.0f, 0.0f, false },
+                                { 0.0f, 7.0f, true }, { 12.0f, -12.0f, true } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "made at " << c.made << ", asked for " << c.asked << (c.whileChanging ? " while changing" : " before preparation"));
+        Voices v;
         for (int person : { 0, 1 })
-            v.host.set (person, transpos, c.to);
-        v.voices[0]->prepareSpareShifter();
+        {
+            v.host.set (person, transpos, person == 0 ? c.made : c.asked);
+            v.host.set (person, distance, 1.0f);
+            v.make (person);
+        }
 
-        const auto out = v.run (sine, c.blockSize, 0.6);
+        signals::Sine sine { 440.0, kRate };
+        if (c.whileChanging)
+        {
+            v.prepare (kRate, kBlock);
+            v.run (sine, kBlock, 0.3);
+            v.host.set (0, transpos, c.asked);
+            v.run (sine, kBlock, 2.0 * kBlock / kRate);
+        }
+        else
+        {
+            v.host.set (0, transpos, c.asked);
+        }
+
+        v.prepare (kRate, kBlock);
+        const auto out = v.run (sine, kBlock, 0.4);
         EXPECT_EQ (out[0][0], out[1][0]);
         EXPECT_EQ (out[0][1], out[1][1]);
-        EXPECT_NEAR (signals::peakFrequency (out[0][0], c.rate, 14), 440.0 * std::pow (2.0, c.to / 12.0), 3.0);
     }
 }
 
@@ -736,77 +921,83 @@ TEST (PersonVoice, ABypassAskedForWhileABlockRunsWaitsForTheNextBlocksFade)
     }
 }
 
-TEST (PersonVoice, SparesSetOnAnotherThreadWhileTheVoicePlaysChangeNothingHeard)
+TEST (PersonVoice, AChangeWithinAnothersSilenceStartsItAgainAndSingsTheLastAskedFor)
 {
-    // A thread sets the spare shifter over and over, as the processor's preparer does, while the
-    // voice runs through one transposition change after another: it must play exactly what a
-    // voice without spares plays.
-    Voices v;
-    for (int person : { 0, 1 })
-    {
-        v.host.set (person, transpos, 0.0f);
-        v.host.set (person, distance, 1.0f);
-        v.make (person);
-    }
-    v.prepare (kRate, 256);
+    // The second change comes while the first one's silence runs: the countdown starts afresh and
+    // the voice then sings the second transposition, also where that is the one it had before,
+    // with nothing of the first.
+    struct TwiceCase { float start, first, second; };
+    const TwiceCase cases[] = { { 0.0f, 7.0f, -5.0f }, { 0.0f, 7.0f, 0.0f }, { 5.0f, 0.0f, 5.0f }, { -12.0f, 12.0f, -12.0f } };
+    constexpr int blockSize = 256;
+    // The first change block, two silent blocks, then the second change block.
+    constexpr int blocksBetween = 3;
 
-    std::atomic<bool> done { false };
-    std::thread preparer ([&]
+    for (const auto& c : cases)
     {
-        while (! done.load())
+        SCOPED_TRACE (testing::Message() << c.start << " to " << c.first << " to " << c.second);
+        Voices v;
+        v.host.set (0, transpos, c.start);
+        v.host.set (0, distance, 1.0f);
+        v.make (0);
+        v.prepare (kRate, blockSize);
+
+        signals::Sine sine { 440.0, kRate };
+        v.run (sine, blockSize, 0.4);
+
+        v.host.set (0, transpos, c.first);
+        auto y = v.run (sine, blockSize, blocksBetween * blockSize / kRate)[0][0];
+        v.host.set (0, transpos, c.second);
+        const auto rest = v.run (sine, blockSize, 0.6)[0][0];
+        y.insert (y.end(), rest.begin(), rest.end());
+
+        // Silent from the end of the first change block (but for the distance filter's ringing
+        // of the faded end) until the second's countdown has run past 1000 samples.
+        const auto secondChangeEnd = (size_t) ((blocksBetween + 1) * blockSize);
+        auto loudest = 0.0f;
+        for (auto i = (size_t) blockSize + 16; i < secondChangeEnd + 1000; ++i)
+            loudest = std::max (loudest, std::abs (y[i]));
+        EXPECT_LT (loudest, 1.0e-3f);
+        const auto rise = firstAbove (y, secondChangeEnd + 1000, 1.0e-3f);
+
+        const auto expectedHz = semitonesToHz (440.0, c.second);
+        const auto amplitude = toneAmplitude (y.data(), y.size() - 8192, 8192, expectedHz, kRate);
+        EXPECT_GT (amplitude, 0.1);
+        EXPECT_NEAR (signals::peakFrequency (y, kRate, 14), expectedHz, 3.0);
+        EXPECT_LT (loudestTone (y, rise + blockSize, semitonesToHz (440.0, c.first), kRate), 0.02 * amplitude);
+        if (c.start != c.second)
         {
-            v.voices[0]->prepareSpareShifter();
-            std::this_thread::sleep_for (std::chrono::microseconds (200));
-        }
-    });
-
-    // Blocks a little apart, so that the spare is ready for some changes and late for others.
-    signals::Sine sine { 440.0, kRate };
-    std::vector<std::vector<float>> played[2];
-    for (const auto semitones : { 7.0f, -5.0f, 12.0f, 0.0f, -12.0f, 3.0f, 5.0f, -7.0f })
-    {
-        for (int person : { 0, 1 })
-            v.host.set (person, transpos, semitones);
-        for (int b = 0; b < 40; ++b)
-        {
-            const auto out = v.run (sine, 256, 256 / kRate);
-            for (size_t person = 0; person < 2; ++person)
-                played[person].push_back (out[person][0]);
-            std::this_thread::sleep_for (std::chrono::microseconds (b % 7 == 0 ? 2000 : 100));
+            EXPECT_LT (loudestTone (y, rise + blockSize, semitonesToHz (440.0, c.start), kRate), 0.02 * amplitude);
         }
     }
-
-    done = true;
-    preparer.join();
-    EXPECT_EQ (played[0], played[1]);
 }
 
-TEST (PersonVoice, InRealTimeAChangeWaitsSilentForItsSpareHoweverLateItIs)
+TEST (PersonVoice, AChangeNeverWaitsForTheBackgroundWorker)
 {
-    // The worker is kept busy, so the spare for the new transposition cannot be set: the voice
-    // stays silent long past a change's usual silence, rather than set its shifter in the block.
-    // Once the worker is free it sings the new pitch.
-    Voices v;
-    v.host.set (0, transpos, 0.0f);
-    v.host.set (0, distance, 1.0f);
-    auto& voice = v.make (0);
-    voice.setNonRealtime (false);
-    v.prepare (kRate, kBlock);
-    signals::Sine sine { 440.0, kRate };
-    v.run (sine, kBlock, 0.3);
+    // The process's background worker is kept busy, as while another instance builds its longest
+    // room: the change is heard as its sequence all the same, the new pitch singing once the
+    // countdown has run past 1000 samples and the shifter's head start has played out.
+    struct BusyCase { double rate; float from, to; };
+    const BusyCase cases[] = { { 48000.0, 0.0f, 7.0f }, { 192000.0, 12.0f, -12.0f } };
 
-    juce::WaitableEvent workerFree;
-    BackgroundJob busy ([&workerFree] { workerFree.wait (10000); });
-    busy.post();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, " << c.from << " to " << c.to);
+        Voices v;
+        v.host.set (0, transpos, c.from);
+        v.host.set (0, distance, 1.0f);
+        v.make (0);
+        v.prepare (c.rate, kBlock);
+        signals::Sine sine { 440.0, c.rate };
+        v.run (sine, kBlock, 0.3);
 
-    v.host.set (0, transpos, 7.0f);
-    const auto waiting = v.run (sine, kBlock, 0.5);
-    // After the block that fades the old pitch out only the start delay's faint echo is left.
-    const auto silentFrom = (size_t) (2 * kBlock);
-    EXPECT_LT (signals::decibels (BufferMeasures::rms (waiting[0][0].data(), silentFrom, waiting[0][0].size())), -80.0);
+        BusyWorker busy;
+        v.host.set (0, transpos, c.to);
+        const auto y = v.run (sine, kBlock, 0.6)[0][0];
+        busy.letGo();
 
-    workerFree.signal();
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return v.run (sine, kBlock, kBlock / kRate)[0][0].back() != 0.0f; }));
-    const auto singing = v.run (sine, kBlock, 0.6);
-    EXPECT_NEAR (signals::peakFrequency (singing[0][0], kRate, 14), 440.0 * std::pow (2.0, 7.0 / 12.0), 3.0);
+        const auto silence = longestQuiet (y, (size_t) kBlock);
+        EXPECT_GE (silence, 1000u);
+        EXPECT_LE (silence, (size_t) (PersonVoice::shifterPrimeFrames (c.rate) + 1000 + kBlock));
+        EXPECT_NEAR (signals::peakFrequency (y, c.rate, c.rate > 50000.0 ? 16 : 14), semitonesToHz (440.0, c.to), 3.0);
+    }
 }
