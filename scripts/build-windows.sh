@@ -12,7 +12,8 @@
 #
 # The MinGW libraries are kept between runs in $QUELLARY_MINGW_CACHE (default
 # ~/.cache/quellary-mingw), in a folder named after the source packages' versions, the compiler
-# and this recipe; an empty cache only costs the time to build them again.
+# and this recipe; an empty cache only costs the time to build them again. QUELLARY_JOBS limits the
+# parallel jobs (all cores by default).
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -20,7 +21,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 windows_dir="$repository/build-windows"
 toolchain="$repository/cmake/MinGW64Toolchain.cmake"
 cache_root="${QUELLARY_MINGW_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quellary-mingw}"
-jobs="$(nproc)"
+jobs="${QUELLARY_JOBS:-$(nproc)}"
 
 # Source packages built as static MinGW libraries. zlib comes built (libz-mingw-w64-dev).
 source_packages=(soundtouch flac libogg libvorbis libpng1.6 libjpeg-turbo onetbb)
