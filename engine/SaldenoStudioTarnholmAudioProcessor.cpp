@@ -13,7 +13,6 @@ namespace
     constexpr int kDryPathDelaySamples = 0;
     // The reverb term enters the mix four times as loud as its level.
     constexpr float kReverbGain = 4.0f;
-    constexpr int kMidiDeviceRefreshMilliseconds = 2000;
     // How long a block of a complete render waits for a preparation the worker is running: many
     // times what one takes, so that only a worker that no longer answers runs it out.
     constexpr int kPreparationWaitMilliseconds = 2000;
@@ -127,9 +126,7 @@ void SaldenoStudioTarnholmAudioProcessor::prepareToPlay (double sampleRate, int 
 
     try
     {
-        MidiInputDevices::refresh();
-        if (! midiDeviceWatcher.isTimerRunning())
-            midiDeviceWatcher.startTimer (kMidiDeviceRefreshMilliseconds);
+        midiDeviceWatcher.start();
 
         {
             const juce::ScopedLock lock (preparationLock);
@@ -243,11 +240,6 @@ void SaldenoStudioTarnholmAudioProcessor::runWarmUpBlock (int numSamples)
     silence.clear();
     juce::MidiBuffer noEvents;
     processBlock (silence, noEvents);
-}
-
-void SaldenoStudioTarnholmAudioProcessor::MidiDeviceWatcher::timerCallback()
-{
-    MidiInputDevices::refresh();
 }
 
 void SaldenoStudioTarnholmAudioProcessor::releaseResources()
