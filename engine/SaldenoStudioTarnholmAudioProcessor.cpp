@@ -50,6 +50,12 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
     Open_Save_Dir = getUserDocumentsFolder().getChildFile (presetFolderName).getChildFile (Target_Folder).getFullPathName();
 
     apvts = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, "Parameters", createParameterLayout());
+    // The tree state copies the parameters' values into its value tree on a timer of its own,
+    // which keeps JUCE's timer thread waking ten times a second and the message thread twice.
+    // Nothing here reads that tree: the state is written from the parameters, and everything else
+    // reads them or the tree state's atomics, which its parameter listeners keep. Timer is a
+    // private base of the tree state, which only a C-style cast reaches.
+    ((juce::Timer*) apvts.get())->stopTimer();
 
     parameterList.reserve (count);
     for (int i = 0; i < count; ++i)
