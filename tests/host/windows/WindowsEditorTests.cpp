@@ -289,6 +289,7 @@ TEST_P (WindowsEditor, OpensSizesDrawsReopensAndClosesWhileAudioRuns)
     // After audio and the editor, the threads the plug-in started are gone and nothing pins the
     // binary: a host can unload it.
     SwapBuffersTap::uninstall();
+    ASSERT_NE (GetModuleHandleW (binary.c_str()), nullptr) << "the path names the loaded binary";
     plugin.reset();
     EXPECT_EQ (GetModuleHandleW (binary.c_str()), nullptr);
 }
