@@ -648,10 +648,8 @@ TEST_F (State, BlocksThatAreNoWholeStateChangeNothing)
 
     const auto nested = [] (int depth)
     {
-        juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-        for (int i = 0; i < depth; ++i)
-            text << "<a>";
-        return text;
+        // Built in one go: appending three bytes at a time copies the whole text each time.
+        return juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + juce::String::repeatedString ("<a>", depth);
     };
 
     struct BlockCase
