@@ -10,6 +10,7 @@
 #include "tests/support/ReverbSettling.h"
 #include "tests/support/Signals.h"
 
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -44,12 +45,12 @@ namespace
     // the process (the parameters' tree state starts one), looks every 100 ms whether or not a
     // timer runs; a timer of ours would show as more, and as the message thread's wake-ups. The
     // MIDI device watcher, one for the process, looks every two seconds. The message thread
-    // wakes when its two-second wait for messages runs out, for the message that ends the idle
-    // time and to join the clock that sent it.
+    // wakes for the message that ends the idle time (and perhaps once when its two-second wait
+    // for messages runs out just before).
     const std::string kMessageThread = "message thread";
     const std::map<std::string, long> kAllowedWakeUps { { "JUCE Timer", kIdleMilliseconds / 100 + 2 },
                                                         { "MIDI devices", 2 },
-                                                        { kMessageThread, 3 } };
+                                                        { kMessageThread, 2 } };
 
     std::string processName()
     {
@@ -84,23 +85,37 @@ namespace
         return switches;
     }
 
-    // Runs the message thread as a host does for the time given: asleep until a message arrives.
-    // (MessageManager::runDispatchLoopUntil looks for one every millisecond instead.) A clock
-    // thread, gone before the threads are counted again, posts the message that ends it.
-    void waitForMessages (int milliseconds)
+    // Ends the idle time: a thread of its own, started before the threads are counted and joined
+    // after, posts a message once the time is up. Meanwhile the message thread sleeps in its loop
+    // as a host's does, until a message arrives (MessageManager::runDispatchLoopUntil looks for
+    // one every millisecond instead).
+    class IdleClock
     {
-        auto done = std::make_shared<std::atomic<bool>> (false);
-        std::thread clock ([done, milliseconds]
+    public:
+        static constexpr const char* threadName = "idle clock";
+
+        explicit IdleClock (int milliseconds)
+            : thread ([this, milliseconds]
+                      {
+                          pthread_setname_np (pthread_self(), threadName);
+                          std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
+                          juce::MessageManager::callAsync ([flag = rung] { *flag = true; });
+                      })
         {
-            std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
-            juce::MessageManager::callAsync ([done] { *done = true; });
-        });
+        }
 
-        while (! done->load())
-            juce::dispatchNextMessageOnSystemQueue (false);
+        ~IdleClock() { thread.join(); }
 
-        clock.join();
-    }
+        void runMessageLoopUntilItRings()
+        {
+            while (! rung->load())
+                juce::dispatchNextMessageOnSystemQueue (false);
+        }
+
+    private:
+        std::shared_ptr<std::atomic<bool>> rung = std::make_shared<std::atomic<bool>> (false);
+        std::thread thread;
+    };
 
     using Processor = SaldenoStudioTarnholmAudioProcessor;
 
@@ -138,10 +153,14 @@ TEST_P (IdleThreads, InstancesThatAreNotProcessingWakeAlmostNothing)
         playUntilIdle (*processors.back());
     }
     MessagePump::run (300);
+    MessagePump::deliverPending();
 
-    const auto before = contextSwitchesByThreadName();
-    waitForMessages (kIdleMilliseconds);
-    const auto after = contextSwitchesByThreadName();
+    IdleClock clock (kIdleMilliseconds);
+    auto before = contextSwitchesByThreadName();
+    clock.runMessageLoopUntilItRings();
+    auto after = contextSwitchesByThreadName();
+    before.erase (IdleClock::threadName);
+    after.erase (IdleClock::threadName);
 
     long total = 0;
     std::map<std::string, long> woken;
