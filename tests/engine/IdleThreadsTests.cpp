@@ -192,6 +192,16 @@ TEST_P (IdleThreads, InstancesThatAreNotProcessingWakeAlmostNothing)
         const auto allowed = kAllowedWakeUps.find (name);
         EXPECT_LE (count, allowed != kAllowedWakeUps.end() ? allowed->second : 0);
     }
+
+    // The threads the instances shared end with the last of them, as a host that unloads the
+    // plug-in needs.
+    processors.clear();
+    const auto left = contextSwitchesByThreadName();
+    for (const std::string name : { "MIDI devices", "Reverb tail 1", "Reverb tail 2", "Quellary worker" })
+    {
+        SCOPED_TRACE (name);
+        EXPECT_EQ (left.count (name), 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Instances, IdleThreads, testing::Values (1, 4),
