@@ -3,13 +3,14 @@
 // samples with no reverb, a short and the longest response (mean, 99.9th percentile, worst block,
 // blocks over half the deadline, and the same for each block's fastest of five runs), the block in which all seven persons fade into bypass at once, and
 // the blocks that follow a switch to the longest response. Then the seven voices alone, one after
-// another as block processing runs them, and side by side on a thread pool for comparison.
+// another as block processing runs them, and side by side on seven threads for comparison.
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
 #include "benchmarks/support/BlockTimes.h"
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
+#include "platform/CountingSemaphore.h"
 #include "platform/MidiInputDevices.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/support/ReverbSettling.h"
@@ -17,8 +18,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <execution>
+#include <functional>
+#include <memory>
+#include <thread>
 
 namespace
 {
@@ -309,8 +313,57 @@ namespace
         state.counters["worst_ms"] = clock.worst() * 1.0e3;
     }
 
+    // Runs one job per thread of its own side by side and waits until all are done: the hand-over
+    // a thread pool makes for each block.
+    class SideBySide
+    {
+    public:
+        explicit SideBySide (std::vector<std::function<void()>> jobsToRun) : jobs (std::move (jobsToRun))
+        {
+            for (size_t i = 0; i < jobs.size(); ++i)
+            {
+                starts.push_back (std::make_unique<CountingSemaphore>());
+                threads.emplace_back ([this, i]
+                {
+                    for (;;)
+                    {
+                        starts[i]->wait();
+                        if (stopping)
+                            return;
+                        jobs[i]();
+                        done.post();
+                    }
+                });
+            }
+        }
+
+        ~SideBySide()
+        {
+            stopping = true;
+            for (auto& start : starts)
+                start->post();
+            for (auto& thread : threads)
+                thread.join();
+        }
+
+        void run()
+        {
+            for (auto& start : starts)
+                start->post();
+            for (size_t i = 0; i < jobs.size(); ++i)
+                done.wait();
+        }
+
+    private:
+        std::vector<std::function<void()>> jobs;
+        std::vector<std::unique_ptr<CountingSemaphore>> starts;
+        CountingSemaphore done;
+        std::atomic<bool> stopping { false };
+        std::vector<std::thread> threads;
+    };
+
     // The seven voices on one block: 0 one after another on this thread, as block processing runs
-    // them; 1 through the standard library's parallel for-each, for comparison.
+    // them; 1 side by side on seven threads, for comparison.
     void sevenVoices (benchmark::State& state)
     {
         const bool parallel = state.range (0) != 0;
@@ -329,11 +382,20 @@ namespace
 
         juce::AudioBuffer<float> input (2, kBlock);
         signals::Sine sine { 220.0, kRate };
+
+        std::unique_ptr<SideBySide> sideBySide;
+        if (parallel)
+        {
+            std::vector<std::function<void()>> voiceJobs;
+            for (auto& voice : voices)
+                voiceJobs.push_back ([&input, &voice] { voice->process (input); });
+            sideBySide = std::make_unique<SideBySide> (std::move (voiceJobs));
+        }
+
         const auto runVoices = [&]
         {
-            if (parallel)
-                std::for_each (std::execution::par, voices.begin(), voices.end(),
-                               [&input] (const std::unique_ptr<PersonVoice>& voice) { voice->process (input); });
+            if (sideBySide != nullptr)
+                sideBySide->run();
             else
                 for (auto& voice : voices)
                     voice->process (input);

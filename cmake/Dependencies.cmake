@@ -1,7 +1,6 @@
-# Debian's JUCE, SoundTouch, TBB and the system libraries Debian's JUCE expects.
+# Debian's JUCE, SoundTouch and the system libraries Debian's JUCE expects.
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
 find_package(Threads REQUIRED)
-find_package(TBB REQUIRED)
 
 add_library(quellary_system_libraries INTERFACE)
 add_library(quellary::system_libraries ALIAS quellary_system_libraries)
@@ -19,6 +18,5 @@ pkg_check_modules(QUELLARY_CODECS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc
 target_link_libraries(quellary_system_libraries INTERFACE
     PkgConfig::SOUNDTOUCH
     PkgConfig::QUELLARY_CODECS
-    TBB::tbb
     Threads::Threads
     ${CMAKE_DL_LIBS})

@@ -38,5 +38,4 @@ target_compile_definitions(quellary_system_libraries INTERFACE FLAC__NO_DLL)
 target_link_libraries(quellary_system_libraries INTERFACE
     SoundTouch::SoundTouch
     ${quellary_codec_libraries}
-    TBB::tbb
     Threads::Threads)

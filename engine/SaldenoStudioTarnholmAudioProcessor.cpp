@@ -13,9 +13,6 @@ namespace
     constexpr int kDryPathDelaySamples = 0;
     // The reverb term enters the mix four times as loud as its level.
     constexpr float kReverbGain = 4.0f;
-    constexpr int kMidiDeviceRefreshMilliseconds = 2000;
-    // How stale the shared fields may be in a state saved from outside the message thread.
-    constexpr int kSharedFieldsRefreshMilliseconds = 100;
     // How long a block of a complete render waits for a preparation the worker is running: many
     // times what one takes, so that only a worker that no longer answers runs it out.
     constexpr int kPreparationWaitMilliseconds = 2000;
@@ -53,6 +50,12 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
     Open_Save_Dir = getUserDocumentsFolder().getChildFile (presetFolderName).getChildFile (Target_Folder).getFullPathName();
 
     apvts = std::make_unique<juce::AudioProcessorValueTreeState> (*this, nullptr, "Parameters", createParameterLayout());
+    // The tree state copies the parameters' values into its value tree on a timer of its own,
+    // which keeps JUCE's timer thread waking ten times a second and the message thread twice.
+    // Nothing here reads that tree: the state is written from the parameters, and everything else
+    // reads them or the tree state's atomics, which its parameter listeners keep. Timer is a
+    // private base of the tree state, which only a C-style cast reaches.
+    ((juce::Timer*) apvts.get())->stopTimer();
 
     parameterList.reserve (count);
     for (int i = 0; i < count; ++i)
@@ -81,7 +84,7 @@ SaldenoStudioTarnholmAudioProcessor::SaldenoStudioTarnholmAudioProcessor()
     // A new instance starts on the first favourite, applied through the listeners above.
     presetStore->restorePreset (PresetFileStore::noPresetText);
 
-    sharedFieldsHandOver.start (kSharedFieldsRefreshMilliseconds);
+    sharedFieldsHandOver.start();
 }
 
 SaldenoStudioTarnholmAudioProcessor::~SaldenoStudioTarnholmAudioProcessor()
@@ -129,9 +132,7 @@ void SaldenoStudioTarnholmAudioProcessor::prepareToPlay (double sampleRate, int 
 
     try
     {
-        MidiInputDevices::refresh();
-        if (! midiDeviceWatcher.isTimerRunning())
-            midiDeviceWatcher.startTimer (kMidiDeviceRefreshMilliseconds);
+        midiDeviceWatcher.start();
 
         {
             const juce::ScopedLock lock (preparationLock);
@@ -245,11 +246,6 @@ void SaldenoStudioTarnholmAudioProcessor::runWarmUpBlock (int numSamples)
     silence.clear();
     juce::MidiBuffer noEvents;
     processBlock (silence, noEvents);
-}
-
-void SaldenoStudioTarnholmAudioProcessor::MidiDeviceWatcher::timerCallback()
-{
-    MidiInputDevices::refresh();
 }
 
 void SaldenoStudioTarnholmAudioProcessor::releaseResources()
@@ -686,10 +682,10 @@ void SaldenoStudioTarnholmAudioProcessor::changeProgramName (int, const juce::St
 // and are read and set at once on any thread. The shared fields and the preset store are used
 // only on the message thread (or a thread holding its lock): there a save reads them directly
 // and a restore applies them at once. From another thread a save takes the snapshot the message
-// thread keeps (refreshed every kSharedFieldsRefreshMilliseconds, after every restore and at
-// every save there), and a restore puts its fields into the snapshot and hands them to the
-// message thread, which applies the latest one (sharedFieldsHandOver). Neither side waits for
-// the other beyond a few copies.
+// thread keeps (taken again whenever a field is written, after every restore and at every save
+// there), and a restore puts its fields into the snapshot and hands them to the message thread,
+// which applies the latest one (sharedFieldsHandOver). Neither side waits for the other beyond a
+// few copies.
 
 void SaldenoStudioTarnholmAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -744,7 +740,7 @@ PluginState::SharedFields SaldenoStudioTarnholmAudioProcessor::validatedFields (
 PluginState::SharedFields SaldenoStudioTarnholmAudioProcessor::captureSharedFields() const
 {
     PluginState::SharedFields fields;
-    // The file is looked at only when a state is written, never by the refresh timer.
+    // Only the path: the file itself is looked at when a state is written.
     fields.presetPath = presetStore->getCurrentFile().getFullPathName();
     fields.presetActivationIndex = Preset_Activation_Index;
     fields.sizeState = Size_State;

@@ -17,6 +17,7 @@
 #include "engine/RenderPaceJudge.h"
 #include "engine/SharedFieldsHandOver.h"
 #include "platform/CountingSemaphore.h"
+#include "platform/MidiInputDevices.h"
 #include "presets/PresetFileStore.h"
 
 // The plug-in's audio processor: the object the host drives and everything else hangs from.
@@ -229,11 +230,9 @@ private:
     // Removed first in the destructor, before anything it touches goes.
     std::unique_ptr<BackgroundJob> preparation;
 
-    // Keeps the MIDI input device count fresh on the message thread for the audio thread to read.
-    struct MidiDeviceWatcher : juce::Timer
-    {
-        void timerCallback() override;
-    } midiDeviceWatcher;
+    // Keeps the MIDI input device count fresh for the audio thread to read, from the first
+    // preparation on.
+    MidiInputDevices::Watcher midiDeviceWatcher;
 
     juce::ChangeBroadcaster sharedFieldsRestored;
 

@@ -1,5 +1,28 @@
 #include "engine/SharedFieldsHandOver.h"
 
+namespace
+{
+    // Every started hand-over of the process. The lock lets an instance go on another thread
+    // while the message thread refreshes the others.
+    struct StartedHandOvers
+    {
+        juce::CriticalSection lock;
+        juce::Array<SharedFieldsHandOver*> handOvers;
+    };
+
+    StartedHandOvers& startedHandOvers()
+    {
+        static StartedHandOvers started;
+        return started;
+    }
+
+    bool isMessageThread()
+    {
+        const auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+        return messageManager != nullptr && messageManager->currentThreadHasLockedMessageManager();
+    }
+}
+
 SharedFieldsHandOver::SharedFieldsHandOver (std::function<Fields()> captureFields,
                                             std::function<void (const Fields&)> applyFields)
     : capture (std::move (captureFields)),
@@ -9,20 +32,34 @@ SharedFieldsHandOver::SharedFieldsHandOver (std::function<Fields()> captureField
 
 SharedFieldsHandOver::~SharedFieldsHandOver()
 {
-    stopTimer();
+    {
+        auto& started = startedHandOvers();
+        const juce::ScopedLock hold (started.lock);
+        started.handOvers.removeFirstMatchingValue (this);
+    }
+
     cancelPendingUpdate();
 }
 
-void SharedFieldsHandOver::start (int refreshMilliseconds)
+void SharedFieldsHandOver::start()
 {
-    const auto fields = capture();
+    takeSnapshot();
 
-    {
-        const juce::SpinLock::ScopedLockType hold (lock);
-        snapshotFields = fields;
-    }
+    auto& started = startedHandOvers();
+    const juce::ScopedLock hold (started.lock);
+    started.handOvers.addIfNotAlreadyThere (this);
+}
 
-    startTimer (refreshMilliseconds);
+void SharedFieldsHandOver::fieldsChanged()
+{
+    if (! isMessageThread())
+        return;
+
+    auto& started = startedHandOvers();
+    const juce::ScopedLock hold (started.lock);
+
+    for (auto* handOver : started.handOvers)
+        handOver->takeSnapshot();
 }
 
 SharedFieldsHandOver::Fields SharedFieldsHandOver::refresh()
@@ -31,11 +68,33 @@ SharedFieldsHandOver::Fields SharedFieldsHandOver::refresh()
     // to the fields it replaces.
     handleUpdateNowIfNeeded();
 
-    auto fields = capture();
-
-    const juce::SpinLock::ScopedLockType hold (lock);
-    snapshotFields = fields;
+    const auto fields = capture();
+    keepAsSnapshot (fields);
     return fields;
+}
+
+void SharedFieldsHandOver::takeSnapshot()
+{
+    // The writes of a restore being applied are announced one by one; the snapshot waits for
+    // the whole restore.
+    if (applying)
+        return;
+
+    {
+        const juce::SpinLock::ScopedLockType hold (lock);
+        if (pending.has_value())
+            return;
+    }
+
+    keepAsSnapshot (capture());
+}
+
+void SharedFieldsHandOver::keepAsSnapshot (const Fields& fields)
+{
+    // A restore handed over meanwhile stays what saves see until the message thread applies it.
+    const juce::SpinLock::ScopedLockType hold (lock);
+    if (! pending.has_value())
+        snapshotFields = fields;
 }
 
 SharedFieldsHandOver::Fields SharedFieldsHandOver::snapshot() const
@@ -52,7 +111,7 @@ void SharedFieldsHandOver::applyNow (const Fields& fields)
     }
 
     cancelPendingUpdate();
-    apply (fields);
+    applyWhole (fields);
     refresh();
 }
 
@@ -78,7 +137,13 @@ void SharedFieldsHandOver::handleAsyncUpdate()
 
     if (fields.has_value())
     {
-        apply (*fields);
+        applyWhole (*fields);
         refresh();
     }
+}
+
+void SharedFieldsHandOver::applyWhole (const Fields& fields)
+{
+    const juce::ScopedValueSetter<bool> whileApplying (applying, true);
+    apply (fields);
 }

@@ -1,5 +1,6 @@
 #include "presets/PresetFileStore.h"
 
+#include "engine/SharedFieldsHandOver.h"
 #include "parameters/ParameterLayout.h"
 #include "platform/DocumentsFolder.h"
 #include "presets/NativePresetFileChooser.h"
@@ -203,6 +204,7 @@ void PresetFileStore::loadPreviousPreset()
     const auto last = presetFiles.size() - 1;
     currentIndex = (currentIndex - 1 < 0) ? last : juce::jmin (currentIndex - 1, last);
     currentFile = juce::File (presetFiles[currentIndex]);
+    SharedFieldsHandOver::fieldsChanged();
     loadCurrentPreset();
 }
 
@@ -213,6 +215,7 @@ void PresetFileStore::loadNextPreset()
 
     currentIndex = (currentIndex + 1 >= presetFiles.size() || currentIndex < 0) ? 0 : currentIndex + 1;
     currentFile = juce::File (presetFiles[currentIndex]);
+    SharedFieldsHandOver::fieldsChanged();
     reportPresetName (nameOf (currentFile));
     loadCurrentPreset();
 }
@@ -225,6 +228,7 @@ void PresetFileStore::loadFirstPreset()
         return;
 
     currentFile = juce::File (presetFiles[0]);
+    SharedFieldsHandOver::fieldsChanged();
 
     PresetValues values;
     if (readPreset (currentFile, values))
@@ -268,6 +272,7 @@ void PresetFileStore::setTargetFolder (const juce::String& folderName)
         return;
 
     *targetFolder = folderName;
+    SharedFieldsHandOver::fieldsChanged();
     currentFolder = rootFolder.getChildFile (folderName);
     presetFiles.clear();
     scanCurrentFolder();
@@ -350,6 +355,7 @@ void PresetFileStore::selectFavourite (int slot)
 
     if (favouriteIndex != nullptr)
         *favouriteIndex = slot - 1;
+    SharedFieldsHandOver::fieldsChanged();
 }
 
 void PresetFileStore::notifyFavouriteSlot()
@@ -364,6 +370,7 @@ void PresetFileStore::notifyFavouriteSlot()
     // Also while no editor listens: the next one lights what is current then.
     if (favouriteIndex != nullptr)
         *favouriteIndex = slot < favouriteCount ? slot : noFavouriteIndex;
+    SharedFieldsHandOver::fieldsChanged();
 
     if (onFavouriteSlotChanged.function)
         onFavouriteSlotChanged.function (slot);
@@ -422,6 +429,7 @@ void PresetFileStore::finishOpen (const juce::File& chosen)
 
     // The next dialog starts here, also when this file turns out to be no preset.
     *openSaveDir = chosen.getParentDirectory().getFullPathName();
+    SharedFieldsHandOver::fieldsChanged();
 
     PresetValues values;
     if (! readPreset (chosen, values))
@@ -470,6 +478,7 @@ void PresetFileStore::finishSave (const juce::File& answer)
     }
 
     *openSaveDir = chosen.getParentDirectory().getFullPathName();
+    SharedFieldsHandOver::fieldsChanged();
     makeChosenFileCurrent (chosen);
 }
 
@@ -492,6 +501,8 @@ void PresetFileStore::makeChosenFileCurrent (const juce::File& chosen)
     {
         extraFiles = PresetFileIO::listPresetFiles (currentFile.getParentDirectory());
     }
+
+    SharedFieldsHandOver::fieldsChanged();
 
     if (onDialogFolderChosen.function)
         onDialogFolderChosen.function (folderName);
@@ -527,6 +538,7 @@ void PresetFileStore::restoreSavedPreset (const juce::String& path)
     // No file, and so none of the files beside one: the arrows step through the browsed
     // folder from its start.
     currentFile = juce::File();
+    SharedFieldsHandOver::fieldsChanged();
     extraFiles.clear();
     rebuildFileList();
 }
@@ -534,6 +546,7 @@ void PresetFileStore::restoreSavedPreset (const juce::String& path)
 void PresetFileStore::restoreCurrentFile (const juce::File& file)
 {
     currentFile = file;
+    SharedFieldsHandOver::fieldsChanged();
 
     // The arrows step through the browsed folder also when the file is gone or could never be
     // written (a full disk at the first start, a folder in its place).
@@ -562,6 +575,7 @@ void PresetFileStore::restoreCurrentFile (const juce::File& file)
 
         if (parent != rootFolder)
             *targetFolder = parent.getFileName();
+        SharedFieldsHandOver::fieldsChanged();
     }
 
     rebuildFileList();
@@ -610,7 +624,10 @@ juce::File PresetFileStore::getTargetFolderFile()
     // The folder name may come from the host's saved state; it only ever names a folder
     // directly inside the root.
     if (! isDirectChildName (*targetFolder))
+    {
         *targetFolder = defaultTargetFolder;
+        SharedFieldsHandOver::fieldsChanged();
+    }
 
     return rootFolder.getChildFile (*targetFolder);
 }
@@ -623,6 +640,7 @@ juce::File PresetFileStore::getOpenSaveFolder()
 
     const auto fallback = rootFolder.getChildFile (defaultTargetFolder);
     *openSaveDir = fallback.getFullPathName();
+    SharedFieldsHandOver::fieldsChanged();
     return fallback;
 }
 

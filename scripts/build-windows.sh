@@ -12,7 +12,8 @@
 #
 # The MinGW libraries are kept between runs in $QUELLARY_MINGW_CACHE (default
 # ~/.cache/quellary-mingw), in a folder named after the source packages' versions, the compiler
-# and this recipe; an empty cache only costs the time to build them again.
+# and this recipe; an empty cache only costs the time to build them again. QUELLARY_JOBS limits the
+# parallel jobs (all cores by default).
 set -euo pipefail
 
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -20,10 +21,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 windows_dir="$repository/build-windows"
 toolchain="$repository/cmake/MinGW64Toolchain.cmake"
 cache_root="${QUELLARY_MINGW_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quellary-mingw}"
-jobs="$(nproc)"
+jobs="${QUELLARY_JOBS:-$(nproc)}"
 
 # Source packages built as static MinGW libraries. zlib comes built (libz-mingw-w64-dev).
-source_packages=(soundtouch flac libogg libvorbis libpng1.6 libjpeg-turbo onetbb)
+source_packages=(soundtouch flac libogg libvorbis libpng1.6 libjpeg-turbo)
 
 install_packages() {
     bash "$repository/scripts/install-dependencies.sh"
@@ -121,11 +122,6 @@ build_libraries() {
     # JUCE includes jpeglib with JPEG_INTERNALS, which reads the library's internal header.
     cp "$(src libjpeg-turbo)"/jpegint.h "$prefix/include/"
     echo "    soundtouch";    cmake_install "$(src soundtouch)" "$prefix" -DSOUNDSTRETCH=OFF -DOPENMP=OFF
-    # oneTBB marks its functions for export from a DLL even in a static build; in the plug-ins they
-    # would be exported beside the entry points.
-    sed -i 's/#define _EXPORT __declspec(dllexport)/#define _EXPORT/' "$(src onetbb)"/include/oneapi/tbb/detail/_export.h
-    echo "    onetbb";        cmake_install "$(src onetbb)" "$prefix" -DTBB_TEST=OFF -DTBB_EXAMPLES=OFF \
-                                  -DTBB_STRICT=OFF -DTBBMALLOC_BUILD=OFF -DTBB_ENABLE_IPO=OFF
 }
 
 # The static MinGW libraries, from the cache when the same ones were built before.

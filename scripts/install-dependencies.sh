@@ -16,7 +16,7 @@ packages=(
     # Compilers and build tools
     build-essential cmake ninja-build pkg-config ccache git
     # JUCE 7 (Debian's module sources with its VST3 SDK), the pitch shifter, the free VST2 interface
-    juce-modules-source libsoundtouch-dev libtbb-dev fst-dev
+    juce-modules-source libsoundtouch-dev fst-dev
     # The libraries Debian's JUCE expects
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev libfreetype-dev
     libfontconfig1-dev libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxcursor-dev

@@ -28,8 +28,8 @@ cmake -S "$repository" -B "$sanitized_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWith
     -DQUELLARY_SANITIZER="$sanitizer" -DQUELLARY_BUILD_BENCHMARKS=OFF "${launcher[@]}" "${tools[@]}"
 cmake --build "$sanitized_build" -j"$jobs" --target quellary_engine_unit_tests quellary_presets_unit_tests
 
-# Any report fails the test that caused it, but for what scripts/sanitizers/ lists of JUCE's and
-# TBB's own.
+# Any report fails the test that caused it, but for what scripts/sanitizers/ lists of the
+# libraries' own (JUCE's, SoundTouch's, the system's).
 suppressions="$repository/scripts/sanitizers"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$suppressions/lsan-suppressions.txt"

@@ -1,6 +1,7 @@
 #include "editor/main_panel/MainChorusComponent.h"
 
 #include "editor/widgets/OneGestureWrite.h"
+#include "engine/SharedFieldsHandOver.h"
 #include "parameters/PersonParameters.h"
 
 namespace
@@ -171,6 +172,7 @@ void MainChorusComponent::selectPerson (int personIndex)
         personIndex = 0;
 
     *focusId = personIndex;
+    SharedFieldsHandOver::fieldsChanged();
 
     if (personIndex != shownPanel)
     {
@@ -218,6 +220,7 @@ void MainChorusComponent::midiModeChanged()
     }
 
     writeAsOneGesture (restored);
+    SharedFieldsHandOver::fieldsChanged();
 }
 
 void MainChorusComponent::updatePersonPositions()

@@ -1,6 +1,7 @@
 #include "editor/preset_strip/QuickPresetPanelComponent.h"
 
 #include "editor/theme/ThemeManager.h"
+#include "engine/SharedFieldsHandOver.h"
 #include "presets/PresetFileStore.h"
 
 namespace
@@ -38,6 +39,7 @@ QuickPresetPanelComponent::QuickPresetPanelComponent (PresetFileStore* presetSto
     if (*activationIndex < 0)
     {
         *activationIndex = -1;
+        SharedFieldsHandOver::fieldsChanged();
         selectSlot (-1);
     }
     else
@@ -67,6 +69,7 @@ void QuickPresetPanelComponent::highlightSlot (int k)
         if (slot->getIndex() == k)
         {
             *activationIndex = k;
+            SharedFieldsHandOver::fieldsChanged();
             slot->setLit (true);
         }
         else
@@ -91,6 +94,7 @@ void QuickPresetPanelComponent::selectSlot (int k)
                 indexBeforeHold = *activationIndex;
 
             *activationIndex = k;
+            SharedFieldsHandOver::fieldsChanged();
             slot->setLit (true);
         }
         else
@@ -105,6 +109,7 @@ void QuickPresetPanelComponent::selectSlot (int k)
 void QuickPresetPanelComponent::clearSelection()
 {
     *activationIndex = -1;
+    SharedFieldsHandOver::fieldsChanged();
     selectSlot (-1);
 }
 
@@ -114,6 +119,7 @@ void QuickPresetPanelComponent::favouriteSlotChanged (int k)
     // for a reopened editor or a restored project.
     if (k < 0 || k >= slotCount)
         *activationIndex = -1;
+    SharedFieldsHandOver::fieldsChanged();
 
     highlightSlot (k);
 }
@@ -127,6 +133,7 @@ void QuickPresetPanelComponent::slotStored (int k, bool written)
         return;
 
     *activationIndex = before;
+    SharedFieldsHandOver::fieldsChanged();
     highlightSlot (before);
 }
 

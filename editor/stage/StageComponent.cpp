@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/SharedFieldsHandOver.h"
 #include "parameters/PersonParameters.h"
 
 namespace
@@ -126,6 +127,7 @@ void StageComponent::setFocus (int index)
         index = 0;
 
     *focusId = index;
+    SharedFieldsHandOver::fieldsChanged();
     placeFocusFrame (*persons[(size_t) index]);
 }
 

@@ -1,5 +1,6 @@
 #include "editor/window/SaldenoSizeChanger.h"
 
+#include "engine/SharedFieldsHandOver.h"
 #include "editor/main_panel/MainChorusComponent.h"
 
 namespace
@@ -48,6 +49,7 @@ void SaldenoSizeChanger::mouseUp (const juce::MouseEvent&)
     // One up, and past the largest back to the smallest (written so that no stored value
     // can overflow).
     *sizeState = *sizeState >= 2 ? 0 : *sizeState + 1;
+    SharedFieldsHandOver::fieldsChanged();
 
     if (auto* editor = getParentComponent())
     {

@@ -127,7 +127,7 @@ void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::
 
 #pragma GCC diagnostic pop
 
-// C allocations (JUCE's audio buffers, SoundTouch, TBB), through glibc's own entry points. The
+// C allocations (JUCE's audio buffers, SoundTouch), through glibc's own entry points. The
 // sanitizers replace these themselves, so there only the C++ ones are counted.
 #if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__) && defined (__GLIBC__)
 extern "C"

@@ -648,10 +648,8 @@ TEST_F (State, BlocksThatAreNoWholeStateChangeNothing)
 
     const auto nested = [] (int depth)
     {
-        juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-        for (int i = 0; i < depth; ++i)
-            text << "<a>";
-        return text;
+        // Built in one go: appending three bytes at a time copies the whole text each time.
+        return juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + juce::String::repeatedString ("<a>", depth);
     };
 
     struct BlockCase
@@ -960,31 +958,31 @@ TEST_F (State, ARestoreFromAnotherThreadHandsTheSharedFieldsToTheMessageThread)
     expectSameState (saveState (processor), block);
 }
 
-TEST_F (State, ASaveFromAnotherThreadSeesTheEditorsChangesOnceTheMessageThreadHasRun)
+TEST_F (State, ASaveFromAnotherThreadSeesAFieldAsSoonAsItsWriterAnnouncesIt)
 {
-    Processor processor;
+    // Two instances: the announcement keeps every one's snapshot fresh.
+    Processor processor, other;
     *processor.getFocusId() = 5;
     *processor.getTargetFolder() = "Long";
+    *other.getSizeState() = 2;
+    SharedFieldsHandOver::fieldsChanged();
 
-    const auto focusSavedElsewhere = [&processor]
+    // No message is delivered in between.
+    const auto savedElsewhere = [] (Processor& p)
     {
         juce::MemoryBlock saved;
-        std::thread ([&] { processor.getStateInformation (saved); }).join();
-        const auto xml = unwrap (saved);
-        return xml != nullptr && xml->getIntAttribute ("Focus_Id") == 5 && xml->getStringAttribute ("Target_Folder") == "Long";
+        std::thread ([&] { p.getStateInformation (saved); }).join();
+        return unwrap (saved);
     };
 
-    // The message thread refreshes what other threads save from on its timer.
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
-    bool seen = false;
-    while (! seen && juce::Time::getMillisecondCounter() < deadline)
-    {
-        MessagePump::deliverPending();
-        juce::Thread::sleep (10);
-        seen = focusSavedElsewhere();
-    }
+    const auto xml = savedElsewhere (processor);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getIntAttribute ("Focus_Id"), 5);
+    EXPECT_EQ (xml->getStringAttribute ("Target_Folder"), "Long");
 
-    EXPECT_TRUE (seen);
+    const auto otherXml = savedElsewhere (other);
+    ASSERT_NE (otherXml, nullptr);
+    EXPECT_EQ (otherXml->getIntAttribute ("Size_State"), 2);
 }
 
 TEST_F (State, ASaveOnTheMessageThreadTakesAPendingRestoreFirst)

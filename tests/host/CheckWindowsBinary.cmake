@@ -1,5 +1,5 @@
 # Checks a built Windows plug-in binary as a host machine will meet it: it imports nothing but
-# Windows system DLLs (no MinGW runtime, codec or TBB DLL to ship beside it), exports only the
+# Windows system DLLs (no MinGW runtime or codec DLL to ship beside it), exports only the
 # plug-in's entry points (none of the static libraries linked into it) and carries no symbol table.
 #
 #   cmake -DOBJDUMP=<objdump> -DBINARY=<dll> "-DEXPORTS=<name;...>" -P CheckWindowsBinary.cmake

@@ -199,9 +199,7 @@ TEST (SwapBuffersTap, RefusesAModuleThatDoesNotImportSwapBuffers)
     EXPECT_NE (error.find ("does not import SwapBuffers"), std::string::npos) << error;
 }
 
-// First, while no audio has run: once the plug-in has processed audio its binary stays mapped
-// after FreeLibrary (something in it pins the module), which would hide whether the editor left
-// anything behind.
+// While no audio has run: whatever the editor leaves behind alone would keep the binary mapped.
 TEST_P (WindowsEditor, AnEditorOpenedDrawnAndClosedLetsThePluginUnload)
 {
     const auto& format = GetParam();
@@ -287,7 +285,13 @@ TEST_P (WindowsEditor, OpensSizesDrawsReopensAndClosesWhileAudioRuns)
     }
 
     frames.writeContactSheet();
+
+    // After audio and the editor, the threads the plug-in started are gone and nothing pins the
+    // binary: a host can unload it.
     SwapBuffersTap::uninstall();
+    ASSERT_NE (GetModuleHandleW (binary.c_str()), nullptr) << "the path names the loaded binary";
+    plugin.reset();
+    EXPECT_EQ (GetModuleHandleW (binary.c_str()), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, WindowsEditor,
