@@ -10,15 +10,16 @@
 #include "engine/BackgroundWorker.h"
 
 // A zero-latency convolution of up to two channels (input channel c with response channel c) whose
-// cost per block does not grow with the response's length. The block computes only a short head,
-// uniformly partitioned at about the block length. The rest of the response is split into up to
-// three tail stages, each of partitions up to eight times longer than the last, that threads of
-// their own compute ahead of time: a stage of partition size P starts 2P samples into the response, so
-// its result is due P samples after its input is complete, and the stages before it (the head
-// first) cover those samples. The audio thread hands input over through a ring and takes results
-// from per-stage slots, without waiting, locks or allocation; a result that is not ready when due
-// is left out and counted (only a starved machine gets there), unless the caller asks to wait,
-// as an offline render may.
+// cost per block follows the block's length, not the largest block the host announced, and does
+// not grow with the response's length. The block computes only a short head, uniformly partitioned
+// in partitions sized for small blocks (a longer block is processed a partition at a time). The
+// rest of the response is split into up to three tail stages, each of partitions up to eight times
+// longer than the last, that threads of their own compute ahead of time: a stage of partition size
+// P starts 2P samples into the response, so its result is due P samples after its input is
+// complete, and the stages before it (the head first) cover those samples. The audio thread hands
+// input over through a ring and takes results from per-stage slots, without waiting, locks or
+// allocation; a result that is not ready when due is left out and counted (only a starved machine
+// gets there), unless the caller asks to wait, as an offline render may.
 //
 // The tail threads are shared by every instance in the process: one per stage, so that a short
 // stage's result never waits behind a longer stage's larger transforms, each asleep on a
@@ -28,20 +29,35 @@ class PartitionedConvolution
 {
 public:
     static constexpr int maximumChannels = 2;
-    // Partitions of the head: its first partition is the block's own, and its length is twice the
-    // first tail stage's partition size.
-    static constexpr int headPartitions = 32;
-    // The first tail stage's partitions are this many head partitions long; each further stage's
-    // stageRatio times the last's, or largestTailPartition if that is less. A stage's own buffers
-    // (its transforms, input ring and result slots) grow with its partitions; the stored spectra
-    // and the work per sample hardly change.
-    static constexpr int firstStageRatio = headPartitions / 2;
-    static constexpr int stageRatio = 8;
-    static constexpr int largestTailPartition = 32768;
     static constexpr int maximumTailStages = 3;
 
-    // The response transformed into partitions for a given head partition size; immutable, so
-    // instances playing the same response at the same rate and block size may share it.
+    // Where a stage begins in the response, how long its partitions are and how many it has (0:
+    // the response ends before it).
+    struct Stage
+    {
+        int partitionSize = 0;
+        int offset = 0;
+        int numPartitions = 0;
+
+        int end() const { return offset + numPartitions * partitionSize; }
+    };
+
+    // The head first, then the tail stages.
+    using Layout = std::array<Stage, maximumTailStages + 1>;
+
+    // The partitioning of a response of length samples played in blocks of up to largestBlock
+    // samples, as announced by the host. The head's partitions are sized for small blocks. A tail
+    // stage's result is due P samples (its partition size) after its input is complete, and a
+    // block computes its input and its output together: the first tail stage's partitions are at
+    // least twice the largest block, or its thread would have less than a block's time, or none.
+    // Announced sizes beyond largestAnnouncedBlock are laid out as that: blocks that long are an
+    // offline render's, which waits for what is late.
+    static Layout layoutFor (int largestBlock, int length);
+
+    static constexpr int largestAnnouncedBlock = 65536;
+
+    // The response transformed into partitions for a given largest block; immutable, so instances
+    // playing the same response at the same rate and block size may share it.
     class Response
     {
     public:
@@ -50,26 +66,21 @@ public:
         Response (const juce::AudioBuffer<float>& samples, int blockSize);
 
         int getNumChannels() const { return numChannels; }
-        int getHeadPartitionSize() const { return stages[0].partitionSize; }
+        const Layout& getLayout() const { return layout; }
 
     private:
         friend class PartitionedConvolution;
 
-        struct Stage
+        int bins (int stage) const { return layout[(size_t) stage].partitionSize + 1; }
+        // Per stage and channel, numPartitions spectra of partitionSize + 1 complex bins, interleaved.
+        const float* spectrum (int stage, int channel, int partition) const
         {
-            int partitionSize = 0;
-            int offset = 0;         // where in the response the stage starts
-            int numPartitions = 0;  // 0: the response ends before this stage
-            // Per channel, numPartitions spectra of partitionSize + 1 complex bins, interleaved.
-            std::array<std::vector<float>, maximumChannels> spectra;
-
-            int bins() const { return partitionSize + 1; }
-            const float* spectrum (int channel, int partition) const { return spectra[(size_t) channel].data() + (size_t) partition * 2 * (size_t) bins(); }
-        };
+            return spectra[(size_t) stage][(size_t) channel].data() + (size_t) partition * 2 * (size_t) bins (stage);
+        }
 
         int numChannels = 0;
-        int length = 0;
-        std::array<Stage, maximumTailStages + 1> stages; // the head first
+        Layout layout;
+        std::array<std::array<std::vector<float>, maximumChannels>, maximumTailStages + 1> spectra;
     };
 
     // Off the audio thread: builds the state that plays the response and registers the tail
@@ -109,12 +120,13 @@ private:
     // the job its thread runs.
     struct TailStage : BackgroundWorker::Job
     {
-        TailStage (PartitionedConvolution& owner, const Response::Stage& layout, TailThread& worker);
+        TailStage (PartitionedConvolution& owner, int stageNumber, TailThread& worker);
         void run() override;
-        void computeSegment (juce::int64 segment);
+        void computeSegment (juce::int64 segment, const juce::dsp::FFT& fft, float* work, float* accumulator) noexcept;
 
         PartitionedConvolution& owner;
-        const Response::Stage& layout;
+        const Stage& layout;
+        const int stageNumber;
         TailThread& worker;
         const int order;
         std::array<std::vector<float>, maximumChannels> delayLine;  // input spectra, numPartitions each
@@ -125,6 +137,7 @@ private:
         // Segments whose result is in its slot, written by the tail thread, read by the audio thread.
         std::atomic<juce::int64> segmentsReady { 0 };
         juce::int64 lastLateSegment = -1;                           // audio thread
+
     };
 
     // Enough that a slot is written again only after the audio thread has read it.
@@ -141,7 +154,7 @@ private:
     // Head, audio thread only.
     juce::dsp::FFT headFft;
     std::array<std::vector<float>, maximumChannels> headInput;      // the current partition, 2 x headSize with zeros
-    std::array<std::vector<float>, maximumChannels> headDelayLine;  // input spectra, headPartitions each
+    std::array<std::vector<float>, maximumChannels> headDelayLine;  // input spectra, one per head partition
     std::array<std::vector<float>, maximumChannels> headOverlap;    // headSize
     std::array<std::vector<float>, maximumChannels> headPast;       // the older partitions' sum, 2 x bins
     std::vector<float> headWork;                                    // 4 x headSize
