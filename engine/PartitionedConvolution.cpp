@@ -128,41 +128,71 @@ PartitionedConvolution::Response::Response (const juce::AudioBuffer<float>& samp
     }
 }
 
-// One thread per tail stage for the whole process, above other background work: its results
-// are due within a few blocks.
-PartitionedConvolution::TailThread::TailThread (int stageNumber)
-    : BackgroundWorker ("Reverb tail " + juce::String (stageNumber), juce::Thread::Priority::high)
+// A tail stage's thread with what only that thread touches: its transforms and scratch space,
+// shared by every convolution it serves rather than kept by each. Above other background work:
+// its results are due within a few blocks.
+struct PartitionedConvolution::TailThreads::Thread : BackgroundWorker
 {
-}
+    Thread (int stageNumber, bool start)
+        : BackgroundWorker ("Reverb tail " + juce::String (stageNumber), juce::Thread::Priority::high, start)
+    {
+    }
 
-const juce::dsp::FFT& PartitionedConvolution::TailThread::transform (int order)
-{
-    auto& fft = transforms[(size_t) order];
-    if (fft == nullptr)
-        fft = std::make_unique<juce::dsp::FFT> (order);
-    return *fft;
-}
+    // The real transform of 2^order samples, made on first use.
+    const juce::dsp::FFT& transform (int order)
+    {
+        auto& fft = transforms[(size_t) order];
+        if (fft == nullptr)
+            fft = std::make_unique<juce::dsp::FFT> (order);
+        return *fft;
+    }
 
-template <int stageNumber>
-struct PartitionedConvolution::TailWorker : TailThread
-{
-    TailWorker() : TailThread (stageNumber) {}
+    std::array<std::unique_ptr<juce::dsp::FFT>, 32> transforms;
+    std::vector<float> work, accumulator;
 };
 
-template <int stageNumber>
-PartitionedConvolution::TailThread& PartitionedConvolution::holdTailWorker()
+PartitionedConvolution::TailThreads::TailThreads (bool startThreadsToUse) : startThreads (startThreadsToUse)
 {
-    auto holder = std::make_shared<juce::SharedResourcePointer<TailWorker<stageNumber>>>();
-    auto& worker = holder->get();
-    tailWorkers.push_back (std::move (holder));
-    return worker;
 }
 
-PartitionedConvolution::PartitionedConvolution (std::shared_ptr<const Response> responseToPlay)
+PartitionedConvolution::TailThreads::~TailThreads() = default;
+
+std::shared_ptr<PartitionedConvolution::TailThreads> PartitionedConvolution::TailThreads::shared()
+{
+    static std::mutex sharedLock;
+    static std::weak_ptr<TailThreads> held;
+
+    const std::lock_guard<std::mutex> guard (sharedLock);
+    auto threads = held.lock();
+    if (threads == nullptr)
+    {
+        threads = std::make_shared<TailThreads>();
+        held = threads;
+    }
+    return threads;
+}
+
+PartitionedConvolution::TailThreads::Thread& PartitionedConvolution::TailThreads::threadFor (int stage)
+{
+    jassert (stage >= 1 && stage <= maximumTailStages);
+    const std::lock_guard<std::mutex> guard (lock);
+    auto& thread = threads[(size_t) (stage - 1)];
+    if (thread == nullptr)
+        thread = std::make_unique<Thread> (stage, startThreads);
+    return *thread;
+}
+
+BackgroundWorker& PartitionedConvolution::TailThreads::forStage (int stage)
+{
+    return threadFor (stage);
+}
+
+PartitionedConvolution::PartitionedConvolution (std::shared_ptr<const Response> responseToPlay, std::shared_ptr<TailThreads> threads)
     : response (std::move (responseToPlay)),
       numChannels (response->getNumChannels()),
       headSize (response->getLayout()[0].partitionSize),
-      headFft (orderOf (2 * headSize))
+      headFft (orderOf (2 * headSize)),
+      tailThreads (std::move (threads))
 {
     const auto& layout = response->getLayout();
     const auto& head = layout[0];
@@ -192,32 +222,31 @@ PartitionedConvolution::PartitionedConvolution (std::shared_ptr<const Response> 
     const auto ringSize = 4 * longestPartition;
     ringMask = ringSize - 1;
     for (int channel = 0; channel < numChannels; ++channel)
-        inputRing[(size_t) channel].assign ((size_t) ringSize, 0.0f);
-
-    for (int s = 1; s < (int) layout.size(); ++s)
     {
-        if (layout[(size_t) s].numPartitions == 0)
-            continue;
-
-        auto& worker = s == 1 ? holdTailWorker<1>() : s == 2 ? holdTailWorker<2>() : holdTailWorker<3>();
-        tailStages.push_back (std::make_unique<TailStage> (*this, s, worker));
+        inputRing[(size_t) channel].reset (new std::atomic<float>[(size_t) ringSize]);
+        for (int i = 0; i < ringSize; ++i)
+            inputRing[(size_t) channel][(size_t) i].store (0.0f, std::memory_order_relaxed);
     }
 
+    for (int s = 1; s < (int) layout.size(); ++s)
+        if (layout[(size_t) s].numPartitions > 0)
+            tailStages.push_back (std::make_unique<TailStage> (*this, s, tailThreads->threadFor (s)));
+
     for (auto& stage : tailStages)
-        stage->worker.add (*stage);
+        stage->thread.add (*stage);
 }
 
 PartitionedConvolution::~PartitionedConvolution()
 {
     for (auto& stage : tailStages)
-        stage->worker.remove (*stage);
+        stage->thread.remove (*stage);
 }
 
-PartitionedConvolution::TailStage::TailStage (PartitionedConvolution& ownerToUse, int stageNumberToUse, TailThread& workerToUse)
+PartitionedConvolution::TailStage::TailStage (PartitionedConvolution& ownerToUse, int stageNumberToUse, TailThreads::Thread& threadToUse)
     : owner (ownerToUse),
       layout (owner.response->getLayout()[(size_t) stageNumberToUse]),
       stageNumber (stageNumberToUse),
-      worker (workerToUse),
+      thread (threadToUse),
       order (orderOf (2 * layout.partitionSize))
 {
     for (int channel = 0; channel < owner.numChannels; ++channel)
@@ -241,7 +270,7 @@ void PartitionedConvolution::TailStage::run()
             if (complete > later.segmentsPosted)
             {
                 later.segmentsPosted = complete;
-                later.worker.post (later);
+                later.thread.post (later);
             }
         }
     }
@@ -249,17 +278,30 @@ void PartitionedConvolution::TailStage::run()
     // Only the stage's thread runs this: its transform and scratch space are shared by every
     // convolution it serves.
     const auto size = layout.partitionSize;
-    const auto& fft = worker.transform (order);
-    worker.work.resize ((size_t) (4 * size));
-    worker.accumulator.resize ((size_t) (2 * (size + 1)));
+    const auto& fft = thread.transform (order);
+    thread.work.resize ((size_t) (4 * size));
+    thread.accumulator.resize ((size_t) (2 * (size + 1)));
 
     const auto available = owner.samplesPublished.load (std::memory_order_acquire);
     while ((segmentsDone + 1) * size <= available)
     {
-        computeSegment (segmentsDone, fft, worker.work.data(), worker.accumulator.data());
+        computeSegment (segmentsDone, fft, thread.work.data(), thread.accumulator.data());
         ++segmentsDone;
         segmentsReady.store (segmentsDone, std::memory_order_release);
     }
+}
+
+void PartitionedConvolution::readInput (int channel, juce::int64 start, int numSamples, float* destination) const noexcept
+{
+    const auto* ring = inputRing[(size_t) channel].get();
+    for (int i = 0; i < numSamples; ++i)
+        destination[i] = ring[(size_t) ((start + i) & ringMask)].load (std::memory_order_acquire);
+
+    // A sample read here that the audio thread wrote over was claimed before it was written, so
+    // the claim shows now: only a thread starved for a whole ring's length finds its input
+    // written over, and takes it as silence.
+    if (samplesClaimed.load (std::memory_order_relaxed) > start + ringMask + 1)
+        std::fill (destination, destination + numSamples, 0.0f);
 }
 
 void PartitionedConvolution::TailStage::computeSegment (juce::int64 segment, const juce::dsp::FFT& fft, float* work,
@@ -267,21 +309,12 @@ void PartitionedConvolution::TailStage::computeSegment (juce::int64 segment, con
 {
     const auto size = layout.partitionSize;
     const auto bins = size + 1;
-    const auto start = segment * size;
     const auto slot = (size_t) (segment % layout.numPartitions);
-    const auto ringSize = owner.ringMask + 1;
 
     for (int channel = 0; channel < owner.numChannels; ++channel)
     {
-        const auto& ring = owner.inputRing[(size_t) channel];
         std::fill (work, work + 4 * size, 0.0f);
-        for (int i = 0; i < size; ++i)
-            work[i] = ring[(size_t) ((start + i) & owner.ringMask)];
-
-        // Only a thread starved for a whole ring's length finds its input overwritten: that
-        // segment is taken as silence.
-        if (owner.samplesPublished.load (std::memory_order_acquire) + owner.headSize > start + ringSize)
-            std::fill (work, work + size, 0.0f);
+        owner.readInput (channel, segment * size, size, work);
 
         forward (fft, work);
         auto* line = delayLine[(size_t) channel].data();
@@ -336,11 +369,14 @@ void PartitionedConvolution::writeInput (float* const* channels, int numChannels
     if (tailStages.empty())
         return;
 
+    // Release stores cost a plain store on common processors, and tell a reader that finds one
+    // of these samples that they were claimed.
+    samplesClaimed.store (samplesIn, std::memory_order_relaxed);
     for (int channel = 0; channel < numChannelsToUse; ++channel)
     {
-        auto& ring = inputRing[(size_t) channel];
+        auto* ring = inputRing[(size_t) channel].get();
         for (int i = 0; i < numSamples; ++i)
-            ring[(size_t) ((before + i) & ringMask)] = channels[channel][i];
+            ring[(size_t) ((before + i) & ringMask)].store (channels[channel][i], std::memory_order_release);
     }
 
     samplesPublished.store (samplesIn, std::memory_order_release);
@@ -351,7 +387,7 @@ void PartitionedConvolution::writeInput (float* const* channels, int numChannels
     // rest of a small block on some machines), so a block wakes at most one.
     auto& first = *tailStages.front();
     if (samplesIn / first.layout.partitionSize != before / first.layout.partitionSize)
-        first.worker.post (first);
+        first.thread.post (first);
 }
 
 void PartitionedConvolution::processHead (float* const* channels, int numChannelsToUse, int numSamples) noexcept

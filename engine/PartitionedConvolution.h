@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/BackgroundWorker.h"
@@ -83,9 +84,36 @@ public:
         std::array<std::array<std::vector<float>, maximumChannels>, maximumTailStages + 1> spectra;
     };
 
+    // The threads that compute the tail stages, one per stage, made when a convolution first needs
+    // them. Every convolution shares the process's set (shared()) unless it is given one of its own.
+    class TailThreads
+    {
+    public:
+        // startThreads false: threads that never run, as when the system refuses to start one.
+        explicit TailThreads (bool startThreads = true);
+        ~TailThreads();
+
+        // Off the audio thread: the process's set, made when none is held.
+        static std::shared_ptr<TailThreads> shared();
+
+        // Off the audio thread: the thread of a tail stage (1 to maximumTailStages).
+        BackgroundWorker& forStage (int stage);
+
+    private:
+        friend class PartitionedConvolution;
+        struct Thread;
+
+        Thread& threadFor (int stage);
+
+        const bool startThreads;
+        std::mutex lock;
+        std::array<std::unique_ptr<Thread>, maximumTailStages> threads;
+    };
+
     // Off the audio thread: builds the state that plays the response and registers the tail
-    // stages with the process's tail threads.
-    explicit PartitionedConvolution (std::shared_ptr<const Response> response);
+    // stages with the tail threads.
+    explicit PartitionedConvolution (std::shared_ptr<const Response> response,
+                                     std::shared_ptr<TailThreads> tailThreads = TailThreads::shared());
 
     // Off the audio thread; waits for a tail computation of this convolution under way.
     ~PartitionedConvolution();
@@ -99,35 +127,18 @@ public:
     juce::int64 getLateSegments() const { return lateSegments.load (std::memory_order_relaxed); }
 
 private:
-    // A tail stage's thread with what only that thread touches: its transforms and scratch space,
-    // shared by every instance it serves rather than kept by each.
-    struct TailThread : BackgroundWorker
-    {
-        explicit TailThread (int stageNumber);
-        // The real transform of 2^order samples, made on first use.
-        const juce::dsp::FFT& transform (int order);
-
-        std::array<std::unique_ptr<juce::dsp::FFT>, 32> transforms;
-        std::vector<float> work, accumulator;
-    };
-
-    template <int stageNumber>
-    struct TailWorker;
-    template <int stageNumber>
-    TailThread& holdTailWorker();
-
     // A tail stage's state: its frequency-domain delay line, its results for the audio thread and
     // the job its thread runs.
     struct TailStage : BackgroundWorker::Job
     {
-        TailStage (PartitionedConvolution& owner, int stageNumber, TailThread& worker);
+        TailStage (PartitionedConvolution& owner, int stageNumber, TailThreads::Thread& thread);
         void run() override;
         void computeSegment (juce::int64 segment, const juce::dsp::FFT& fft, float* work, float* accumulator) noexcept;
 
         PartitionedConvolution& owner;
         const Stage& layout;
         const int stageNumber;
-        TailThread& worker;
+        TailThreads::Thread& thread;
         const int order;
         std::array<std::vector<float>, maximumChannels> delayLine;  // input spectra, numPartitions each
         std::array<std::vector<float>, maximumChannels> overlap;    // the second half of the last result
@@ -146,6 +157,8 @@ private:
     void processHead (float* const* channels, int numChannels, int numSamples) noexcept;
     void addTail (TailStage& stage, float* const* channels, int numChannels, int numSamples, bool waitForLateResults) noexcept;
     void writeInput (float* const* channels, int numChannels, int numSamples) noexcept;
+    // Tail thread: a segment of the input, or silence where the audio thread has written over it.
+    void readInput (int channel, juce::int64 start, int numSamples, float* destination) const noexcept;
 
     std::shared_ptr<const Response> response;
     const int numChannels;
@@ -161,16 +174,20 @@ private:
     int headPosition = 0;
     int headCurrent = 0;
 
-    // Input for the tail stages: a ring the audio thread writes and the tail threads read.
-    std::array<std::vector<float>, maximumChannels> inputRing;
+    // Input for the tail stages: a ring the audio thread writes and the tail threads read, sample
+    // by sample as atomics, since a starved tail thread may still read a stretch the audio thread
+    // writes again. The audio thread claims what it is about to write before it writes it and
+    // publishes it afterwards; a reader that finds the stretch it read claimed again takes it as
+    // silence.
+    std::array<std::unique_ptr<std::atomic<float>[]>, maximumChannels> inputRing;
     int ringMask = 0;
     juce::int64 samplesIn = 0;                                      // audio thread
+    std::atomic<juce::int64> samplesClaimed { 0 };
     std::atomic<juce::int64> samplesPublished { 0 };
 
     std::atomic<juce::int64> lateSegments { 0 };
+    std::shared_ptr<TailThreads> tailThreads;
     std::vector<std::unique_ptr<TailStage>> tailStages;
-    // Keep the process's tail threads this convolution uses.
-    std::vector<std::shared_ptr<void>> tailWorkers;
 
     JUCE_DECLARE_NON_COPYABLE (PartitionedConvolution)
 };

@@ -3,6 +3,9 @@
 #include "engine/PartitionedConvolution.h"
 #include "tests/support/Signals.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace
@@ -93,13 +96,47 @@ namespace
     }
 
     juce::AudioBuffer<float> rendered (const juce::AudioBuffer<float>& response, int largestBlock, const std::vector<int>& blockLengths,
-                                       const juce::AudioBuffer<float>& input)
+                                       const juce::AudioBuffer<float>& input,
+                                       std::shared_ptr<PartitionedConvolution::TailThreads> threads = PartitionedConvolution::TailThreads::shared())
     {
-        PartitionedConvolution convolution (std::make_shared<const PartitionedConvolution::Response> (response, largestBlock));
+        PartitionedConvolution convolution (std::make_shared<const PartitionedConvolution::Response> (response, largestBlock), std::move (threads));
         auto output = input;
         render (convolution, output, blockLengths);
         return output;
     }
+
+    // Keeps a worker's thread busy with a job of its own until released, as a machine that gives
+    // the thread no time would.
+    class Starvation : private BackgroundWorker::Job
+    {
+    public:
+        explicit Starvation (BackgroundWorker& workerToStarve) : worker (workerToStarve)
+        {
+            worker.add (*this);
+            worker.post (*this);
+            while (! started)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        ~Starvation() override
+        {
+            release();
+            worker.remove (*this);
+        }
+
+        void release() { released = true; }
+
+    private:
+        void run() override
+        {
+            started = true;
+            while (! released)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        BackgroundWorker& worker;
+        std::atomic<bool> started { false }, released { false };
+    };
 
     struct PartitionedConvolutionTest : ::testing::Test
     {
@@ -239,6 +276,32 @@ TEST_F (PartitionedConvolutionTest, AResponseReachingTheLongestStageIsCompleteTo
         SCOPED_TRACE (c.maximumBlock);
         EXPECT_LT (differenceDb (sparse, c.maximumBlock, c.blockLengths, longInput), -90.0);
     }
+}
+
+TEST (PartitionedConvolution, InRealTimeAStarvedTailIsLeftOutAndCountedAndComesBackWhenItsThreadRuns)
+{
+    // Both tail stages at a maximum of 64; its input ring holds 32768 samples.
+    const auto response = sparseResponse (responseLength, 97);
+    const auto input = signals::noise (2, 200000, 4);
+    const auto wanted = directConvolution (input, response);
+    constexpr int starvedFrom = 4096, starvedUntil = starvedFrom + 3 * 32768, realTimeUntil = starvedUntil + 32768;
+
+    auto threads = std::make_shared<PartitionedConvolution::TailThreads>();
+    PartitionedConvolution convolution (std::make_shared<const PartitionedConvolution::Response> (response, 64), threads);
+    auto output = input;
+
+    render (convolution, output, { 64 }, true, 0, starvedFrom);
+    {
+        // The audio thread writes its ring over while the tail threads wait to read it, and goes
+        // on writing while they catch up.
+        Starvation first (threads->forStage (1)), second (threads->forStage (2));
+        render (convolution, output, { 64 }, false, starvedFrom, starvedUntil);
+        EXPECT_GT (convolution.getLateSegments(), 0);
+    }
+    render (convolution, output, { 64 }, false, starvedUntil, realTimeUntil);
+    render (convolution, output, { 64 }, true, realTimeUntil);
+
+    EXPECT_LT (differenceDb (output, wanted, realTimeUntil + responseLength + 8192), -90.0);
 }
 
 TEST (PartitionedConvolution, LeavesChannelsBeyondTheResponsesAlone)
