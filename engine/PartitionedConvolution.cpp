@@ -1,6 +1,6 @@
 #include "engine/PartitionedConvolution.h"
 
-#include <thread>
+#include <chrono>
 
 namespace
 {
@@ -20,6 +20,15 @@ namespace
     constexpr int kFirstStageRatio = 16;
     constexpr int kStageRatio = 8;
     constexpr int kLargestTailPartition = 32768;
+
+    // An offline render waits this long at a time for a tail thread, and computes the segment in
+    // place once the thread has not delivered it for kComputeInPlaceAfter (at once if the thread
+    // does not run, or has not run since the render last computed in place). A thread that is
+    // computing the segment right then is waited for until kGiveUpAfter, after which the segment
+    // is left out: nothing hangs the host.
+    constexpr int kWaitStepMilliseconds = 20;
+    constexpr auto kComputeInPlaceAfter = std::chrono::milliseconds (200);
+    constexpr auto kGiveUpAfter = std::chrono::seconds (5);
 
     int orderOf (int powerOfTwo)
     {
@@ -257,8 +266,17 @@ PartitionedConvolution::TailStage::TailStage (PartitionedConvolution& ownerToUse
     }
 }
 
+PartitionedConvolution::TailStage::InPlace::InPlace (int order, int partitionSize)
+    : fft (order),
+      work ((size_t) (4 * partitionSize)),
+      accumulator ((size_t) (2 * (partitionSize + 1)))
+{
+}
+
 void PartitionedConvolution::TailStage::run()
 {
+    threadRuns.fetch_add (1);
+
     // The first stage hands the later stages their completed segments before it computes its own.
     if (this == owner.tailStages.front().get())
     {
@@ -278,17 +296,31 @@ void PartitionedConvolution::TailStage::run()
     // Only the stage's thread runs this: its transform and scratch space are shared by every
     // convolution it serves.
     const auto size = layout.partitionSize;
-    const auto& fft = thread.transform (order);
     thread.work.resize ((size_t) (4 * size));
     thread.accumulator.resize ((size_t) (2 * (size + 1)));
+    computeAvailable (thread.transform (order), thread.work, thread.accumulator);
+}
+
+bool PartitionedConvolution::TailStage::computeAvailable (const juce::dsp::FFT& fft, std::vector<float>& work,
+                                                          std::vector<float>& accumulator) noexcept
+{
+    if (computing.exchange (true, std::memory_order_acquire))
+        return false;
 
     const auto available = owner.samplesPublished.load (std::memory_order_acquire);
-    while ((segmentsDone + 1) * size <= available)
+    while ((segmentsDone + 1) * layout.partitionSize <= available)
     {
-        computeSegment (segmentsDone, fft, thread.work.data(), thread.accumulator.data());
+        computeSegment (segmentsDone, fft, work.data(), accumulator.data());
         ++segmentsDone;
-        segmentsReady.store (segmentsDone, std::memory_order_release);
+        segmentsReady.store (segmentsDone);
+        if (awaited.exchange (false))
+            progress.post();
     }
+
+    computing.store (false, std::memory_order_release);
+    if (awaited.exchange (false))
+        progress.post();
+    return true;
 }
 
 void PartitionedConvolution::readInput (int channel, juce::int64 start, int numSamples, float* destination) const noexcept
@@ -459,14 +491,7 @@ void PartitionedConvolution::addTail (TailStage& stage, float* const* channels, 
         const auto within = (t - offset) % size;
         const auto count = (int) juce::jmin (end - t, size - within);
 
-        auto ready = stage.segmentsReady.load (std::memory_order_acquire) > segment;
-        while (! ready && waitForLateResults)
-        {
-            std::this_thread::yield();
-            ready = stage.segmentsReady.load (std::memory_order_acquire) > segment;
-        }
-
-        if (ready)
+        if (stage.isReady (segment) || (waitForLateResults && waitForSegment (stage, segment)))
         {
             for (int channel = 0; channel < numChannelsToUse; ++channel)
                 juce::FloatVectorOperations::add (channels[channel] + (t - first),
@@ -481,4 +506,52 @@ void PartitionedConvolution::addTail (TailStage& stage, float* const* channels, 
 
         t += count;
     }
+}
+
+// Offline only: sleeps on the stage's semaphore, never spins, so that a tail thread sharing the
+// core with a render thread of higher priority still gets to run.
+bool PartitionedConvolution::waitForSegment (TailStage& stage, juce::int64 segment) noexcept
+{
+    const auto start = std::chrono::steady_clock::now();
+
+    for (;;)
+    {
+        stage.awaited.store (true);
+        if (stage.isReady (segment))
+            return true;
+
+        const auto waited = std::chrono::steady_clock::now() - start;
+        const auto threadGone = ! stage.thread.isRunning()
+                                || (stage.computedInPlace && stage.threadRuns.load() == stage.threadRunsWhenComputedInPlace);
+        if ((threadGone || waited >= kComputeInPlaceAfter) && computeInPlace (stage))
+            return stage.isReady (segment);
+
+        if (waited >= kGiveUpAfter)
+            return false;
+
+        // The later stages are woken by the first stage's thread, which may be the one that is late.
+        stage.thread.post (stage);
+        stage.progress.waitFor (kWaitStepMilliseconds);
+    }
+}
+
+bool PartitionedConvolution::computeInPlace (TailStage& stage) noexcept
+{
+    try
+    {
+        if (stage.inPlace == nullptr)
+            stage.inPlace = std::make_unique<TailStage::InPlace> (stage.order, stage.layout.partitionSize);
+    }
+    catch (...)
+    {
+        // Out of memory: the segment is left out, as in real time.
+        return false;
+    }
+
+    if (! stage.computeAvailable (stage.inPlace->fft, stage.inPlace->work, stage.inPlace->accumulator))
+        return false;
+
+    stage.computedInPlace = true;
+    stage.threadRunsWhenComputedInPlace = stage.threadRuns.load();
+    return true;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/BackgroundWorker.h"
+#include "platform/CountingSemaphore.h"
 
 // A zero-latency convolution of up to two channels (input channel c with response channel c) whose
 // cost per block follows the block's length, not the largest block the host announced, and does
@@ -20,7 +21,8 @@
 // complete, and the stages before it (the head first) cover those samples. The audio thread hands
 // input over through a ring and takes results from per-stage slots, without waiting, locks or
 // allocation; a result that is not ready when due is left out and counted (only a starved machine
-// gets there), unless the caller asks to wait, as an offline render may.
+// gets there), unless the caller asks to wait, as an offline render does: then a late result is
+// waited for, a bounded time, and computed in place if its thread does not deliver it.
 //
 // The tail threads are shared by every instance in the process: one per stage, so that a short
 // stage's result never waits behind a longer stage's larger transforms, each asleep on a
@@ -119,8 +121,8 @@ public:
     ~PartitionedConvolution();
 
     // Audio thread: convolves the block in place, any length; channels beyond the response's
-    // are left as they are. With waitForLateResults (offline work, tests) a tail result that is
-    // not ready yet is waited for instead of left out.
+    // are left as they are. With waitForLateResults (an offline render) a tail result that is not
+    // ready yet is waited for, a bounded time, or computed here, instead of left out.
     void process (const juce::dsp::AudioBlock<float>& block, bool waitForLateResults = false) noexcept;
 
     // Tail segments that were not ready when their output was due, since construction.
@@ -128,12 +130,17 @@ public:
 
 private:
     // A tail stage's state: its frequency-domain delay line, its results for the audio thread and
-    // the job its thread runs.
+    // the job its thread runs. Segments are computed by the stage's thread or, while an offline
+    // render waits for one, by the audio thread: whichever holds `computing`.
     struct TailStage : BackgroundWorker::Job
     {
         TailStage (PartitionedConvolution& owner, int stageNumber, TailThreads::Thread& thread);
         void run() override;
+
+        // Every segment whose input is complete, unless another thread is computing them now.
+        bool computeAvailable (const juce::dsp::FFT& fft, std::vector<float>& work, std::vector<float>& accumulator) noexcept;
         void computeSegment (juce::int64 segment, const juce::dsp::FFT& fft, float* work, float* accumulator) noexcept;
+        bool isReady (juce::int64 segment) const { return segmentsReady.load() > segment; }
 
         PartitionedConvolution& owner;
         const Stage& layout;
@@ -143,12 +150,31 @@ private:
         std::array<std::vector<float>, maximumChannels> delayLine;  // input spectra, numPartitions each
         std::array<std::vector<float>, maximumChannels> overlap;    // the second half of the last result
         std::array<std::vector<float>, maximumChannels> results;    // resultSlots blocks of partitionSize
-        juce::int64 segmentsDone = 0;                               // tail thread's own count
+        std::atomic<bool> computing { false };
+        juce::int64 segmentsDone = 0;                               // whoever holds computing
         juce::int64 segmentsPosted = 0;                             // a later stage's, by the first stage's thread
-        // Segments whose result is in its slot, written by the tail thread, read by the audio thread.
+        // Segments whose result is in its slot, written by whoever computed them, read by the audio thread.
         std::atomic<juce::int64> segmentsReady { 0 };
         juce::int64 lastLateSegment = -1;                           // audio thread
 
+        // An offline render waiting for this stage: posted when a segment is ready or the stage
+        // is free to be computed in place.
+        CountingSemaphore progress;
+        std::atomic<bool> awaited { false };
+        // Runs of the job on the stage's thread: one that has not run since the audio thread last
+        // computed in place is not waited for again.
+        std::atomic<juce::uint32> threadRuns { 0 };
+        juce::uint32 threadRunsWhenComputedInPlace = 0;              // audio thread
+        bool computedInPlace = false;                               // audio thread
+        // The audio thread's own transform and scratch space for computing in place, made when an
+        // offline render first needs them.
+        struct InPlace
+        {
+            explicit InPlace (int order, int partitionSize);
+            juce::dsp::FFT fft;
+            std::vector<float> work, accumulator;
+        };
+        std::unique_ptr<InPlace> inPlace;
     };
 
     // Enough that a slot is written again only after the audio thread has read it.
@@ -156,6 +182,8 @@ private:
 
     void processHead (float* const* channels, int numChannels, int numSamples) noexcept;
     void addTail (TailStage& stage, float* const* channels, int numChannels, int numSamples, bool waitForLateResults) noexcept;
+    bool waitForSegment (TailStage& stage, juce::int64 segment) noexcept;
+    bool computeInPlace (TailStage& stage) noexcept;
     void writeInput (float* const* channels, int numChannels, int numSamples) noexcept;
     // Tail thread: a segment of the input, or silence where the audio thread has written over it.
     void readInput (int channel, juce::int64 start, int numSamples, float* destination) const noexcept;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -103,6 +104,14 @@ namespace
         auto output = input;
         render (convolution, output, blockLengths);
         return output;
+    }
+
+    bool identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int channel = 0; channel < 2; ++channel)
+            if (std::memcmp (a.getReadPointer (channel), b.getReadPointer (channel), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+                return false;
+        return true;
     }
 
     // Keeps a worker's thread busy with a job of its own until released, as a machine that gives
@@ -275,6 +284,36 @@ TEST_F (PartitionedConvolutionTest, AResponseReachingTheLongestStageIsCompleteTo
     {
         SCOPED_TRACE (c.maximumBlock);
         EXPECT_LT (differenceDb (sparse, c.maximumBlock, c.blockLengths, longInput), -90.0);
+    }
+}
+
+TEST (PartitionedConvolution, AnOfflineRenderIsCompleteAndTheSameWhenItsTailThreadsDoNotRunOrAreStarved)
+{
+    // Every tail stage at a maximum of 1024.
+    const auto response = sparseResponse (150000, 997);
+    const auto input = signals::noise (2, 160000, 9);
+    const std::vector<int> blocks { 64, 61, 1024 };
+    constexpr int maximumBlock = 1024;
+
+    const auto withThreads = rendered (response, maximumBlock, blocks, input);
+    EXPECT_LT (differenceDb (withThreads, directConvolution (input, response)), -90.0);
+
+    {
+        SCOPED_TRACE ("tail threads that never started");
+        auto threads = std::make_shared<PartitionedConvolution::TailThreads> (false);
+        EXPECT_FALSE (threads->forStage (1).isRunning());
+        EXPECT_TRUE (identical (rendered (response, maximumBlock, blocks, input, threads), withThreads));
+    }
+
+    {
+        SCOPED_TRACE ("tail threads given no time");
+        auto threads = std::make_shared<PartitionedConvolution::TailThreads>();
+        PartitionedConvolution convolution (std::make_shared<const PartitionedConvolution::Response> (response, maximumBlock), threads);
+        Starvation first (threads->forStage (1)), second (threads->forStage (2)), third (threads->forStage (3));
+        auto output = input;
+        render (convolution, output, blocks);
+        EXPECT_TRUE (identical (output, withThreads));
+        EXPECT_EQ (convolution.getLateSegments(), 0);
     }
 }
 
