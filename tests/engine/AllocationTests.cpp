@@ -181,6 +181,8 @@ namespace
     using namespace ParameterIndex;
     constexpr double rate = 48000.0;
     constexpr int maximumBlock = 512;
+    // A large maximum some hosts announce while they send far smaller blocks.
+    constexpr int largeMaximumBlock = 4096;
 
     // A host's audio thread: it runs what it is given and nothing else, and lives as long as the
     // test, as a host's does.
@@ -255,8 +257,13 @@ namespace
             set (reverbAmbient, 0.5f);
             setUnits (reverbType, 10.0f);
 
-            processor.setRateAndBufferSizeDetails (rate, maximumBlock);
-            processor.prepareToPlay (rate, maximumBlock);
+            prepare (maximumBlock);
+        }
+
+        void prepare (int maximum)
+        {
+            processor.setRateAndBufferSizeDetails (rate, maximum);
+            processor.prepareToPlay (rate, maximum);
             settle();
         }
 
@@ -310,7 +317,7 @@ namespace
 
         SaldenoStudioTarnholmAudioProcessor processor;
         std::vector<juce::RangedAudioParameter*>& list = *processor.getParameterList();
-        juce::AudioBuffer<float> input = signals::noise (2, maximumBlock);
+        juce::AudioBuffer<float> input = signals::noise (2, largeMaximumBlock);
         AudioThread audioThread;
     };
 
@@ -416,6 +423,22 @@ TEST_F (Allocations, NoBlockAllocatesOrLocks)
               midiBlock (notes ({ 52, 64 }, false));
               midiBlock (notes ({ 50, 62 }, true));
               midiBlock (notes ({ 48, 50, 55, 60, 62, 67, 72 }, false));
+          } },
+        { "blocks of 32 and 64 samples under a maximum of 4096, through a change of room", [&] (Allocations& a)
+          {
+              a.prepare (largeMaximumBlock);
+              const auto smallBlocks = [&a] (int blocks)
+              {
+                  for (int b = 0; b < blocks; ++b)
+                      a.block (b % 2 == 0 ? 64 : 32, true);
+              };
+
+              // Long enough for the head's partitions and the first tail stage to turn over.
+              smallBlocks (600);
+              // Both convolutions run while the first fades into the second.
+              a.setUnits (reverbType, 34.0f);
+              waitForReverb (a.processor.getReverb(), [&] { smallBlocks (1); }, 60000);
+              smallBlocks (600);
           } },
     };
 
