@@ -1,7 +1,8 @@
 // The reverb's costs: every block's convolution with a response loaded (audio thread) at the
-// block lengths hosts use, eight and forty instances side by side, the memory a loaded response
-// keeps, and the decode of each response (background work). Blocks of constant work beside them
-// show what the machine itself does to a block.
+// block lengths hosts send, under the maximum they announced or a far larger one, alone and two at
+// once as during a change of room, eight and forty instances side by side, the memory a loaded
+// response keeps, and the decode of each response (background work). Blocks of constant work
+// beside them show what the machine itself does to a block.
 
 #include <benchmark/benchmark.h>
 
@@ -34,12 +35,12 @@ namespace
     double deadlineOf (int blockSize) { return blockSize / hostSampleRate; }
 
     // A reverb with its own Length and Decay (at their defaults), a response loaded and past the
-    // crossfade to it.
+    // crossfade to it, prepared for announcedBlockSize and sent blocks of blockSize.
     struct LoadedReverb
     {
-        LoadedReverb (int type, int blockSizeToUse) : blockSize (blockSizeToUse)
+        LoadedReverb (int type, int blockSizeToUse, int announcedBlockSize = 0) : blockSize (blockSizeToUse)
         {
-            reverb.prepare ({ hostSampleRate, (juce::uint32) blockSize, 2 });
+            reverb.prepare ({ hostSampleRate, (juce::uint32) (announcedBlockSize > 0 ? announcedBlockSize : blockSize), 2 });
             reverb.requestImpulseResponse (type);
             loaded = waitForReverb (reverb, [this] { processSilence(); }, 60000) && reverb.isResponsePlaying();
 
@@ -73,29 +74,73 @@ namespace
         bool loaded = false;
     };
 
-    // Every block of 20 s of noise through one reverb with the response of a type.
-    void reverbBlocks (benchmark::State& state, int type, int blockSize)
+    // Times every block of 20 s of noise through reverbs loaded with the response of a type, all
+    // of them in each block (two are a change of room: its crossfade runs both convolutions),
+    // then the same blocks again for the steady figures.
+    void reverbBlocks (benchmark::State& state, int type, int blockSize, int announcedBlockSize, int reverbsAtOnce)
     {
-        LoadedReverb reverb (type, blockSize);
-        if (! reverb.loaded)
+        std::vector<std::unique_ptr<LoadedReverb>> reverbs;
+        for (int r = 0; r < reverbsAtOnce; ++r)
         {
-            state.SkipWithError ("the response did not load");
-            return;
+            reverbs.push_back (std::make_unique<LoadedReverb> (type, blockSize, announcedBlockSize));
+            if (! reverbs.back()->loaded)
+            {
+                state.SkipWithError ("the response did not load");
+                return;
+            }
         }
+
+        const auto processNoise = [&]
+        {
+            for (auto& reverb : reverbs)
+                reverb->processNoise();
+        };
 
         std::vector<BlockTimes> runs (1, BlockTimes (state.max_iterations));
         for (auto _ : state)
-            state.SetIterationTime (runs.front().time ([&] { reverb.processNoise(); }));
+            state.SetIterationTime (runs.front().time (processNoise));
 
         runs.front().report (state, deadlineOf (blockSize));
         state.counters["times_real_time"] = deadlineOf (blockSize) / runs.front().mean();
-        state.counters["late_tail_segments"] = (double) reverb.reverb.getLateTailSegments();
+        juce::int64 late = 0;
+        for (auto& reverb : reverbs)
+            late += reverb->reverb.getLateTailSegments();
+        state.counters["late_tail_segments"] = (double) late;
 
         // The same blocks again: a run ends where the reverb's cycles began.
         const auto blocks = runs.front().count();
         while ((int) runs.size() < steadyRuns)
-            runs.push_back (BlockTimes::timeBlocks (blocks, [&] { reverb.processNoise(); }));
+            runs.push_back (BlockTimes::timeBlocks (blocks, processNoise));
         BlockTimes::fastestOfEach (runs).reportSteady (state, deadlineOf (blockSize), steadyRuns);
+    }
+
+    // Hosts send the blocks they announced, or smaller and varying ones under a large announced
+    // maximum (a small device buffer, blocks split at automation points or loop ends).
+    struct SentAndAnnounced { int sent, announced; };
+    constexpr SentAndAnnounced blockSizes[] = { { 32, 32 }, { 64, 64 }, { 128, 128 }, { 256, 256 }, { 512, 512 },
+                                                { 32, 4096 }, { 64, 4096 }, { 128, 4096 }, { 64, 8192 } };
+    constexpr SentAndAnnounced crossfadeBlockSizes[] = { { 32, 4096 }, { 64, 64 }, { 64, 4096 }, { 64, 8192 }, { 128, 4096 }, { 512, 512 } };
+
+    // "reverbBlocks/type<type>/<sent>/announced<announced>", and "crossfadeBlocks/..." for the
+    // longest type, two reverbs at once.
+    bool registerReverbBlocks()
+    {
+        const auto add = [] (const std::string& name, int type, SentAndAnnounced sizes, int reverbsAtOnce)
+        {
+            benchmark::RegisterBenchmark ((name + "/type" + std::to_string (type) + "/" + std::to_string (sizes.sent) + "/announced"
+                                           + std::to_string (sizes.announced)).c_str(),
+                                          reverbBlocks, type, sizes.sent, sizes.announced, reverbsAtOnce)
+                ->Iterations ((benchmark::IterationCount) blocksInRun (secondsOfAudio, hostSampleRate, sizes.sent))
+                ->UseManualTime()
+                ->Unit (benchmark::kMicrosecond);
+        };
+
+        for (const auto type : { shortType, longestType })
+            for (const auto sizes : blockSizes)
+                add ("reverbBlocks", type, sizes, 1);
+        for (const auto sizes : crossfadeBlockSizes)
+            add ("crossfadeBlocks", longestType, sizes, 2);
+        return true;
     }
 
     // For comparison, what the machine does to blocks whose work never changes (a fixed number of
@@ -239,10 +284,12 @@ namespace
         return 0;
     }
 
-    // The resident memory that instances with the longest response loaded add to the process.
+    // The resident memory that instances with the longest response loaded add to the process,
+    // prepared for blocks of a given length.
     void residentMemory (benchmark::State& state)
     {
         const auto instances = (int) state.range (0);
+        const auto blockSize = (int) state.range (1);
 
         for (auto _ : state)
         {
@@ -250,10 +297,10 @@ namespace
             const auto anonBefore = residentBytes ("RssAnon:");
             std::vector<std::unique_ptr<LoadedReverb>> reverbs;
             for (int i = 0; i < instances; ++i)
-                reverbs.push_back (std::make_unique<LoadedReverb> (longestType, 512));
+                reverbs.push_back (std::make_unique<LoadedReverb> (longestType, blockSize));
 
             // A few seconds of noise, so that every buffer the convolution writes is resident.
-            for (int b = 0; b < blocksInRun (secondsOfAudio, hostSampleRate, 512) / 4; ++b)
+            for (int b = 0; b < blocksInRun (secondsOfAudio, hostSampleRate, blockSize) / 4; ++b)
                 for (auto& reverb : reverbs)
                     reverb->processNoise();
 
@@ -282,12 +329,11 @@ namespace
         state.counters["samples"] = destination.getNumSamples();
     }
 
-    [[maybe_unused]] const bool registered =
-        registerPerTypeAndBlockSize ("reverbBlocks", reverbBlocks, { shortType, longestType }, secondsOfAudio, hostSampleRate);
+    [[maybe_unused]] const bool registered = registerReverbBlocks();
 }
 
 BENCHMARK (constantWork)->Arg (4)->Arg (30)->Iterations (blocksInRun (secondsOfAudio, hostSampleRate, 64))->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (instancesSideBySide)->Args ({ 8, 8 })->Args ({ 40, 8 })->Iterations (1)->UseManualTime()->Unit (benchmark::kMicrosecond);
 BENCHMARK (constantWorkSideBySide)->Args ({ 8, 8 })->Args ({ 40, 8 })->Iterations (1)->UseManualTime()->Unit (benchmark::kMicrosecond);
-BENCHMARK (residentMemory)->Arg (1)->Arg (8)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (residentMemory)->Args ({ 1, 512 })->Args ({ 8, 512 })->Args ({ 8, 64 })->Args ({ 8, 4096 })->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (decodeOfEachResponse)->DenseRange (1, ConvolutionReverb::numImpulseResponses)->Unit (benchmark::kMillisecond);

@@ -1,12 +1,14 @@
 #include "engine/BackgroundWorker.h"
 
-BackgroundWorker::BackgroundWorker (const juce::String& threadName, juce::Thread::Priority priority) : thread (*this, threadName)
+BackgroundWorker::BackgroundWorker (const juce::String& threadName, juce::Thread::Priority priority, bool startThread)
+    : thread (*this, threadName)
 {
-    thread.startThread (priority);
+    running = startThread && thread.startThread (priority);
 }
 
 BackgroundWorker::~BackgroundWorker()
 {
+    running = false;
     thread.signalThreadShouldExit();
     wakeUp.post();
     thread.waitForThreadToExit (-1);

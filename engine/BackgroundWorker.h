@@ -30,9 +30,16 @@ public:
 
     // threadName: what the worker's thread is called in debuggers and the process's task list;
     // Linux keeps only names of up to 15 characters. Work with deadlines asks a higher priority.
+    // startThread false gives a worker whose thread never runs, as when the system refuses to
+    // start one: for tests of the work that must be done without it.
     explicit BackgroundWorker (const juce::String& threadName = "Quellary worker",
-                               juce::Thread::Priority priority = juce::Thread::Priority::normal);
+                               juce::Thread::Priority priority = juce::Thread::Priority::normal,
+                               bool startThread = true);
     ~BackgroundWorker();
+
+    // Any thread: whether the worker's thread runs. When the system would not start it, posted
+    // jobs never run: whoever needs their work done (an offline render) does it in place.
+    bool isRunning() const noexcept { return running.load(); }
 
     // Not on the audio thread. A job posted before it was added runs once it is added.
     void add (Job& job);
@@ -45,9 +52,6 @@ public:
     // the job runs are served by one run; a post while it runs makes it run again.
     void post (Job& job) noexcept;
 
-    // Any thread: whether the worker's thread runs (false when it could not be started).
-    bool isRunning() const noexcept { return thread.isThreadRunning(); }
-
 private:
     struct Thread : juce::Thread
     {
@@ -59,6 +63,7 @@ private:
     void runPostedJobs();
 
     CountingSemaphore wakeUp;
+    std::atomic<bool> running { false };
     // Held while jobs run, so that remove waits for a run under way.
     juce::CriticalSection jobsLock;
     juce::Array<Job*> jobs;

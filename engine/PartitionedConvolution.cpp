@@ -1,12 +1,34 @@
 #include "engine/PartitionedConvolution.h"
 
-#include <thread>
+#include <chrono>
 
 namespace
 {
-    // The head's partitions are the block length rounded up to a power of two, within these.
+    // The head's partitions: sized for small blocks whatever the largest block announced (of 64,
+    // 128 and 256, 128 gave blocks of 32 to 512 samples the least work), no longer than the
+    // largest block rounded up to a power of two, but at least the smallest partition, and long
+    // enough that the head has at most kMostHeadPartitions: they all take part in the block that
+    // starts a partition.
     constexpr int kSmallestHeadPartition = 64;
-    constexpr int kLargestHeadPartition = 4096;
+    constexpr int kHeadPartition = 128;
+    constexpr int kMostHeadPartitions = 256;
+    // The first tail stage's partitions are at least this many head partitions long, so that a
+    // stage's thread wakes only every so many blocks; each further stage's kStageRatio times the
+    // last's, or kLargestTailPartition if that is less. A stage's own buffers (its transforms,
+    // input ring and result slots) grow with its partitions; the stored spectra and the work per
+    // sample hardly change.
+    constexpr int kFirstStageRatio = 16;
+    constexpr int kStageRatio = 8;
+    constexpr int kLargestTailPartition = 32768;
+
+    // An offline render waits this long at a time for a tail thread, and computes the segment in
+    // place once the thread has not delivered it for kComputeInPlaceAfter (at once if the thread
+    // does not run, or has not run since the render last computed in place). A thread that is
+    // computing the segment right then is waited for until kGiveUpAfter, after which the segment
+    // is left out: nothing hangs the host.
+    constexpr int kWaitStepMilliseconds = 20;
+    constexpr auto kComputeInPlaceAfter = std::chrono::milliseconds (200);
+    constexpr auto kGiveUpAfter = std::chrono::seconds (5);
 
     int orderOf (int powerOfTwo)
     {
@@ -48,101 +70,150 @@ namespace
     }
 }
 
-// One thread per tail stage for the whole process, above other background work: its results
-// are due within a few blocks.
-PartitionedConvolution::TailThread::TailThread (int stageNumber)
-    : BackgroundWorker ("Reverb tail " + juce::String (stageNumber), juce::Thread::Priority::high)
+PartitionedConvolution::Layout PartitionedConvolution::layoutFor (int largestBlock, int length)
 {
-}
-
-const juce::dsp::FFT& PartitionedConvolution::TailThread::transform (int order)
-{
-    auto& fft = transforms[(size_t) order];
-    if (fft == nullptr)
-        fft = std::make_unique<juce::dsp::FFT> (order);
-    return *fft;
-}
-
-template <int stageNumber>
-struct PartitionedConvolution::TailWorker : TailThread
-{
-    TailWorker() : TailThread (stageNumber) {}
-};
-
-template <int stageNumber>
-PartitionedConvolution::TailThread& PartitionedConvolution::holdTailWorker()
-{
-    auto holder = std::make_shared<juce::SharedResourcePointer<TailWorker<stageNumber>>>();
-    auto& worker = holder->get();
-    tailWorkers.push_back (std::move (holder));
-    return worker;
-}
-
-PartitionedConvolution::Response::Response (const juce::AudioBuffer<float>& samples, int blockSize)
-    : numChannels (juce::jlimit (0, maximumChannels, samples.getNumChannels())),
-      length (samples.getNumSamples())
-{
-    const auto head = juce::jlimit (kSmallestHeadPartition, kLargestHeadPartition, juce::nextPowerOfTwo (juce::jmax (1, blockSize)));
+    const auto largest = juce::nextPowerOfTwo (juce::jlimit (1, largestAnnouncedBlock, largestBlock));
+    const auto small = juce::jlimit (kSmallestHeadPartition, kHeadPartition, largest);
+    const auto firstTail = juce::jmax (2 * largest, kFirstStageRatio * small);
+    // The head covers the response up to where the first tail stage begins, at 2 x firstTail.
+    const auto head = juce::jmax (small, 2 * firstTail / kMostHeadPartitions);
 
     // (partition size, offset) of the head and of each tail stage.
-    std::vector<std::pair<int, int>> layout { { head, 0 } };
-    for (auto size = head * firstStageRatio; (int) layout.size() <= maximumTailStages;)
+    std::vector<std::pair<int, int>> sizes { { head, 0 } };
+    for (auto size = firstTail; (int) sizes.size() <= maximumTailStages;)
     {
-        layout.push_back ({ size, 2 * size });
-        const auto next = juce::jmin (size * stageRatio, largestTailPartition);
+        sizes.push_back ({ size, 2 * size });
+        const auto next = juce::jmin (size * kStageRatio, kLargestTailPartition);
         if (next <= size)
             break;
         size = next;
     }
 
+    Layout layout;
+    for (size_t s = 0; s < sizes.size(); ++s)
+    {
+        auto& stage = layout[s];
+        stage.partitionSize = sizes[s].first;
+        stage.offset = sizes[s].second;
+        const auto end = s + 1 < sizes.size() ? juce::jmin (length, sizes[s + 1].second) : length;
+        stage.numPartitions = end > stage.offset ? (end - stage.offset + stage.partitionSize - 1) / stage.partitionSize : 0;
+    }
+
+    return layout;
+}
+
+PartitionedConvolution::Response::Response (const juce::AudioBuffer<float>& samples, int blockSize)
+    : numChannels (juce::jlimit (0, maximumChannels, samples.getNumChannels())),
+      layout (layoutFor (blockSize, samples.getNumSamples()))
+{
+    const auto length = samples.getNumSamples();
+
     for (size_t s = 0; s < layout.size(); ++s)
     {
-        auto& stage = stages[s];
-        stage.partitionSize = layout[s].first;
-        stage.offset = layout[s].second;
-        const auto end = s + 1 < layout.size() ? juce::jmin (length, layout[s + 1].second) : length;
-        stage.numPartitions = end > stage.offset ? (end - stage.offset + stage.partitionSize - 1) / stage.partitionSize : 0;
-
+        const auto& stage = layout[s];
         if (stage.numPartitions == 0)
             continue;
 
         const auto size = stage.partitionSize;
+        const auto stageBins = bins ((int) s);
         juce::dsp::FFT fft (orderOf (2 * size));
         std::vector<float> work ((size_t) (4 * size));
 
         for (int channel = 0; channel < numChannels; ++channel)
         {
-            auto& spectra = stage.spectra[(size_t) channel];
-            spectra.assign ((size_t) stage.numPartitions * 2 * (size_t) stage.bins(), 0.0f);
+            auto& stageSpectra = spectra[s][(size_t) channel];
+            stageSpectra.assign ((size_t) stage.numPartitions * 2 * (size_t) stageBins, 0.0f);
 
             for (int p = 0; p < stage.numPartitions; ++p)
             {
                 std::fill (work.begin(), work.end(), 0.0f);
                 const auto start = stage.offset + p * size;
-                const auto count = juce::jmin (size, end - start);
+                const auto count = juce::jmin (size, length - start);
                 std::copy_n (samples.getReadPointer (channel, start), count, work.begin());
                 forward (fft, work.data());
-                std::copy_n (work.begin(), 2 * stage.bins(), spectra.begin() + (std::ptrdiff_t) p * 2 * stage.bins());
+                std::copy_n (work.begin(), 2 * stageBins, stageSpectra.begin() + (std::ptrdiff_t) p * 2 * stageBins);
             }
         }
     }
 }
 
-PartitionedConvolution::PartitionedConvolution (std::shared_ptr<const Response> responseToPlay)
+// A tail stage's thread with what only that thread touches: its transforms and scratch space,
+// shared by every convolution it serves rather than kept by each. Above other background work:
+// its results are due within a few blocks.
+struct PartitionedConvolution::TailThreads::Thread : BackgroundWorker
+{
+    Thread (int stageNumber, bool start)
+        : BackgroundWorker ("Reverb tail " + juce::String (stageNumber), juce::Thread::Priority::high, start)
+    {
+    }
+
+    // The real transform of 2^order samples, made on first use.
+    const juce::dsp::FFT& transform (int order)
+    {
+        auto& fft = transforms[(size_t) order];
+        if (fft == nullptr)
+            fft = std::make_unique<juce::dsp::FFT> (order);
+        return *fft;
+    }
+
+    std::array<std::unique_ptr<juce::dsp::FFT>, 32> transforms;
+    std::vector<float> work, accumulator;
+};
+
+PartitionedConvolution::TailThreads::TailThreads (bool startThreadsToUse) : startThreads (startThreadsToUse)
+{
+}
+
+PartitionedConvolution::TailThreads::~TailThreads() = default;
+
+std::shared_ptr<PartitionedConvolution::TailThreads> PartitionedConvolution::TailThreads::shared()
+{
+    static std::mutex sharedLock;
+    static std::weak_ptr<TailThreads> held;
+
+    const std::lock_guard<std::mutex> guard (sharedLock);
+    auto threads = held.lock();
+    if (threads == nullptr)
+    {
+        threads = std::make_shared<TailThreads>();
+        held = threads;
+    }
+    return threads;
+}
+
+PartitionedConvolution::TailThreads::Thread& PartitionedConvolution::TailThreads::threadFor (int stage)
+{
+    jassert (stage >= 1 && stage <= maximumTailStages);
+    const std::lock_guard<std::mutex> guard (lock);
+    auto& thread = threads[(size_t) (stage - 1)];
+    if (thread == nullptr)
+        thread = std::make_unique<Thread> (stage, startThreads);
+    return *thread;
+}
+
+BackgroundWorker& PartitionedConvolution::TailThreads::forStage (int stage)
+{
+    return threadFor (stage);
+}
+
+PartitionedConvolution::PartitionedConvolution (std::shared_ptr<const Response> responseToPlay, std::shared_ptr<TailThreads> threads)
     : response (std::move (responseToPlay)),
       numChannels (response->getNumChannels()),
-      headSize (response->getHeadPartitionSize()),
-      headFft (orderOf (2 * headSize))
+      headSize (response->getLayout()[0].partitionSize),
+      headFft (orderOf (2 * headSize)),
+      tailThreads (std::move (threads))
 {
-    const auto& head = response->stages[0];
+    const auto& layout = response->getLayout();
+    const auto& head = layout[0];
     const auto headPartitionsUsed = juce::jmax (1, head.numPartitions);
+    const auto headBins = headSize + 1;
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
         headInput[(size_t) channel].assign ((size_t) (2 * headSize), 0.0f);
-        headDelayLine[(size_t) channel].assign ((size_t) headPartitionsUsed * 2 * (size_t) head.bins(), 0.0f);
+        headDelayLine[(size_t) channel].assign ((size_t) headPartitionsUsed * 2 * (size_t) headBins, 0.0f);
         headOverlap[(size_t) channel].assign ((size_t) headSize, 0.0f);
-        headPast[(size_t) channel].assign ((size_t) (2 * head.bins()), 0.0f);
+        headPast[(size_t) channel].assign ((size_t) (2 * headBins), 0.0f);
     }
     headWork.assign ((size_t) (4 * headSize), 0.0f);
 
@@ -150,9 +221,9 @@ PartitionedConvolution::PartitionedConvolution (std::shared_ptr<const Response> 
     // began, while the audio thread writes a block further on: the ring holds four partitions (a
     // power of two, for the mask).
     auto longestPartition = 0;
-    for (size_t s = 1; s < response->stages.size(); ++s)
-        if (response->stages[s].numPartitions > 0)
-            longestPartition = response->stages[s].partitionSize;
+    for (size_t s = 1; s < layout.size(); ++s)
+        if (layout[s].numPartitions > 0)
+            longestPartition = layout[s].partitionSize;
 
     if (longestPartition == 0)
         return;
@@ -160,48 +231,56 @@ PartitionedConvolution::PartitionedConvolution (std::shared_ptr<const Response> 
     const auto ringSize = 4 * longestPartition;
     ringMask = ringSize - 1;
     for (int channel = 0; channel < numChannels; ++channel)
-        inputRing[(size_t) channel].assign ((size_t) ringSize, 0.0f);
-
-    for (size_t s = 1; s < response->stages.size(); ++s)
     {
-        if (response->stages[s].numPartitions == 0)
-            continue;
-
-        auto& worker = s == 1 ? holdTailWorker<1>() : s == 2 ? holdTailWorker<2>() : holdTailWorker<3>();
-        tailStages.push_back (std::make_unique<TailStage> (*this, response->stages[s], worker));
+        inputRing[(size_t) channel].reset (new std::atomic<float>[(size_t) ringSize]);
+        for (int i = 0; i < ringSize; ++i)
+            inputRing[(size_t) channel][(size_t) i].store (0.0f, std::memory_order_relaxed);
     }
 
+    for (int s = 1; s < (int) layout.size(); ++s)
+        if (layout[(size_t) s].numPartitions > 0)
+            tailStages.push_back (std::make_unique<TailStage> (*this, s, tailThreads->threadFor (s)));
+
     for (auto& stage : tailStages)
-        stage->worker.add (*stage);
+        stage->thread.add (*stage);
 }
 
 PartitionedConvolution::~PartitionedConvolution()
 {
     for (auto& stage : tailStages)
-        stage->worker.remove (*stage);
+        stage->thread.remove (*stage);
 }
 
-PartitionedConvolution::TailStage::TailStage (PartitionedConvolution& ownerToUse, const Response::Stage& layoutToUse, TailThread& workerToUse)
+PartitionedConvolution::TailStage::TailStage (PartitionedConvolution& ownerToUse, int stageNumberToUse, TailThreads::Thread& threadToUse)
     : owner (ownerToUse),
-      layout (layoutToUse),
-      worker (workerToUse),
+      layout (owner.response->getLayout()[(size_t) stageNumberToUse]),
+      stageNumber (stageNumberToUse),
+      thread (threadToUse),
       order (orderOf (2 * layout.partitionSize))
 {
     for (int channel = 0; channel < owner.numChannels; ++channel)
     {
-        delayLine[(size_t) channel].assign ((size_t) layout.numPartitions * 2 * (size_t) layout.bins(), 0.0f);
+        delayLine[(size_t) channel].assign ((size_t) layout.numPartitions * 2 * (size_t) (layout.partitionSize + 1), 0.0f);
         overlap[(size_t) channel].assign ((size_t) layout.partitionSize, 0.0f);
         results[(size_t) channel].assign ((size_t) resultSlots * (size_t) layout.partitionSize, 0.0f);
     }
 }
 
+PartitionedConvolution::TailStage::InPlace::InPlace (int order, int partitionSize)
+    : fft (order),
+      work ((size_t) (4 * partitionSize)),
+      accumulator ((size_t) (2 * (partitionSize + 1)))
+{
+}
+
 void PartitionedConvolution::TailStage::run()
 {
-    const auto available = owner.samplesPublished.load (std::memory_order_acquire);
+    threadRuns.fetch_add (1);
 
     // The first stage hands the later stages their completed segments before it computes its own.
     if (this == owner.tailStages.front().get())
     {
+        const auto available = owner.samplesPublished.load (std::memory_order_acquire);
         for (size_t s = 1; s < owner.tailStages.size(); ++s)
         {
             auto& later = *owner.tailStages[s];
@@ -209,67 +288,86 @@ void PartitionedConvolution::TailStage::run()
             if (complete > later.segmentsPosted)
             {
                 later.segmentsPosted = complete;
-                later.worker.post (later);
+                later.thread.post (later);
             }
         }
     }
 
-    while ((segmentsDone + 1) * layout.partitionSize <= available)
-    {
-        computeSegment (segmentsDone);
-        ++segmentsDone;
-        segmentsReady.store (segmentsDone, std::memory_order_release);
-    }
+    // Only the stage's thread runs this: its transform and scratch space are shared by every
+    // convolution it serves.
+    const auto size = layout.partitionSize;
+    thread.work.resize ((size_t) (4 * size));
+    thread.accumulator.resize ((size_t) (2 * (size + 1)));
+    computeAvailable (thread.transform (order), thread.work, thread.accumulator);
 }
 
-void PartitionedConvolution::TailStage::computeSegment (juce::int64 segment)
+bool PartitionedConvolution::TailStage::computeAvailable (const juce::dsp::FFT& fft, std::vector<float>& work,
+                                                          std::vector<float>& accumulator) noexcept
+{
+    if (computing.exchange (true, std::memory_order_acquire))
+        return false;
+
+    const auto available = owner.samplesPublished.load (std::memory_order_acquire);
+    while ((segmentsDone + 1) * layout.partitionSize <= available)
+    {
+        computeSegment (segmentsDone, fft, work.data(), accumulator.data());
+        ++segmentsDone;
+        segmentsReady.store (segmentsDone);
+        if (awaited.exchange (false))
+            progress.post();
+    }
+
+    computing.store (false, std::memory_order_release);
+    if (awaited.exchange (false))
+        progress.post();
+    return true;
+}
+
+void PartitionedConvolution::readInput (int channel, juce::int64 start, int numSamples, float* destination) const noexcept
+{
+    const auto* ring = inputRing[(size_t) channel].get();
+    for (int i = 0; i < numSamples; ++i)
+        destination[i] = ring[(size_t) ((start + i) & ringMask)].load (std::memory_order_acquire);
+
+    // A sample read here that the audio thread wrote over was claimed before it was written, so
+    // the claim shows now: only a thread starved for a whole ring's length finds its input
+    // written over, and takes it as silence.
+    if (samplesClaimed.load (std::memory_order_relaxed) > start + ringMask + 1)
+        std::fill (destination, destination + numSamples, 0.0f);
+}
+
+void PartitionedConvolution::TailStage::computeSegment (juce::int64 segment, const juce::dsp::FFT& fft, float* work,
+                                                        float* accumulator) noexcept
 {
     const auto size = layout.partitionSize;
-    const auto bins = layout.bins();
-    const auto start = segment * size;
+    const auto bins = size + 1;
     const auto slot = (size_t) (segment % layout.numPartitions);
-    const auto ringSize = owner.ringMask + 1;
-
-    // Only the stage's thread runs this: its transform and scratch space are shared by every
-    // instance it serves.
-    const auto& fft = worker.transform (order);
-    auto& work = worker.work;
-    auto& accumulator = worker.accumulator;
-    work.resize ((size_t) (4 * size));
-    accumulator.resize ((size_t) (2 * bins));
 
     for (int channel = 0; channel < owner.numChannels; ++channel)
     {
-        const auto& ring = owner.inputRing[(size_t) channel];
-        std::fill (work.begin(), work.end(), 0.0f);
-        for (int i = 0; i < size; ++i)
-            work[(size_t) i] = ring[(size_t) ((start + i) & owner.ringMask)];
+        std::fill (work, work + 4 * size, 0.0f);
+        owner.readInput (channel, segment * size, size, work);
 
-        // Only a thread starved for a whole ring's length finds its input overwritten: that
-        // segment is taken as silence.
-        if (owner.samplesPublished.load (std::memory_order_acquire) + owner.headSize > start + ringSize)
-            std::fill (work.begin(), work.begin() + size, 0.0f);
-
-        forward (fft, work.data());
+        forward (fft, work);
         auto* line = delayLine[(size_t) channel].data();
-        std::copy_n (work.begin(), 2 * bins, line + slot * 2 * (size_t) bins);
+        std::copy_n (work, 2 * bins, line + slot * 2 * (size_t) bins);
 
-        std::fill (accumulator.begin(), accumulator.end(), 0.0f);
+        std::fill (accumulator, accumulator + 2 * bins, 0.0f);
         for (int p = 0; p < layout.numPartitions; ++p)
         {
             const auto past = (size_t) ((segment - p) % layout.numPartitions + layout.numPartitions) % (size_t) layout.numPartitions;
-            multiplyAdd (accumulator.data(), line + past * 2 * (size_t) bins, layout.spectrum (channel, p), bins);
+            multiplyAdd (accumulator, line + past * 2 * (size_t) bins, owner.response->spectrum (stageNumber, channel, p), bins);
         }
 
-        std::copy (accumulator.begin(), accumulator.end(), work.begin());
-        inverse (fft, work.data(), size);
+        std::copy (accumulator, accumulator + 2 * bins, work);
+        inverse (fft, work, size);
 
         auto* result = results[(size_t) channel].data() + (size_t) (segment % resultSlots) * (size_t) size;
         auto& carried = overlap[(size_t) channel];
         for (int i = 0; i < size; ++i)
         {
-            result[i] = work[(size_t) i] + carried[(size_t) i];
-            carried[(size_t) i] = work[(size_t) (size + i)];
+            result[i] = work[i] + carried[(size_t) i];
+            carried[(size_t) i] = work[size + i];
         }
     }
 }
@@ -303,11 +401,14 @@ void PartitionedConvolution::writeInput (float* const* channels, int numChannels
     if (tailStages.empty())
         return;
 
+    // Release stores cost a plain store on common processors, and tell a reader that finds one
+    // of these samples that they were claimed.
+    samplesClaimed.store (samplesIn, std::memory_order_relaxed);
     for (int channel = 0; channel < numChannelsToUse; ++channel)
     {
-        auto& ring = inputRing[(size_t) channel];
+        auto* ring = inputRing[(size_t) channel].get();
         for (int i = 0; i < numSamples; ++i)
-            ring[(size_t) ((before + i) & ringMask)] = channels[channel][i];
+            ring[(size_t) ((before + i) & ringMask)].store (channels[channel][i], std::memory_order_release);
     }
 
     samplesPublished.store (samplesIn, std::memory_order_release);
@@ -318,14 +419,14 @@ void PartitionedConvolution::writeInput (float* const* channels, int numChannels
     // rest of a small block on some machines), so a block wakes at most one.
     auto& first = *tailStages.front();
     if (samplesIn / first.layout.partitionSize != before / first.layout.partitionSize)
-        first.worker.post (first);
+        first.thread.post (first);
 }
 
 void PartitionedConvolution::processHead (float* const* channels, int numChannelsToUse, int numSamples) noexcept
 {
-    const auto& head = response->stages[0];
+    const auto& head = response->getLayout()[0];
     const auto partitions = juce::jmax (1, head.numPartitions);
-    const auto bins = head.bins();
+    const auto bins = headSize + 1;
     const auto startsPartition = headPosition == 0;
     const auto completesPartition = headPosition + numSamples == headSize;
     auto* work = headWork.data();
@@ -349,12 +450,12 @@ void PartitionedConvolution::processHead (float* const* channels, int numChannel
             std::fill (past.begin(), past.end(), 0.0f);
             for (int p = 1; p < head.numPartitions; ++p)
                 multiplyAdd (past.data(), line + (size_t) ((headCurrent - p + partitions) % partitions) * 2 * (size_t) bins,
-                             head.spectrum (channel, p), bins);
+                             response->spectrum (0, channel, p), bins);
         }
 
         std::copy (past.begin(), past.end(), work);
         if (head.numPartitions > 0)
-            multiplyAdd (work, line + (size_t) headCurrent * 2 * (size_t) bins, head.spectrum (channel, 0), bins);
+            multiplyAdd (work, line + (size_t) headCurrent * 2 * (size_t) bins, response->spectrum (0, channel, 0), bins);
         inverse (headFft, work, headSize);
 
         auto& carried = headOverlap[(size_t) channel];
@@ -390,14 +491,7 @@ void PartitionedConvolution::addTail (TailStage& stage, float* const* channels, 
         const auto within = (t - offset) % size;
         const auto count = (int) juce::jmin (end - t, size - within);
 
-        auto ready = stage.segmentsReady.load (std::memory_order_acquire) > segment;
-        while (! ready && waitForLateResults)
-        {
-            std::this_thread::yield();
-            ready = stage.segmentsReady.load (std::memory_order_acquire) > segment;
-        }
-
-        if (ready)
+        if (stage.isReady (segment) || (waitForLateResults && waitForSegment (stage, segment)))
         {
             for (int channel = 0; channel < numChannelsToUse; ++channel)
                 juce::FloatVectorOperations::add (channels[channel] + (t - first),
@@ -412,4 +506,52 @@ void PartitionedConvolution::addTail (TailStage& stage, float* const* channels, 
 
         t += count;
     }
+}
+
+// Offline only: sleeps on the stage's semaphore, never spins, so that a tail thread sharing the
+// core with a render thread of higher priority still gets to run.
+bool PartitionedConvolution::waitForSegment (TailStage& stage, juce::int64 segment) noexcept
+{
+    const auto start = std::chrono::steady_clock::now();
+
+    for (;;)
+    {
+        stage.awaited.store (true);
+        if (stage.isReady (segment))
+            return true;
+
+        const auto waited = std::chrono::steady_clock::now() - start;
+        const auto threadGone = ! stage.thread.isRunning()
+                                || (stage.computedInPlace && stage.threadRuns.load() == stage.threadRunsWhenComputedInPlace);
+        if ((threadGone || waited >= kComputeInPlaceAfter) && computeInPlace (stage))
+            return stage.isReady (segment);
+
+        if (waited >= kGiveUpAfter)
+            return false;
+
+        // The later stages are woken by the first stage's thread, which may be the one that is late.
+        stage.thread.post (stage);
+        stage.progress.waitFor (kWaitStepMilliseconds);
+    }
+}
+
+bool PartitionedConvolution::computeInPlace (TailStage& stage) noexcept
+{
+    try
+    {
+        if (stage.inPlace == nullptr)
+            stage.inPlace = std::make_unique<TailStage::InPlace> (stage.order, stage.layout.partitionSize);
+    }
+    catch (...)
+    {
+        // Out of memory: the segment is left out, as in real time.
+        return false;
+    }
+
+    if (! stage.computeAvailable (stage.inPlace->fft, stage.inPlace->work, stage.inPlace->accumulator))
+        return false;
+
+    stage.computedInPlace = true;
+    stage.threadRunsWhenComputedInPlace = stage.threadRuns.load();
+    return true;
 }

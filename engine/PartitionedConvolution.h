@@ -5,20 +5,24 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "engine/BackgroundWorker.h"
+#include "platform/CountingSemaphore.h"
 
 // A zero-latency convolution of up to two channels (input channel c with response channel c) whose
-// cost per block does not grow with the response's length. The block computes only a short head,
-// uniformly partitioned at about the block length. The rest of the response is split into up to
-// three tail stages, each of partitions up to eight times longer than the last, that threads of
-// their own compute ahead of time: a stage of partition size P starts 2P samples into the response, so
-// its result is due P samples after its input is complete, and the stages before it (the head
-// first) cover those samples. The audio thread hands input over through a ring and takes results
-// from per-stage slots, without waiting, locks or allocation; a result that is not ready when due
-// is left out and counted (only a starved machine gets there), unless the caller asks to wait,
-// as an offline render may.
+// cost per block follows the block's length, not the largest block the host announced, and does
+// not grow with the response's length. The block computes only a short head, uniformly partitioned
+// in partitions sized for small blocks (a longer block is processed a partition at a time). The
+// rest of the response is split into up to three tail stages, each of partitions up to eight times
+// longer than the last, that threads of their own compute ahead of time: a stage of partition size
+// P starts 2P samples into the response, so its result is due P samples after its input is
+// complete, and the stages before it (the head first) cover those samples. The audio thread hands
+// input over through a ring and takes results from per-stage slots, without waiting, locks or
+// allocation; a result that is not ready when due is left out and counted (only a starved machine
+// gets there), unless the caller asks to wait, as an offline render does: then a late result is
+// waited for, a bounded time, and computed in place if its thread does not deliver it.
 //
 // The tail threads are shared by every instance in the process: one per stage, so that a short
 // stage's result never waits behind a longer stage's larger transforms, each asleep on a
@@ -28,20 +32,35 @@ class PartitionedConvolution
 {
 public:
     static constexpr int maximumChannels = 2;
-    // Partitions of the head: its first partition is the block's own, and its length is twice the
-    // first tail stage's partition size.
-    static constexpr int headPartitions = 32;
-    // The first tail stage's partitions are this many head partitions long; each further stage's
-    // stageRatio times the last's, or largestTailPartition if that is less. A stage's own buffers
-    // (its transforms, input ring and result slots) grow with its partitions; the stored spectra
-    // and the work per sample hardly change.
-    static constexpr int firstStageRatio = headPartitions / 2;
-    static constexpr int stageRatio = 8;
-    static constexpr int largestTailPartition = 32768;
     static constexpr int maximumTailStages = 3;
 
-    // The response transformed into partitions for a given head partition size; immutable, so
-    // instances playing the same response at the same rate and block size may share it.
+    // Where a stage begins in the response, how long its partitions are and how many it has (0:
+    // the response ends before it).
+    struct Stage
+    {
+        int partitionSize = 0;
+        int offset = 0;
+        int numPartitions = 0;
+
+        int end() const { return offset + numPartitions * partitionSize; }
+    };
+
+    // The head first, then the tail stages.
+    using Layout = std::array<Stage, maximumTailStages + 1>;
+
+    // The partitioning of a response of length samples played in blocks of up to largestBlock
+    // samples, as announced by the host. The head's partitions are sized for small blocks. A tail
+    // stage's result is due P samples (its partition size) after its input is complete, and a
+    // block computes its input and its output together: the first tail stage's partitions are at
+    // least twice the largest block, or its thread would have less than a block's time, or none.
+    // Announced sizes beyond largestAnnouncedBlock are laid out as that: blocks that long are an
+    // offline render's, which waits for what is late.
+    static Layout layoutFor (int largestBlock, int length);
+
+    static constexpr int largestAnnouncedBlock = 65536;
+
+    // The response transformed into partitions for a given largest block; immutable, so instances
+    // playing the same response at the same rate and block size may share it.
     class Response
     {
     public:
@@ -50,81 +69,112 @@ public:
         Response (const juce::AudioBuffer<float>& samples, int blockSize);
 
         int getNumChannels() const { return numChannels; }
-        int getHeadPartitionSize() const { return stages[0].partitionSize; }
+        const Layout& getLayout() const { return layout; }
 
     private:
         friend class PartitionedConvolution;
 
-        struct Stage
+        int bins (int stage) const { return layout[(size_t) stage].partitionSize + 1; }
+        // Per stage and channel, numPartitions spectra of partitionSize + 1 complex bins, interleaved.
+        const float* spectrum (int stage, int channel, int partition) const
         {
-            int partitionSize = 0;
-            int offset = 0;         // where in the response the stage starts
-            int numPartitions = 0;  // 0: the response ends before this stage
-            // Per channel, numPartitions spectra of partitionSize + 1 complex bins, interleaved.
-            std::array<std::vector<float>, maximumChannels> spectra;
-
-            int bins() const { return partitionSize + 1; }
-            const float* spectrum (int channel, int partition) const { return spectra[(size_t) channel].data() + (size_t) partition * 2 * (size_t) bins(); }
-        };
+            return spectra[(size_t) stage][(size_t) channel].data() + (size_t) partition * 2 * (size_t) bins (stage);
+        }
 
         int numChannels = 0;
-        int length = 0;
-        std::array<Stage, maximumTailStages + 1> stages; // the head first
+        Layout layout;
+        std::array<std::array<std::vector<float>, maximumChannels>, maximumTailStages + 1> spectra;
+    };
+
+    // The threads that compute the tail stages, one per stage, made when a convolution first needs
+    // them. Every convolution shares the process's set (shared()) unless it is given one of its own.
+    class TailThreads
+    {
+    public:
+        // startThreads false: threads that never run, as when the system refuses to start one.
+        explicit TailThreads (bool startThreads = true);
+        ~TailThreads();
+
+        // Off the audio thread: the process's set, made when none is held.
+        static std::shared_ptr<TailThreads> shared();
+
+        // Off the audio thread: the thread of a tail stage (1 to maximumTailStages).
+        BackgroundWorker& forStage (int stage);
+
+    private:
+        friend class PartitionedConvolution;
+        struct Thread;
+
+        Thread& threadFor (int stage);
+
+        const bool startThreads;
+        std::mutex lock;
+        std::array<std::unique_ptr<Thread>, maximumTailStages> threads;
     };
 
     // Off the audio thread: builds the state that plays the response and registers the tail
-    // stages with the process's tail threads.
-    explicit PartitionedConvolution (std::shared_ptr<const Response> response);
+    // stages with the tail threads.
+    explicit PartitionedConvolution (std::shared_ptr<const Response> response,
+                                     std::shared_ptr<TailThreads> tailThreads = TailThreads::shared());
 
     // Off the audio thread; waits for a tail computation of this convolution under way.
     ~PartitionedConvolution();
 
     // Audio thread: convolves the block in place, any length; channels beyond the response's
-    // are left as they are. With waitForLateResults (offline work, tests) a tail result that is
-    // not ready yet is waited for instead of left out.
+    // are left as they are. With waitForLateResults (an offline render) a tail result that is not
+    // ready yet is waited for, a bounded time, or computed here, instead of left out.
     void process (const juce::dsp::AudioBlock<float>& block, bool waitForLateResults = false) noexcept;
 
     // Tail segments that were not ready when their output was due, since construction.
     juce::int64 getLateSegments() const { return lateSegments.load (std::memory_order_relaxed); }
 
 private:
-    // A tail stage's thread with what only that thread touches: its transforms and scratch space,
-    // shared by every instance it serves rather than kept by each.
-    struct TailThread : BackgroundWorker
-    {
-        explicit TailThread (int stageNumber);
-        // The real transform of 2^order samples, made on first use.
-        const juce::dsp::FFT& transform (int order);
-
-        std::array<std::unique_ptr<juce::dsp::FFT>, 32> transforms;
-        std::vector<float> work, accumulator;
-    };
-
-    template <int stageNumber>
-    struct TailWorker;
-    template <int stageNumber>
-    TailThread& holdTailWorker();
-
     // A tail stage's state: its frequency-domain delay line, its results for the audio thread and
-    // the job its thread runs.
+    // the job its thread runs. Segments are computed by the stage's thread or, while an offline
+    // render waits for one, by the audio thread: whichever holds `computing`.
     struct TailStage : BackgroundWorker::Job
     {
-        TailStage (PartitionedConvolution& owner, const Response::Stage& layout, TailThread& worker);
+        TailStage (PartitionedConvolution& owner, int stageNumber, TailThreads::Thread& thread);
         void run() override;
-        void computeSegment (juce::int64 segment);
+
+        // Every segment whose input is complete, unless another thread is computing them now.
+        bool computeAvailable (const juce::dsp::FFT& fft, std::vector<float>& work, std::vector<float>& accumulator) noexcept;
+        void computeSegment (juce::int64 segment, const juce::dsp::FFT& fft, float* work, float* accumulator) noexcept;
+        bool isReady (juce::int64 segment) const { return segmentsReady.load() > segment; }
 
         PartitionedConvolution& owner;
-        const Response::Stage& layout;
-        TailThread& worker;
+        const Stage& layout;
+        const int stageNumber;
+        TailThreads::Thread& thread;
         const int order;
         std::array<std::vector<float>, maximumChannels> delayLine;  // input spectra, numPartitions each
         std::array<std::vector<float>, maximumChannels> overlap;    // the second half of the last result
         std::array<std::vector<float>, maximumChannels> results;    // resultSlots blocks of partitionSize
-        juce::int64 segmentsDone = 0;                               // tail thread's own count
+        std::atomic<bool> computing { false };
+        juce::int64 segmentsDone = 0;                               // whoever holds computing
         juce::int64 segmentsPosted = 0;                             // a later stage's, by the first stage's thread
-        // Segments whose result is in its slot, written by the tail thread, read by the audio thread.
+        // Segments whose result is in its slot, written by whoever computed them, read by the audio thread.
         std::atomic<juce::int64> segmentsReady { 0 };
         juce::int64 lastLateSegment = -1;                           // audio thread
+
+        // An offline render waiting for this stage: posted when a segment is ready or the stage
+        // is free to be computed in place.
+        CountingSemaphore progress;
+        std::atomic<bool> awaited { false };
+        // Runs of the job on the stage's thread: one that has not run since the audio thread last
+        // computed in place is not waited for again.
+        std::atomic<juce::uint32> threadRuns { 0 };
+        juce::uint32 threadRunsWhenComputedInPlace = 0;              // audio thread
+        bool computedInPlace = false;                               // audio thread
+        // The audio thread's own transform and scratch space for computing in place, made when an
+        // offline render first needs them.
+        struct InPlace
+        {
+            explicit InPlace (int order, int partitionSize);
+            juce::dsp::FFT fft;
+            std::vector<float> work, accumulator;
+        };
+        std::unique_ptr<InPlace> inPlace;
     };
 
     // Enough that a slot is written again only after the audio thread has read it.
@@ -132,7 +182,11 @@ private:
 
     void processHead (float* const* channels, int numChannels, int numSamples) noexcept;
     void addTail (TailStage& stage, float* const* channels, int numChannels, int numSamples, bool waitForLateResults) noexcept;
+    bool waitForSegment (TailStage& stage, juce::int64 segment) noexcept;
+    bool computeInPlace (TailStage& stage) noexcept;
     void writeInput (float* const* channels, int numChannels, int numSamples) noexcept;
+    // Tail thread: a segment of the input, or silence where the audio thread has written over it.
+    void readInput (int channel, juce::int64 start, int numSamples, float* destination) const noexcept;
 
     std::shared_ptr<const Response> response;
     const int numChannels;
@@ -141,23 +195,27 @@ private:
     // Head, audio thread only.
     juce::dsp::FFT headFft;
     std::array<std::vector<float>, maximumChannels> headInput;      // the current partition, 2 x headSize with zeros
-    std::array<std::vector<float>, maximumChannels> headDelayLine;  // input spectra, headPartitions each
+    std::array<std::vector<float>, maximumChannels> headDelayLine;  // input spectra, one per head partition
     std::array<std::vector<float>, maximumChannels> headOverlap;    // headSize
     std::array<std::vector<float>, maximumChannels> headPast;       // the older partitions' sum, 2 x bins
     std::vector<float> headWork;                                    // 4 x headSize
     int headPosition = 0;
     int headCurrent = 0;
 
-    // Input for the tail stages: a ring the audio thread writes and the tail threads read.
-    std::array<std::vector<float>, maximumChannels> inputRing;
+    // Input for the tail stages: a ring the audio thread writes and the tail threads read, sample
+    // by sample as atomics, since a starved tail thread may still read a stretch the audio thread
+    // writes again. The audio thread claims what it is about to write before it writes it and
+    // publishes it afterwards; a reader that finds the stretch it read claimed again takes it as
+    // silence.
+    std::array<std::unique_ptr<std::atomic<float>[]>, maximumChannels> inputRing;
     int ringMask = 0;
     juce::int64 samplesIn = 0;                                      // audio thread
+    std::atomic<juce::int64> samplesClaimed { 0 };
     std::atomic<juce::int64> samplesPublished { 0 };
 
     std::atomic<juce::int64> lateSegments { 0 };
+    std::shared_ptr<TailThreads> tailThreads;
     std::vector<std::unique_ptr<TailStage>> tailStages;
-    // Keep the process's tail threads this convolution uses.
-    std::vector<std::shared_ptr<void>> tailWorkers;
 
     JUCE_DECLARE_NON_COPYABLE (PartitionedConvolution)
 };

@@ -181,6 +181,8 @@ namespace
     using namespace ParameterIndex;
     constexpr double rate = 48000.0;
     constexpr int maximumBlock = 512;
+    // A large maximum some hosts announce while they send far smaller blocks.
+    constexpr int largeMaximumBlock = 4096;
 
     // A host's audio thread: it runs what it is given and nothing else, and lives as long as the
     // test, as a host's does.
@@ -255,8 +257,15 @@ namespace
             set (reverbAmbient, 0.5f);
             setUnits (reverbType, 10.0f);
 
-            processor.setRateAndBufferSizeDetails (rate, maximumBlock);
-            processor.prepareToPlay (rate, maximumBlock);
+            prepare (maximumBlock);
+        }
+
+        // Prepares the processor as a host does when its rate or maximum block changes, and
+        // settles it there.
+        void prepare (int maximum, double sampleRate = rate)
+        {
+            processor.setRateAndBufferSizeDetails (sampleRate, maximum);
+            processor.prepareToPlay (sampleRate, maximum);
             settle();
         }
 
@@ -291,14 +300,6 @@ namespace
             MessagePump::run (juce::jmax (1, (int) (numSamples * 1000 / processor.getSampleRate())));
         }
 
-        // Prepares the processor as a host does when its rate changes, and settles it there.
-        void prepareAt (double sampleRate)
-        {
-            processor.setRateAndBufferSizeDetails (sampleRate, maximumBlock);
-            processor.prepareToPlay (sampleRate, maximumBlock);
-            settle();
-        }
-
         void settle()
         {
             waitForReverb (processor.getReverb(), [this] { block (maximumBlock, false); });
@@ -318,7 +319,7 @@ namespace
 
         SaldenoStudioTarnholmAudioProcessor processor;
         std::vector<juce::RangedAudioParameter*>& list = *processor.getParameterList();
-        juce::AudioBuffer<float> input = signals::noise (2, maximumBlock);
+        juce::AudioBuffer<float> input = signals::noise (2, largeMaximumBlock);
         AudioThread audioThread;
     };
 
@@ -437,7 +438,7 @@ TEST_F (Allocations, NoBlockAllocatesOrLocks)
 
               for (const auto sampleRate : { 48000.0, 192000.0 })
               {
-                  a.prepareAt (sampleRate);
+                  a.prepare (maximumBlock, sampleRate);
                   for (const auto& chord : chords)
                   {
                       for (int p = 0; p < personCount; ++p)
@@ -446,7 +447,23 @@ TEST_F (Allocations, NoBlockAllocatesOrLocks)
                   }
               }
 
-              a.prepareAt (rate);
+              a.prepare (maximumBlock);
+            } },
+        { "blocks of 32 and 64 samples under a maximum of 4096, through a change of room", [&] (Allocations& a)
+          {
+              a.prepare (largeMaximumBlock);
+              const auto smallBlocks = [&a] (int blocks)
+              {
+                  for (int b = 0; b < blocks; ++b)
+                      a.block (b % 2 == 0 ? 64 : 32, true);
+              };
+
+              // Long enough for the head's partitions and the first tail stage to turn over.
+              smallBlocks (600);
+              // Both convolutions run while the first fades into the second.
+              a.setUnits (reverbType, 34.0f);
+              waitForReverb (a.processor.getReverb(), [&] { smallBlocks (1); }, 60000);
+              smallBlocks (600);
           } },
     };
 

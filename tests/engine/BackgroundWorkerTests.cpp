@@ -96,6 +96,28 @@ namespace
         EXPECT_TRUE (eventually ([&] { return runs == 2; }));
     }
 
+    TEST (BackgroundWorker, SaysWhetherItsThreadRuns)
+    {
+        struct Counted : BackgroundWorker::Job
+        {
+            void run() override { ++runs; }
+            std::atomic<int> runs { 0 };
+        };
+
+        BackgroundWorker running ("Test worker");
+        EXPECT_TRUE (running.isRunning());
+
+        // Without its thread a worker takes and posts jobs and never runs them.
+        BackgroundWorker stopped ("Test worker", juce::Thread::Priority::normal, false);
+        EXPECT_FALSE (stopped.isRunning());
+        Counted job;
+        stopped.add (job);
+        stopped.post (job);
+        std::this_thread::sleep_for (50ms);
+        EXPECT_EQ (job.runs.load(), 0);
+        stopped.remove (job);
+    }
+
     TEST (CountingSemaphore, ABoundedWaitEndsWithoutAPostAndTakesOneThatArrives)
     {
         CountingSemaphore semaphore;
