@@ -14,6 +14,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iostream>
@@ -22,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace juce
 {
@@ -194,10 +196,21 @@ TEST_P (IdleThreads, InstancesThatAreNotProcessingWakeAlmostNothing)
     }
 
     // The threads the instances shared end with the last of them, as a host that unloads the
-    // plug-in needs.
+    // plug-in needs. JUCE's threads are detached: one that has finished its work may still be
+    // listed for a moment while the system takes it down, the longer the slower the build.
     processors.clear();
-    const auto left = contextSwitchesByThreadName();
-    for (const std::string name : { "MIDI devices", "Reverb tail 1", "Reverb tail 2", "Quellary worker" })
+    const std::vector<std::string> shared { "MIDI devices", "Reverb tail 1", "Reverb tail 2", "Quellary worker" };
+    const auto anyLeft = [&shared] (const std::map<std::string, long>& threads)
+    {
+        return std::any_of (shared.begin(), shared.end(), [&threads] (const auto& name) { return threads.count (name) != 0; });
+    };
+    auto left = contextSwitchesByThreadName();
+    for (const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (5);
+         anyLeft (left) && std::chrono::steady_clock::now() < giveUp;
+         left = contextSwitchesByThreadName())
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+    for (const auto& name : shared)
     {
         SCOPED_TRACE (name);
         EXPECT_EQ (left.count (name), 0u);
