@@ -222,17 +222,6 @@ TEST_F (PersonFigure, ADragEndsTheSameHoweverManyEventsCarryIt)
     };
 
     const auto& geometry = stage->getGeometry();
-    const auto dragIn = [&] (juce::Point<int> lock, juce::Point<int> total, int events)
-    {
-        using namespace MouseEvents;
-        auto position = centre();
-        press (figure(), position);
-        drag (figure(), position += lock);
-        for (int i = 0; i < events; ++i)
-            drag (figure(), position += total / events);
-        release (figure(), position);
-    };
-
     for (const auto& c : cases)
     {
         std::vector<Result> results;
@@ -241,9 +230,9 @@ TEST_F (PersonFigure, ADragEndsTheSameHoweverManyEventsCarryIt)
         {
             SCOPED_TRACE (juce::String (c.name) + ", in " + juce::String (events) + " events");
             place (person, c.pan, c.distance);
-            dragIn (c.lock, c.drag, events);
+            dragBy (c.lock, c.drag, events);
             if (c.thenSideways != 0)
-                dragIn ({ c.thenSideways > 0 ? 6 : -6, 0 }, { c.thenSideways, 0 }, events);
+                dragBy ({ c.thenSideways > 0 ? 6 : -6, 0 }, { c.thenSideways, 0 }, events);
 
             const auto box = figure().getBounds();
             EXPECT_GE ((float) box.getX(), geometry.sideMargin) << box.toString();
@@ -273,7 +262,7 @@ TEST_F (PersonFigure, ADragEndsTheSameHoweverManyEventsCarryIt)
 
     // The drag of the first case, done slowly, is held by the margin here.
     place (person, 0.2f, 0.5f);
-    dragIn ({ 0, 6 }, { 0, 90 }, 30);
+    dragBy ({ 0, 6 }, { 0, 90 }, 30);
     EXPECT_EQ (figure().getBounds(), juce::Rectangle<int> (12, 200, 96, 183));
 }
 

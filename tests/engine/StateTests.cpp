@@ -622,18 +622,7 @@ TEST_F (State, BlocksThatAreNoWholeStateChangeNothing)
     const auto goodText = juce::String (textOf (good)).trimEnd();
     ASSERT_TRUE (goodText.endsWith ("/>"));
 
-    const auto withText = [] (const juce::String& text)
-    {
-        juce::MemoryBlock block;
-        {
-            juce::MemoryOutputStream out (block, false);
-            out.writeInt ((int) PluginState::magicNumber);
-            out.writeInt ((int) text.getNumBytesAsUTF8());
-            out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-            out.writeByte (0);
-        }
-        return block;
-    };
+    const auto withText = [] (const juce::String& text) { return blockOfBytes (text.toStdString()); };
 
     const auto withHeader = [&good] (juce::uint32 magic, juce::int32 length)
     {
