@@ -72,7 +72,7 @@ void PersonVoice::requestBypass (bool shouldBypass) noexcept
 
 void PersonVoice::requestTransposition (float semitones) noexcept
 {
-    targetSemitones.exchange (semitones);
+    targetSemitones.store (semitones);
 }
 
 void PersonVoice::refreshBypassed()
