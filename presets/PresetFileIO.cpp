@@ -2,6 +2,7 @@
 
 #include "platform/FolderListing.h"
 #include "platform/PathLimit.h"
+#include "platform/RegularFileReading.h"
 #include "presets/Utf8Text.h"
 
 namespace
@@ -46,29 +47,10 @@ namespace
 
 PresetFileIO::Reading PresetFileIO::read (const juce::File& file)
 {
-    juce::FileInputStream stream (file);
-
-    if (stream.failedToOpen() || stream.getTotalLength() > maximumFileSize)
-        return {};
-
-    // Read to the end of what was opened: the stream's length is looked up by name, and another
-    // instance may have replaced the file meanwhile. One byte past the limit tells a file that
-    // grew since its size was read.
     juce::MemoryBlock bytes;
-    char buffer[4096];
 
-    for (;;)
-    {
-        const auto numRead = stream.read (buffer, (int) sizeof (buffer));
-
-        if (numRead <= 0)
-            break;
-
-        bytes.append (buffer, (size_t) numRead);
-
-        if ((juce::int64) bytes.getSize() > maximumFileSize)
-            return {};
-    }
+    if (! readRegularFile (file, (size_t) maximumFileSize, bytes))
+        return {};
 
     // The text is UTF-8, after a byte-order mark when there is one, and ends at the first zero
     // byte, as a juce::String would end it; nothing else ever reaches JUCE's strings.
@@ -135,14 +117,10 @@ bool PresetFileIO::writeReplacing (const juce::File& file, const juce::String& t
 bool PresetFileIO::writeIfChanged (const juce::File& file, const juce::String& text, PresetFileWriter& writer)
 {
     const auto size = text.getNumBytesAsUTF8();
+    juce::MemoryBlock existing;
 
-    if (file.existsAsFile() && file.getSize() == (juce::int64) size)
-    {
-        juce::MemoryBlock existing;
-
-        if (file.loadFileAsData (existing) && existing.matches (text.toRawUTF8(), size))
-            return true;
-    }
+    if (readRegularFile (file, size, existing) && existing.matches (text.toRawUTF8(), size))
+        return true;
 
     return writeReplacing (file, text, writer);
 }

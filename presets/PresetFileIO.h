@@ -27,9 +27,11 @@ public:
         bool notUtf8 = false;
     };
 
-    // The file's text parsed as JSON, or a void var when the file is missing, unreadable, larger
-    // than maximumFileSize, not UTF-8, or a text JSON's parser cannot safely be given (nested too
-    // deeply to be a preset, ending in a minus sign, empty). Never reads more than the limit.
+    // The file's text parsed as JSON, or a void var when the file is missing, no regular file,
+    // unreadable, larger than maximumFileSize, not UTF-8, or a text JSON's parser cannot safely be
+    // given (nested too deeply to be a preset, ending in a minus sign, empty). Never reads more
+    // than the limit, and never waits to open the file: a FIFO or a device in a preset's place is
+    // not opened for reading.
     static Reading read (const juce::File& file);
     static juce::var readJson (const juce::File& file);
 

@@ -7,6 +7,7 @@
 
 #if JUCE_LINUX
  #include <sys/resource.h>
+ #include "tests/support/Fifo.h"
 #endif
 
 namespace
@@ -322,6 +323,86 @@ TEST_F (Loading, AHundredMegabyteFileIsRefusedWithoutBeingRead)
         EXPECT_LT (peakResidentBytes() - peakBefore, 20 * 1024 * 1024);
     }
 }
+
+#if JUCE_LINUX
+TEST_F (Loading, AFifoInAPresetsPlaceIsRefusedWithoutWaitingForAWriter)
+{
+    // Opening a FIFO for reading waits until something opens it for writing: a preset read that
+    // way would hold up the host for good. Each attempt runs guarded, so that a read that waits
+    // fails the test instead of holding up the run.
+    std::unique_ptr<SaldenoStudioTarnholmAudioProcessor> instance;
+    const auto favourite1 = root().getChildFile ("Favorites_1.sdnch");
+    const auto chordFile = category ("Short").getChildFile ("low_cluster.sdnch");
+    const auto chordBytes = PresetFileIO::toPresetText (chord (0, "low_cluster"));
+
+    struct FifoCase
+    {
+        const char* what;
+        juce::File file;
+        std::function<void()> before, attempt, expect;
+    };
+
+    const FifoCase cases[] = {
+        { "the first favourite of a new instance", favourite1, [] {},
+          [&] { instance = std::make_unique<SaldenoStudioTarnholmAudioProcessor>(); },
+          [&]
+          {
+              // The instance starts on it and leaves the user's file as it is.
+              EXPECT_EQ (instance->getPresetStore()->getCurrentFile(), favourite1);
+              EXPECT_EQ (instance->getPresetStore()->getPresetFiles().size(), 23);
+              EXPECT_TRUE (std::filesystem::is_fifo (favourite1.getFullPathName().toStdString()));
+          } },
+        { "a favourite", root().getChildFile ("Favorites_2.sdnch"), [] {},
+          [&] { store->loadFavourite (2); },
+          [&]
+          {
+              EXPECT_EQ (names, juce::StringArray ("Favorites_2"));
+              expectApplied (chord (1, "high_dim"));
+          } },
+        { "a listed file swapped while browsing", category ("Short").getChildFile ("high_augment.sdnch"),
+          [&] { store->restorePreset ("NONE"); },
+          [&] { store->loadNextPreset(); },
+          [&]
+          {
+              EXPECT_EQ (names, juce::StringArray ({ "high_augment", "INVALID FILE FORMAT!" }));
+              EXPECT_EQ (currentValues(), held);
+          } },
+        { "a file chosen in the open dialog", documents().getChildFile ("chosen.sdnch"), [] {},
+          [&]
+          {
+              chooser->answer = documents().getChildFile ("chosen.sdnch");
+              store->openPreset();
+          },
+          [&]
+          {
+              EXPECT_TRUE (names.isEmpty());
+              EXPECT_EQ (currentValues(), held);
+          } },
+        { "a chord file at the next start", chordFile, [] {},
+          [&] { makeStore(); },
+          [&]
+          {
+              // Compared before it is rewritten, and then replaced by the chord preset.
+              EXPECT_TRUE (chordFile.existsAsFile());
+              EXPECT_EQ (chordFile.loadFileAsString(), chordBytes);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.before();
+        setAll (0.75f);
+        names.clear();
+
+        const Fifo fifo (c.file.getFullPathName().toStdString());
+        ASSERT_TRUE (fifo.wasMade());
+
+        EXPECT_TRUE (fifo.returnsUnaided (c.attempt));
+        c.expect();
+    }
+}
+#endif
 
 TEST_F (Loading, AFolderIsAnInvalidFormatAndAMissingFileIsAnInvalidFile)
 {
