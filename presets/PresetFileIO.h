@@ -29,9 +29,9 @@ public:
 
     // The file's text parsed as JSON, or a void var when the file is missing, no regular file,
     // unreadable, larger than maximumFileSize, not UTF-8, or a text JSON's parser cannot safely be
-    // given (nested too deeply to be a preset, ending in a minus sign, empty). Never reads more
-    // than the limit, and never waits to open the file: a FIFO or a device in a preset's place is
-    // not opened for reading.
+    // given (nested too deeply to be a preset, a number with more digits than a value needs, a
+    // minus sign without a digit after it, empty). Never reads more than the limit, and never
+    // waits to open the file: a FIFO or a device in a preset's place is not opened for reading.
     static Reading read (const juce::File& file);
     static juce::var readJson (const juce::File& file);
 

@@ -68,6 +68,12 @@ TEST_F (Loading, ValidationAndItsMessages)
         { "empty", "", false },
         { "not JSON", "Favorites", false },
         { "deeply nested", juce::String::repeatedString ("[", 300000), false },
+        // Numbers as other programs write them: long fractions, exponents, a blank after a minus
+        // sign, an integer of 18 digits (the parameter clamps it).
+        { "numbers of many digits",
+          "[0.30000001192092896, 0.30000001192092895508, 0.1000000000000000055511151231257827021181583404541015625, "
+          "3.0000001192092896e-01, 2.5E+000000000, -0.0, - 0.5, 123456789012345678, "
+            + numbers (66).fromFirstOccurrenceOf ("[", false, false), true },
     };
 
     const auto file = documents().getChildFile ("case.sdnch");
@@ -130,6 +136,16 @@ TEST_F (Loading, HostileFilesAreRefusedBeforeTheParserSeesThem)
         // the digit a number must start with.
         { "brackets behind a string", "[\"" + std::string (32700, ']') + "\"," + std::string (32760, '['), "INVALID FILE FORMAT!" },
         { "brackets behind minus signs", "[" + repeated ("[-],", 16383), "INVALID FILE FORMAT!" },
+        // JSON's parser gathers a number's digits in front of its point in a 64-bit integer and
+        // an exponent's in an int, and after a minus sign takes any character for the first
+        // digit; it checks none of it for overflow.
+        { "a number of 20 digits", withElement ("12345678901234567890").toStdString(), "INVALID FILE FORMAT!" },
+        { "a negative number of 20 digits", withElement ("-98765432109876543210").toStdString(), "INVALID FILE FORMAT!" },
+        { "20 digits in front of a point", withElement ("12345678901234567890.5").toStdString(), "INVALID FILE FORMAT!" },
+        { "an exponent of 10 digits", withElement ("1e2147483648").toStdString(), "INVALID FILE FORMAT!" },
+        { "an exponent of 10 digits after a sign", withElement ("2.5E-2147483649").toStdString(), "INVALID FILE FORMAT!" },
+        { "a minus sign before a letter", withElement (juce::String::fromUTF8 ("-\xC3\xA9" "12345678901234567")).toStdString(), "INVALID FILE FORMAT!" },
+        { "a minus sign before a point", withElement ("-.12345678901234567890").toStdString(), "INVALID FILE FORMAT!" },
         // Not UTF-8 as JUCE's strings need it: overlong forms, past U+10FFFF, another encoding.
         { "an overlong zero behind a preset", preset + "\xC0\x80", "INVALID FILE!" },
         { "overlong characters behind a preset", preset + repeated ("\xE0\x80\xAF\xF0\x80\x80\xAF\xC1\xBF", 8), "INVALID FILE!" },
@@ -139,6 +155,7 @@ TEST_F (Loading, HostileFilesAreRefusedBeforeTheParserSeesThem)
         // What a preset may still be.
         { "a preset behind a byte-order mark", byteOrderMark + preset, "case" },
         { "a preset and a text in another script", preset + " Chœur", "case" },
+        { "a preset with a fraction of 40 digits", withElement ("0.2500000000000000000000000000000000000000").toStdString(), "case" },
     };
 
     const auto file = documents().getChildFile ("case.sdnch");
