@@ -153,16 +153,19 @@ bool PresetFileIO::writeReplacing (const juce::File& file, const juce::String& t
     if (file.isDirectory())
         return false;
 
-    juce::TemporaryFile temporary (file, temporarySiblingOf (file));
+    const auto temporary = temporarySiblingOf (file);
     const auto numBytes = text.getNumBytesAsUTF8();
 
     // Only a file that holds the whole text replaces anything: a file system may store fewer
-    // bytes than asked and report success.
-    if (! writer.write (temporary.getFile(), text.toRawUTF8(), numBytes)
-        || temporary.getFile().getSize() != (juce::int64) numBytes)
-        return false;
+    // bytes than asked and report success. The old file is only ever renamed over, never deleted
+    // or copied onto first, so a rename that fails leaves it whole; nothing is tried again.
+    if (writer.write (temporary, text.toRawUTF8(), numBytes)
+        && temporary.getSize() == (juce::int64) numBytes
+        && writer.replace (temporary, file))
+        return true;
 
-    return temporary.overwriteTargetFileWithTemporary();
+    temporary.deleteFile();
+    return false;
 }
 
 bool PresetFileIO::writeIfChanged (const juce::File& file, const juce::String& text, PresetFileWriter& writer)

@@ -38,10 +38,11 @@ public:
     // The text a preset file holds: JSON's default layout, one value per line.
     static juce::String toPresetText (const PresetValues& values);
 
-    // Writes beside the file first and then moves the result over it, so that a reader sees the
-    // old bytes or the new ones and a failed write leaves the file as it was. False when nothing
-    // was written (no folder, no permission, a folder in the file's place, a full disk). The bytes
-    // go through the writer given, the system's own when none is.
+    // Writes beside the file first and then renames the result over it, so that a reader sees the
+    // old bytes or the new ones and a failed write or rename leaves the file as it was and nothing
+    // beside it. False when nothing was written (no folder, no permission, a folder in the file's
+    // place, a full disk, a file system that cannot rename over a file). The bytes go through the
+    // writer given, the system's own when none is.
     static bool writeReplacing (const juce::File& file, const juce::String& text);
     static bool writeReplacing (const juce::File& file, const juce::String& text, PresetFileWriter& writer);
 

@@ -649,20 +649,31 @@ TEST_F (Loading, AFavouriteThatCannotBeWrittenIsReportedAndNotSelected)
     EXPECT_EQ (root().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
 }
 
-TEST_F (Loading, AFavouriteWrittenOnlyInPartIsReportedAndKeepsItsBytes)
+TEST_F (Loading, AFavouriteWrittenOnlyInPartOrNotRenamedIsReportedAndKeepsItsBytes)
 {
     store->restorePreset ("NONE");
     const auto favourite2 = root().getChildFile ("Favorites_2.sdnch");
     const auto before = bytesOf (favourite2);
-    store->setFileWriter (std::make_unique<HalvingWriter>());
-    store->applyValues (distinctValues (0.2));
+    int renames = 0;
 
-    EXPECT_FALSE (store->saveFavourite (2));
+    for (const auto halving : { true, false })
+    {
+        SCOPED_TRACE (halving ? "written in part" : "not renamed");
+        names.clear();
+        renames = 0;
+        store->setFileWriter (halving ? std::unique_ptr<PresetFileWriter> (std::make_unique<HalvingWriter>())
+                                      : std::make_unique<RenameRefusingWriter> (renames));
+        store->applyValues (distinctValues (0.2));
 
-    EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
-    EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
-    EXPECT_EQ (bytesOf (favourite2), before);
-    EXPECT_EQ (root().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
+        EXPECT_FALSE (store->saveFavourite (2));
+
+        EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
+        EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
+        EXPECT_EQ (bytesOf (favourite2), before);
+        EXPECT_EQ (root().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
+        // A rename that fails is not tried again.
+        EXPECT_EQ (renames, halving ? 0 : 1);
+    }
 }
 
 TEST_F (Loading, TheFavouriteSlotOfAFileInAnyFolder)
