@@ -1,10 +1,33 @@
 #include "engine/PluginState.h"
 
+#include "platform/PathLimit.h"
 #include "presets/Utf8Text.h"
 
 namespace
 {
     constexpr int kHeaderBytes = 8;
+
+    // The longest text this plug-in writes: every text at its longest, every character of it
+    // written as the longest character reference XML has for it. The preset's path and the
+    // dialogs' folder are paths of up to 32,767 UTF-16 units (Windows' limit, the longest of any
+    // system), the browsed folder one folder's name of up to 255; JUCE writes a UTF-16 unit as
+    // at most 8 bytes ("&#65535;"; a pair of units is one reference of 10). Each of the 88
+    // attributes costs at most a line break and its indent (9 bytes), a blank, its name (26 at
+    // most), '="', its value (a parameter's double 24 at most, an integer 11) and '"'; the XML
+    // declaration and the element's name take under 64. In all about 520 KiB; a state text of
+    // this plug-in is about 2.5 KiB.
+    //
+    // JUCE's XML parser takes time growing with the square of the text's length where the text
+    // holds many distinct attribute names or many character references in one value (a few
+    // megabytes take minutes), so a longer text is refused before the parser sees it.
+    constexpr size_t kAttributeCount = ParameterIndex::count + 7 + ParameterIndex::personCount;
+    constexpr size_t kLongestAttributeBytes = 9 + 1 + 26 + 2 + 24 + 1;
+    constexpr size_t kLongestFolderNameUnits = 255;
+    constexpr size_t kLongestReferencePerUnit = 8;
+    constexpr size_t kLongestStateBytes = 64 + kAttributeCount * kLongestAttributeBytes
+                                          + (2 * longestWindowsPathUnits + kLongestFolderNameUnits) * kLongestReferencePerUnit;
+    static_assert (kLongestStateBytes + kLongestStateBytes / 5 <= (size_t) PluginState::maximumTextBytes,
+                   "a state this plug-in writes must read with room to spare");
 
     constexpr const char* kPresetPath = "Target_File_Full_Path_Name";
     constexpr const char* kPresetActivationIndex = "Preset_Activation_Index";
@@ -17,8 +40,8 @@ namespace
 
     // The text of a block: the magic number, the stated length, then UTF-8 up to the shorter of
     // that length and the bytes present. It ends at the first zero byte, so that nothing past
-    // the text is ever decoded; text that is not UTF-8 as JUCE's strings need it (every
-    // character in its shortest form) reads as none.
+    // the text is ever decoded; text longer than any state, or not UTF-8 as JUCE's strings need
+    // it (every character in its shortest form), reads as none.
     juce::String unwrapText (const void* data, int sizeInBytes)
     {
         if (data == nullptr || sizeInBytes <= kHeaderBytes
@@ -29,11 +52,13 @@ namespace
         if (statedLength <= 0)
             return {};
 
+        // Looked at no further than one byte past the longest state.
         const auto* text = static_cast<const char*> (data) + kHeaderBytes;
-        const auto* end = std::find (text, text + juce::jmin (sizeInBytes - kHeaderBytes, statedLength), '\0');
+        const auto available = juce::jmin (sizeInBytes - kHeaderBytes, statedLength, PluginState::maximumTextBytes + 1);
+        const auto* end = std::find (text, text + available, '\0');
         const auto length = (int) (end - text);
 
-        if (length == 0 || ! Utf8Text::isCanonical (text, (size_t) length))
+        if (length == 0 || length > PluginState::maximumTextBytes || ! Utf8Text::isCanonical (text, (size_t) length))
             return {};
 
         return juce::String::fromUTF8 (text, length);

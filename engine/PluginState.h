@@ -17,6 +17,10 @@ public:
     static constexpr const char* elementName = "DORODA";
     static constexpr juce::uint32 magicNumber = 0x21324356;
 
+    // The longest state text read, in bytes: about a fifth more than the longest state this
+    // plug-in can write (PluginState.cpp counts it). A longer text is refused as a damaged one is.
+    static constexpr int maximumTextBytes = 640 * 1024;
+
     // The numbers the editor keeps, in the ranges it can show. A number outside its range reads
     // as what the editor makes of any other value: no lit favourite, the largest window, the
     // first person.
@@ -48,9 +52,10 @@ public:
     void writeTo (juce::MemoryBlock& destData) const;
 
     // The state in a host's block, or nothing when the block is not a whole state: too short, no
-    // magic number, no text, text that is not UTF-8 or not one complete XML element. A missing
-    // attribute reads as 0, false or an empty text; a number outside its range as above; a
-    // folder or path text JUCE would not hold as UTF-8 as an empty text.
+    // magic number, no text, text longer than maximumTextBytes, text that is not UTF-8 or not one
+    // complete XML element. A missing attribute reads as 0, false or an empty text; a number
+    // outside its range as above; a folder or path text JUCE would not hold as UTF-8 as an empty
+    // text.
     static std::optional<PluginState> readFrom (const void* data, int sizeInBytes);
     static PluginState fromXml (const juce::XmlElement& element);
 };

@@ -7,8 +7,7 @@
 bool isLongerThanAnyPath (const juce::String& text)
 {
    #if JUCE_WINDOWS
-    constexpr size_t longestPathUnits = 32767;
-    return juce::CharPointer_UTF16::getBytesRequiredFor (text.getCharPointer()) / 2 > longestPathUnits;
+    return juce::CharPointer_UTF16::getBytesRequiredFor (text.getCharPointer()) / 2 > longestWindowsPathUnits;
    #else
     return text.getNumBytesAsUTF8() >= (size_t) PATH_MAX;
    #endif

@@ -2,6 +2,7 @@
 
 #include "platform/FolderListing.h"
 #include "platform/PathLimit.h"
+#include "platform/RegularFileReading.h"
 #include "presets/Utf8Text.h"
 
 namespace
@@ -23,11 +24,62 @@ namespace
         return false;
     }
 
-    // JSON's parser takes the character after a minus sign as the number's first digit; when the
-    // text ends there, it reads on past the text's end.
-    bool endsInAMinusSign (const juce::String& text)
+    bool isAsciiDigit (juce::juce_wchar c)
     {
-        return text.trimEnd().endsWithChar ('-');
+        return c >= '0' && c <= '9';
+    }
+
+    // JSON's parser gathers the digits in front of a number's point or exponent in a 64-bit
+    // integer, and the parser of doubles an exponent's digits in an int, neither checked for
+    // overflow. After a minus sign JSON's parser takes whatever follows (after blanks) as the
+    // number's first digit, whatever its code, and when the text ends there it reads on past
+    // the text's end. A value needs one digit in front of its point and three in its exponent.
+    // Refused: a run of more than 18 digits (as many as a 64-bit integer holds whatever they
+    // are), more than 9 in an exponent (as many as an int holds), and a minus sign without a
+    // digit after it. Digits after a point are not counted: other programs write long fractions
+    // (0.30000001192092896), and the parser reads what it needs and passes over the rest. Digits
+    // inside a string count all the same; no preset holds a string.
+    bool hasNumberTheParserCannotHold (const juce::String& text)
+    {
+        constexpr int maximumDigits = 18;
+        constexpr int maximumExponentDigits = 9;
+
+        // The two characters in front of the current one, and the current run of digits with
+        // the limit that applies to it.
+        juce::juce_wchar previous = 0, beforePrevious = 0;
+        int runLength = 0, runLimit = maximumDigits;
+        auto isFraction = false;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+
+            if (isAsciiDigit (c))
+            {
+                if (runLength == 0)
+                {
+                    const auto isExponent = previous == 'e' || previous == 'E'
+                                            || ((previous == '+' || previous == '-') && (beforePrevious == 'e' || beforePrevious == 'E'));
+                    isFraction = previous == '.' && isAsciiDigit (beforePrevious);
+                    runLimit = isExponent ? maximumExponentDigits : maximumDigits;
+                }
+
+                if (++runLength > runLimit && ! isFraction)
+                    return true;
+            }
+            else
+            {
+                runLength = 0;
+
+                if (c == '-' && ! isAsciiDigit (*p.findEndOfWhitespace()))
+                    return true;
+            }
+
+            beforePrevious = previous;
+            previous = c;
+        }
+
+        return false;
     }
 
     bool isSeparator (juce::juce_wchar c)
@@ -46,29 +98,10 @@ namespace
 
 PresetFileIO::Reading PresetFileIO::read (const juce::File& file)
 {
-    juce::FileInputStream stream (file);
-
-    if (stream.failedToOpen() || stream.getTotalLength() > maximumFileSize)
-        return {};
-
-    // Read to the end of what was opened: the stream's length is looked up by name, and another
-    // instance may have replaced the file meanwhile. One byte past the limit tells a file that
-    // grew since its size was read.
     juce::MemoryBlock bytes;
-    char buffer[4096];
 
-    for (;;)
-    {
-        const auto numRead = stream.read (buffer, (int) sizeof (buffer));
-
-        if (numRead <= 0)
-            break;
-
-        bytes.append (buffer, (size_t) numRead);
-
-        if ((juce::int64) bytes.getSize() > maximumFileSize)
-            return {};
-    }
+    if (! readRegularFile (file, (size_t) maximumFileSize, bytes))
+        return {};
 
     // The text is UTF-8, after a byte-order mark when there is one, and ends at the first zero
     // byte, as a juce::String would end it; nothing else ever reaches JUCE's strings.
@@ -91,7 +124,7 @@ PresetFileIO::Reading PresetFileIO::read (const juce::File& file)
 
     const auto text = juce::String::fromUTF8 (start, (int) (end - start));
 
-    if (endsInAMinusSign (text) || mayNestTooDeep (text))
+    if (mayNestTooDeep (text) || hasNumberTheParserCannotHold (text))
         return reading;
 
     reading.json = juce::JSON::parse (text);
@@ -120,29 +153,28 @@ bool PresetFileIO::writeReplacing (const juce::File& file, const juce::String& t
     if (file.isDirectory())
         return false;
 
-    juce::TemporaryFile temporary (file, temporarySiblingOf (file));
+    const auto temporary = temporarySiblingOf (file);
     const auto numBytes = text.getNumBytesAsUTF8();
 
     // Only a file that holds the whole text replaces anything: a file system may store fewer
-    // bytes than asked and report success.
-    if (! writer.write (temporary.getFile(), text.toRawUTF8(), numBytes)
-        || temporary.getFile().getSize() != (juce::int64) numBytes)
-        return false;
+    // bytes than asked and report success. The old file is only ever renamed over, never deleted
+    // or copied onto first, so a rename that fails leaves it whole; nothing is tried again.
+    if (writer.write (temporary, text.toRawUTF8(), numBytes)
+        && temporary.getSize() == (juce::int64) numBytes
+        && writer.replace (temporary, file))
+        return true;
 
-    return temporary.overwriteTargetFileWithTemporary();
+    temporary.deleteFile();
+    return false;
 }
 
 bool PresetFileIO::writeIfChanged (const juce::File& file, const juce::String& text, PresetFileWriter& writer)
 {
     const auto size = text.getNumBytesAsUTF8();
+    juce::MemoryBlock existing;
 
-    if (file.existsAsFile() && file.getSize() == (juce::int64) size)
-    {
-        juce::MemoryBlock existing;
-
-        if (file.loadFileAsData (existing) && existing.matches (text.toRawUTF8(), size))
-            return true;
-    }
+    if (readRegularFile (file, size, existing) && existing.matches (text.toRawUTF8(), size))
+        return true;
 
     return writeReplacing (file, text, writer);
 }

@@ -27,19 +27,22 @@ public:
         bool notUtf8 = false;
     };
 
-    // The file's text parsed as JSON, or a void var when the file is missing, unreadable, larger
-    // than maximumFileSize, not UTF-8, or a text JSON's parser cannot safely be given (nested too
-    // deeply to be a preset, ending in a minus sign, empty). Never reads more than the limit.
+    // The file's text parsed as JSON, or a void var when the file is missing, no regular file,
+    // unreadable, larger than maximumFileSize, not UTF-8, or a text JSON's parser cannot safely be
+    // given (nested too deeply to be a preset, a number with more digits than a value needs, a
+    // minus sign without a digit after it, empty). Never reads more than the limit, and never
+    // waits to open the file: a FIFO or a device in a preset's place is not opened for reading.
     static Reading read (const juce::File& file);
     static juce::var readJson (const juce::File& file);
 
     // The text a preset file holds: JSON's default layout, one value per line.
     static juce::String toPresetText (const PresetValues& values);
 
-    // Writes beside the file first and then moves the result over it, so that a reader sees the
-    // old bytes or the new ones and a failed write leaves the file as it was. False when nothing
-    // was written (no folder, no permission, a folder in the file's place, a full disk). The bytes
-    // go through the writer given, the system's own when none is.
+    // Writes beside the file first and then renames the result over it, so that a reader sees the
+    // old bytes or the new ones and a failed write or rename leaves the file as it was and nothing
+    // beside it. False when nothing was written (no folder, no permission, a folder in the file's
+    // place, a full disk, a file system that cannot rename over a file). The bytes go through the
+    // writer given, the system's own when none is.
     static bool writeReplacing (const juce::File& file, const juce::String& text);
     static bool writeReplacing (const juce::File& file, const juce::String& text, PresetFileWriter& writer);
 

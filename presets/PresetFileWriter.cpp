@@ -1,5 +1,7 @@
 #include "presets/PresetFileWriter.h"
 
+#include "platform/RenameReplacing.h"
+
 bool PresetFileWriter::write (const juce::File& file, const void* data, size_t numBytes)
 {
     constexpr int bufferSize = 16384;
@@ -12,4 +14,9 @@ bool PresetFileWriter::write (const juce::File& file, const void* data, size_t n
     // for one the system has not written yet.
     stream.flush();
     return stream.getStatus().wasOk();
+}
+
+bool PresetFileWriter::replace (const juce::File& written, const juce::File& target)
+{
+    return renameReplacing (written, target);
 }

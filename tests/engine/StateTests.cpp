@@ -635,6 +635,22 @@ TEST_F (State, BlocksThatAreNoWholeStateChangeNothing)
     auto invalidUtf8 = good;
     static_cast<char*> (invalidUtf8.getData())[invalidUtf8.getSize() / 2] = (char) 0xff;
 
+    // JUCE's parser keeps every attribute name in one sorted array, inserted one at a time.
+    const auto distinctNames = [] (int count)
+    {
+        std::string text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DORODA");
+        for (int i = 0; i < count; ++i)
+            text += " a" + std::to_string (i) + "=\"0\"";
+        return blockOfBytes (text + "/>");
+    };
+
+    // A state that would restore but for its length.
+    const auto padded = [&goodText] (int bytes)
+    {
+        const auto text = goodText.dropLastCharacters (2).toStdString();
+        return blockOfBytes (text + std::string ((size_t) bytes - text.size() - 2, ' ') + "/>");
+    };
+
     const auto nested = [] (int depth)
     {
         // Built in one go: appending three bytes at a time copies the whole text each time.
@@ -661,6 +677,8 @@ TEST_F (State, BlocksThatAreNoWholeStateChangeNothing)
         { "an element with a child", withText (goodText.replace ("/>", "><child/></DORODA>")) },
         { "a comment", withText (goodText + "<!-- note -->") },
         { "elements nested a hundred thousand deep", withText (nested (100000)) },
+        { "64 k distinct attribute names", distinctNames (64 * 1024) },
+        { "a state a byte longer than the longest read", padded (PluginState::maximumTextBytes + 1) },
         { "an entity that names itself",
           withText ("<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY a \"&a;&a;\">]><DORODA startdelay1=\"&a;\"/>") },
         { "entities that multiply",
@@ -686,6 +704,41 @@ TEST_F (State, BlocksThatAreNoWholeStateChangeNothing)
     processor.setStateInformation (nullptr, 100);
     processor.setStateInformation (good.getData(), -1);
     EXPECT_EQ (textOf (saveState (processor)), textOf (before));
+}
+
+TEST_F (State, StatesAsLongAsAnyThisPluginWritesRestore)
+{
+    Processor source;
+    setParameters (source, 0.43);
+    const auto good = saveState (source);
+
+    // The preset's path and the dialogs' folder as long as Windows takes a path, the browsed
+    // folder as long as a name, every character one JUCE writes as an eight-byte reference.
+    const auto longText = [] (int units) { return juce::String::repeatedString (juce::String::fromUTF8 ("\xE4\xB8\xAD"), units); };
+    auto xml = unwrap (good);
+    xml->setAttribute ("Target_File_Full_Path_Name", "/" + longText (32766));
+    xml->setAttribute ("Open_Save_Dir", "/" + longText (32766));
+    xml->setAttribute ("Target_Folder", longText (255));
+    const auto longest = wrap (*xml);
+    ASSERT_GT (longest.getSize(), (size_t) (2 * 32767 + 255) * 8);
+
+    auto padded = bytesOfText (good);
+    padded.insert (padded.size() - 2, (size_t) PluginState::maximumTextBytes - padded.size(), ' ');
+
+    struct LengthCase { const char* what; juce::MemoryBlock block; };
+    const LengthCase cases[] = {
+        { "the longest texts", longest },
+        { "a state padded to the longest read", blockOfBytes (padded) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Processor restored;
+        setParameters (restored, 0.87);
+        restoreState (restored, c.block);
+        expectParameters (restored, parameterValues (source));
+    }
 }
 
 TEST_F (State, TextThatJuceWouldMisreadAsUtf8RestoresNothing)

@@ -296,26 +296,34 @@ TEST_F (Dialogs, AnyNameTheFileSystemTakesCanBeSaved)
     }
 }
 
-TEST_F (Dialogs, APresetWrittenOnlyInPartIsReportedAndTheOldFileStays)
+TEST_F (Dialogs, APresetWrittenOnlyInPartOrNotRenamedIsReportedAndTheOldFileStays)
 {
     const auto existing = documents().getChildFile ("Elsewhere").getChildFile ("mine.sdnch");
     writePreset (existing, distinctValues (0.1));
     const auto before = bytesOf (existing);
+    int renames = 0;
 
-    for (const auto& target : { existing, existing.getSiblingFile ("new.sdnch") })
+    for (const auto halving : { true, false })
     {
-        SCOPED_TRACE (target.getFileName());
-        names.clear();
-        store->setFileWriter (std::make_unique<HalvingWriter>());
-        store->applyValues (distinctValues (0.7));
-        chooser->answer = target;
+        for (const auto& target : { existing, existing.getSiblingFile ("new.sdnch") })
+        {
+            SCOPED_TRACE (juce::String (halving ? "written in part, " : "not renamed, ") + target.getFileName());
+            names.clear();
+            renames = 0;
+            store->setFileWriter (halving ? std::unique_ptr<PresetFileWriter> (std::make_unique<HalvingWriter>())
+                                          : std::make_unique<RenameRefusingWriter> (renames));
+            store->applyValues (distinctValues (0.7));
+            chooser->answer = target;
 
-        EXPECT_TRUE (save());
+            EXPECT_TRUE (save());
 
-        EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
-        EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
-        EXPECT_TRUE (chosenFolders.isEmpty() && slots.empty());
-        EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
+            EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
+            EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
+            EXPECT_TRUE (chosenFolders.isEmpty() && slots.empty());
+            EXPECT_EQ (target.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
+            // A rename that fails is not tried again.
+            EXPECT_EQ (renames, halving ? 0 : 1);
+        }
     }
 
     EXPECT_EQ (bytesOf (existing), before);

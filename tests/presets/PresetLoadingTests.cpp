@@ -7,6 +7,7 @@
 
 #if JUCE_LINUX
  #include <sys/resource.h>
+ #include "tests/support/Fifo.h"
 #endif
 
 namespace
@@ -67,6 +68,12 @@ TEST_F (Loading, ValidationAndItsMessages)
         { "empty", "", false },
         { "not JSON", "Favorites", false },
         { "deeply nested", juce::String::repeatedString ("[", 300000), false },
+        // Numbers as other programs write them: long fractions, exponents, a blank after a minus
+        // sign, an integer of 18 digits (the parameter clamps it).
+        { "numbers of many digits",
+          "[0.30000001192092896, 0.30000001192092895508, 0.1000000000000000055511151231257827021181583404541015625, "
+          "3.0000001192092896e-01, 2.5E+000000000, -0.0, - 0.5, 123456789012345678, "
+            + numbers (66).fromFirstOccurrenceOf ("[", false, false), true },
     };
 
     const auto file = documents().getChildFile ("case.sdnch");
@@ -129,6 +136,16 @@ TEST_F (Loading, HostileFilesAreRefusedBeforeTheParserSeesThem)
         // the digit a number must start with.
         { "brackets behind a string", "[\"" + std::string (32700, ']') + "\"," + std::string (32760, '['), "INVALID FILE FORMAT!" },
         { "brackets behind minus signs", "[" + repeated ("[-],", 16383), "INVALID FILE FORMAT!" },
+        // JSON's parser gathers a number's digits in front of its point in a 64-bit integer and
+        // an exponent's in an int, and after a minus sign takes any character for the first
+        // digit; it checks none of it for overflow.
+        { "a number of 20 digits", withElement ("12345678901234567890").toStdString(), "INVALID FILE FORMAT!" },
+        { "a negative number of 20 digits", withElement ("-98765432109876543210").toStdString(), "INVALID FILE FORMAT!" },
+        { "20 digits in front of a point", withElement ("12345678901234567890.5").toStdString(), "INVALID FILE FORMAT!" },
+        { "an exponent of 10 digits", withElement ("1e2147483648").toStdString(), "INVALID FILE FORMAT!" },
+        { "an exponent of 10 digits after a sign", withElement ("2.5E-2147483649").toStdString(), "INVALID FILE FORMAT!" },
+        { "a minus sign before a letter", withElement (juce::String::fromUTF8 ("-\xC3\xA9" "12345678901234567")).toStdString(), "INVALID FILE FORMAT!" },
+        { "a minus sign before a point", withElement ("-.12345678901234567890").toStdString(), "INVALID FILE FORMAT!" },
         // Not UTF-8 as JUCE's strings need it: overlong forms, past U+10FFFF, another encoding.
         { "an overlong zero behind a preset", preset + "\xC0\x80", "INVALID FILE!" },
         { "overlong characters behind a preset", preset + repeated ("\xE0\x80\xAF\xF0\x80\x80\xAF\xC1\xBF", 8), "INVALID FILE!" },
@@ -138,6 +155,7 @@ TEST_F (Loading, HostileFilesAreRefusedBeforeTheParserSeesThem)
         // What a preset may still be.
         { "a preset behind a byte-order mark", byteOrderMark + preset, "case" },
         { "a preset and a text in another script", preset + " Chœur", "case" },
+        { "a preset with a fraction of 40 digits", withElement ("0.2500000000000000000000000000000000000000").toStdString(), "case" },
     };
 
     const auto file = documents().getChildFile ("case.sdnch");
@@ -322,6 +340,86 @@ TEST_F (Loading, AHundredMegabyteFileIsRefusedWithoutBeingRead)
         EXPECT_LT (peakResidentBytes() - peakBefore, 20 * 1024 * 1024);
     }
 }
+
+#if JUCE_LINUX
+TEST_F (Loading, AFifoInAPresetsPlaceIsRefusedWithoutWaitingForAWriter)
+{
+    // Opening a FIFO for reading waits until something opens it for writing: a preset read that
+    // way would hold up the host for good. Each attempt runs guarded, so that a read that waits
+    // fails the test instead of holding up the run.
+    std::unique_ptr<SaldenoStudioTarnholmAudioProcessor> instance;
+    const auto favourite1 = root().getChildFile ("Favorites_1.sdnch");
+    const auto chordFile = category ("Short").getChildFile ("low_cluster.sdnch");
+    const auto chordBytes = PresetFileIO::toPresetText (chord (0, "low_cluster"));
+
+    struct FifoCase
+    {
+        const char* what;
+        juce::File file;
+        std::function<void()> before, attempt, expect;
+    };
+
+    const FifoCase cases[] = {
+        { "the first favourite of a new instance", favourite1, [] {},
+          [&] { instance = std::make_unique<SaldenoStudioTarnholmAudioProcessor>(); },
+          [&]
+          {
+              // The instance starts on it and leaves the user's file as it is.
+              EXPECT_EQ (instance->getPresetStore()->getCurrentFile(), favourite1);
+              EXPECT_EQ (instance->getPresetStore()->getPresetFiles().size(), 23);
+              EXPECT_TRUE (std::filesystem::is_fifo (favourite1.getFullPathName().toStdString()));
+          } },
+        { "a favourite", root().getChildFile ("Favorites_2.sdnch"), [] {},
+          [&] { store->loadFavourite (2); },
+          [&]
+          {
+              EXPECT_EQ (names, juce::StringArray ("Favorites_2"));
+              expectApplied (chord (1, "high_dim"));
+          } },
+        { "a listed file swapped while browsing", category ("Short").getChildFile ("high_augment.sdnch"),
+          [&] { store->restorePreset ("NONE"); },
+          [&] { store->loadNextPreset(); },
+          [&]
+          {
+              EXPECT_EQ (names, juce::StringArray ({ "high_augment", "INVALID FILE FORMAT!" }));
+              EXPECT_EQ (currentValues(), held);
+          } },
+        { "a file chosen in the open dialog", documents().getChildFile ("chosen.sdnch"), [] {},
+          [&]
+          {
+              chooser->answer = documents().getChildFile ("chosen.sdnch");
+              store->openPreset();
+          },
+          [&]
+          {
+              EXPECT_TRUE (names.isEmpty());
+              EXPECT_EQ (currentValues(), held);
+          } },
+        { "a chord file at the next start", chordFile, [] {},
+          [&] { makeStore(); },
+          [&]
+          {
+              // Compared before it is rewritten, and then replaced by the chord preset.
+              EXPECT_TRUE (chordFile.existsAsFile());
+              EXPECT_EQ (chordFile.loadFileAsString(), chordBytes);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.before();
+        setAll (0.75f);
+        names.clear();
+
+        const Fifo fifo (c.file.getFullPathName().toStdString());
+        ASSERT_TRUE (fifo.wasMade());
+
+        EXPECT_TRUE (fifo.returnsUnaided (c.attempt));
+        c.expect();
+    }
+}
+#endif
 
 TEST_F (Loading, AFolderIsAnInvalidFormatAndAMissingFileIsAnInvalidFile)
 {
@@ -551,20 +649,31 @@ TEST_F (Loading, AFavouriteThatCannotBeWrittenIsReportedAndNotSelected)
     EXPECT_EQ (root().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
 }
 
-TEST_F (Loading, AFavouriteWrittenOnlyInPartIsReportedAndKeepsItsBytes)
+TEST_F (Loading, AFavouriteWrittenOnlyInPartOrNotRenamedIsReportedAndKeepsItsBytes)
 {
     store->restorePreset ("NONE");
     const auto favourite2 = root().getChildFile ("Favorites_2.sdnch");
     const auto before = bytesOf (favourite2);
-    store->setFileWriter (std::make_unique<HalvingWriter>());
-    store->applyValues (distinctValues (0.2));
+    int renames = 0;
 
-    EXPECT_FALSE (store->saveFavourite (2));
+    for (const auto halving : { true, false })
+    {
+        SCOPED_TRACE (halving ? "written in part" : "not renamed");
+        names.clear();
+        renames = 0;
+        store->setFileWriter (halving ? std::unique_ptr<PresetFileWriter> (std::make_unique<HalvingWriter>())
+                                      : std::make_unique<RenameRefusingWriter> (renames));
+        store->applyValues (distinctValues (0.2));
 
-    EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
-    EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
-    EXPECT_EQ (bytesOf (favourite2), before);
-    EXPECT_EQ (root().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
+        EXPECT_FALSE (store->saveFavourite (2));
+
+        EXPECT_EQ (names, juce::StringArray ({ "CANNOT SAVE FILE!" }));
+        EXPECT_EQ (store->getCurrentPresetName(), "Favorites_1");
+        EXPECT_EQ (bytesOf (favourite2), before);
+        EXPECT_EQ (root().getNumberOfChildFiles (juce::File::findFiles, ".*"), 0);
+        // A rename that fails is not tried again.
+        EXPECT_EQ (renames, halving ? 0 : 1);
+    }
 }
 
 TEST_F (Loading, TheFavouriteSlotOfAFileInAnyFolder)

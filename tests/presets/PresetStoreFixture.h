@@ -21,6 +21,21 @@ struct HalvingWriter : PresetFileWriter
     }
 };
 
+// Writes the whole file but cannot rename it over the preset, as some network shares and FUSE
+// file systems cannot; counts the renames asked for.
+struct RenameRefusingWriter : PresetFileWriter
+{
+    explicit RenameRefusingWriter (int& renamesToCount) : renames (renamesToCount) {}
+
+    bool replace (const juce::File&, const juce::File&) override
+    {
+        ++renames;
+        return false;
+    }
+
+    int& renames;
+};
+
 // A store on a bare parameter tree in a Documents folder of its own, with the callbacks recorded.
 struct PresetStoreFixture : testing::Test
 {
