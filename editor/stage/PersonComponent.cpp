@@ -72,18 +72,16 @@ void PersonComponent::panChanged()
     if (dragging)
         return;
 
-    placeAtPan (panParameter->getValue());
-    movedCallback (this);
+    placeFromParameters();
 }
 
-void PersonComponent::distanceChanged (float distance)
+void PersonComponent::distanceChanged (float)
 {
     if (dragging)
         return;
 
     cornerSize = (int) std::round (4.0f * distanceParameter->getValue()) + 7;
-    placeAtDistance (distance);
-    movedCallback (this);
+    placeFromParameters();
 }
 
 void PersonComponent::loudnessChanged()
@@ -160,11 +158,10 @@ void PersonComponent::resized()
 //==============================================================================
 void PersonComponent::updateSideLimits (float bottomY)
 {
-    const auto& g = geometry;
-    leftLimit = std::round ((bottomY - g.vanishingY) / ((g.backLeftY - g.vanishingY) / (g.backLeftX - g.vanishingX)) + g.vanishingX);
-    // The stage is twice as wide as the vanishing point's x.
-    span = 2.0f * g.vanishingX - 2.0f * leftLimit - (float) getWidth();
-    rightLimit = std::round ((bottomY - g.vanishingY) / ((g.backRightY - g.vanishingY) / (g.backRightX - g.vanishingX)) + g.vanishingX);
+    const auto limits = PersonPlacement::sideLimitsAt (geometry, bottomY, getWidth());
+    leftLimit = limits.left;
+    rightLimit = limits.right;
+    span = limits.span;
 }
 
 float PersonComponent::clampLeft (float proposedX) const
@@ -184,65 +181,35 @@ float PersonComponent::clampLeft (float proposedX) const
     return x;
 }
 
-float PersonComponent::placeHorizontally (float proposedX, std::optional<float> givenPan)
+void PersonComponent::placeFromValues (float pan, float distance)
 {
-    const auto x = clampLeft (proposedX);
-    const auto pan = givenPan.has_value() ? *givenPan : (x - leftLimit) / span;
+    const auto standing = PersonPlacement::standingFor (geometry, pan, distance);
     placedPan = pan;
-    placement.left = x;
-    placement.right = x + (float) getWidth();
-    setBounds (placement.toBounds());
-    return pan;
-}
-
-void PersonComponent::placeInDepth (float proposedBottom)
-{
-    // A bottom past the back or front line stops there and then meets the margins and side
-    // limits like any other, so that one large step of the mouse ends where many small ones do.
-    const auto frontLine = geometry.backLine + geometry.depthSpan;
-    const auto clamped = juce::jlimit (geometry.backLine, frontLine, proposedBottom);
-    const auto limited = PersonPlacement::limitBottom (geometry, placedPan, getBounds(), clamped);
-    placement = PersonPlacement::boxAt (geometry, placedPan, limited.bottom);
+    placement = standing.box;
     setBounds (placement.toBounds());
 
-    // The limits are always those of the bottom the box stands on, also where the margin holds
-    // it: a sideways move turns x into a pan through them.
+    // The limits are always those of the bottom the box stands on, also where the margin holds it.
     updateSideLimits (placement.bottom);
 }
 
-void PersonComponent::standOnCornerPaths (float pan, float distance)
+void PersonComponent::placeFromParameters()
 {
-    const auto bottom = distance * geometry.depthSpan + geometry.backLine;
+    // A change that arrives before the first layout finds no stage to stand on; the layout
+    // places the person from the values it then holds.
+    if (! laidOut)
+        return;
 
-    placedPan = pan;
-    placement = PersonPlacement::boxAt (geometry, pan, bottom);
-    setBounds (placement.toBounds());
-    updateSideLimits (bottom);
-}
-
-void PersonComponent::placeAtPan (float pan)
-{
-    placeHorizontally (pan * span + leftLimit, pan);
-}
-
-void PersonComponent::placeAtDistance (float distance)
-{
-    placeInDepth (std::round (distance * geometry.depthSpan + geometry.backLine));
-}
-
-void PersonComponent::placeFromValues (float pan, float distance)
-{
-    standOnCornerPaths (pan, distance);
-    placeAtPan (pan);
-    placeAtDistance (distance);
+    // Both values, whichever of them changed: a Pan that arrives before its Distance (or after)
+    // puts the box where a layout of the two puts it.
+    placeFromValues (panParameter->getValue(), distanceParameter->getValue());
+    movedCallback (this);
 }
 
 void PersonComponent::updatePosition()
 {
-    standOnCornerPaths (panParameter->getValue(), distanceParameter->getValue());
+    laidOut = true;
 
-    // The callbacks place the box as any later change would, margins included; a drag places it
-    // through the same steps (placeFromValues).
+    // The values go through the callbacks, as any later change does.
     panAttachment->sendInitialUpdate();
     distanceAttachment->sendInitialUpdate();
     bypassAttachment->sendInitialUpdate();

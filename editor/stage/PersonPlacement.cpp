@@ -105,10 +105,47 @@ PersonPlacement::limitBottom (const StageGeometry& geometry, float pan, juce::Re
     const auto x = (float) bounds.getX();
 
     if (x > middle && (double) proposedBottom > yRight)
-        return { (float) yRight, true };
+        return { (float) yRight, Side::right };
 
     if (x < middle && (double) proposedBottom > yLeft)
-        return { (float) yLeft, true };
+        return { (float) yLeft, Side::left };
 
-    return { proposedBottom, false };
+    return { proposedBottom, Side::none };
+}
+
+PersonPlacement::SideLimits PersonPlacement::sideLimitsAt (const StageGeometry& g, float bottom, int width)
+{
+    SideLimits limits;
+    limits.left = std::round ((bottom - g.vanishingY) / ((g.backLeftY - g.vanishingY) / (g.backLeftX - g.vanishingX)) + g.vanishingX);
+    // The stage is twice as wide as the vanishing point's x.
+    limits.span = 2.0f * g.vanishingX - 2.0f * limits.left - (float) width;
+    limits.right = std::round ((bottom - g.vanishingY) / ((g.backRightY - g.vanishingY) / (g.backRightX - g.vanishingX)) + g.vanishingX);
+    return limits;
+}
+
+PersonPlacement::Standing PersonPlacement::standingFor (const StageGeometry& g, float pan, float distance)
+{
+    // On the corner paths, at the bottom the Distance stands for.
+    const auto distanceBottom = distance * g.depthSpan + g.backLine;
+    const auto onPaths = boxAt (g, pan, distanceBottom);
+    const auto width = onPaths.toBounds().getWidth();
+    const auto limits = sideLimitsAt (g, distanceBottom, width);
+
+    // At the Pan: the left edge inside the edge lines, then inside the side margins, which win.
+    auto x = juce::jmax (limits.left, pan * limits.span + limits.left);
+    if (x + (float) width > limits.right)
+        x = limits.right - (float) width;
+    if (x < g.sideMargin)
+        x = g.sideMargin;
+    else if (x > g.rightBound - (float) width)
+        x = g.rightBound - (float) width;
+
+    const Box atPan { x, onPaths.top, x + (float) width, onPaths.bottom };
+
+    // At the Distance, past neither end of the floor and held back by the margin of the stage
+    // half the box now stands in.
+    const auto proposed = juce::jlimit (g.backLine, g.backLine + g.depthSpan, std::round (distanceBottom));
+    const auto limited = limitBottom (g, pan, atPan.toBounds(), proposed);
+
+    return { boxAt (g, pan, limited.bottom), limited.heldBy };
 }
