@@ -164,23 +164,6 @@ void PersonComponent::updateSideLimits (float bottomY)
     span = limits.span;
 }
 
-float PersonComponent::clampLeft (float proposedX) const
-{
-    const auto w = (float) getWidth();
-    auto x = juce::jmax (leftLimit, proposedX);
-
-    if (x + w > rightLimit)
-        x = rightLimit - w;
-
-    // The side margins win over the edge lines.
-    if (x < geometry.sideMargin)
-        x = geometry.sideMargin;
-    else if (x > geometry.rightBound - w)
-        x = geometry.rightBound - w;
-
-    return x;
-}
-
 void PersonComponent::placeFromValues (float pan, float distance)
 {
     const auto standing = PersonPlacement::standingFor (geometry, pan, distance);
@@ -330,24 +313,47 @@ void PersonComponent::dragPan (float movement)
     if (movement == 0.0f)
         return;
 
-    // The pan moves on from the value the drag holds, not from the box: a box's edges are whole
-    // pixels and one pixel of the back line spreads over several at the front, so a slow drag
-    // there would never get past the next whole pixel.
-    const auto proposed = draggedPan * span + leftLimit + movement;
-    const auto x = clampLeft (proposed);
-
-    // A box that already stands at the side limit it is pushed against stays, and so does its pan.
-    if (x != proposed && (movement < 0.0f ? x >= placement.left : x <= placement.left))
+    const auto pan = panAfterDrag (draggedPan, draggedDistance, movement);
+    if (pan == draggedPan)
         return;
 
-    const auto pan = (x - leftLimit) / span;
-    if (! std::isfinite (pan))
-        return;
-
-    draggedPan = heldValue (*panParameter, pan);
+    draggedPan = pan;
     placeFromValues (draggedPan, draggedDistance);
     movedCallback (this);
     writeToHost (*panParameter, pan);
+}
+
+float PersonComponent::panAfterDrag (float pan, float distance, float movement) const
+{
+    using PersonPlacement::Side;
+
+    // The pan moves on from the value the drag holds, not from the box's whole-pixel edges, one
+    // pixel at a time: a box the side margin holds back grows or shrinks as its pan changes, and
+    // the room a pixel is measured against with it, so a fast drag stepping over many pixels at
+    // once lands where a slow one does, and never steps back.
+    const auto towards = movement > 0.0f ? Side::right : Side::left;
+    const auto direction = movement > 0.0f ? 1.0f : -1.0f;
+
+    for (auto remaining = std::abs (movement); remaining > 0.0f; remaining -= 1.0f)
+    {
+        // A box the margin it is pushed against holds back stays, and so does its pan.
+        const auto standing = PersonPlacement::standingFor (geometry, pan, distance);
+        if (standing.heldBy == towards)
+            break;
+
+        // A stage with no room has no pan to move through.
+        const auto room = PersonPlacement::roomAt (geometry, standing.box.bottom);
+        if (! (room > 0.0f))
+            break;
+
+        const auto next = heldValue (*panParameter, juce::jlimit (0.0f, 1.0f, pan + direction * juce::jmin (1.0f, remaining) / room));
+        if (! std::isfinite (next) || next == pan)
+            break;
+
+        pan = next;
+    }
+
+    return pan;
 }
 
 void PersonComponent::dragDistance (float movement)

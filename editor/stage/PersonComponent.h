@@ -66,7 +66,6 @@ private:
     void loudnessChanged();
     void bypassChanged (float bypassValue);
 
-    float clampLeft (float proposedX) const;
     // The box these values stand for, placed as every layout places it. The layout, the
     // parameters' callbacks and the drags all place through it, so whatever moved a box, the
     // next layout draws it where it stands.
@@ -81,6 +80,8 @@ private:
     // to the Distance.
     void dragPan (float movement);
     void dragDistance (float movement);
+    // The pan a sideways drag by this movement leaves, from this pan at this distance.
+    float panAfterDrag (float pan, float distance, float movement) const;
     void endOpenGestures();
     // What the host hears from a drag: a finite value inside the parameter's range, and only one
     // that differs from the value held.

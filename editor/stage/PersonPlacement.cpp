@@ -123,6 +123,11 @@ PersonPlacement::SideLimits PersonPlacement::sideLimitsAt (const StageGeometry& 
     return limits;
 }
 
+float PersonPlacement::roomAt (const StageGeometry& g, float bottom)
+{
+    return g.backSpan * (bottom - g.vanishingY) / (g.backLine - g.vanishingY);
+}
+
 PersonPlacement::Standing PersonPlacement::standingFor (const StageGeometry& g, float pan, float distance)
 {
     // On the corner paths, at the bottom the Distance stands for.

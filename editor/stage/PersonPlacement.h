@@ -51,6 +51,10 @@ namespace PersonPlacement
 
     SideLimits sideLimitsAt (const StageGeometry& geometry, float bottom, int width);
 
+    // The room between the edge lines at a height for the left edge of a box standing there: how
+    // far a box moves from pan 0 to pan 1 at that depth, as the perspective scales it.
+    float roomAt (const StageGeometry& geometry, float bottom);
+
     // Where a person with these values stands, as every layout places it: on its corner paths at
     // the Distance's own bottom, then moved to its Pan inside the edge lines and the side margins,
     // then brought to its Distance, held back where a corner path would cross a side margin.

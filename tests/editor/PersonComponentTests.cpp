@@ -266,6 +266,76 @@ TEST_F (PersonFigure, ADragEndsTheSameHoweverManyEventsCarryIt)
     EXPECT_EQ (figure().getBounds(), juce::Rectangle<int> (12, 200, 96, 183));
 }
 
+// However slowly or fast the pointer moves, a sideways drag takes the Pan as far as the pointer
+// goes: from a box the side margin holds back, across the stage, until the other side's margin
+// holds it or the Pan reaches its end. Every value written lies further the way the pointer went.
+TEST_F (PersonFigure, ASidewaysDragFollowsThePointerToItsLimitAtAnySpeed)
+{
+    struct Start
+    {
+        const char* name;
+        float pan, distance;
+        int direction;
+    };
+
+    const Start starts[] = {
+        { "held by the left margin, to the right", 0.0f, 1.0f, 1 },
+        { "held by the right margin, to the left", 1.0f, 1.0f, -1 },
+        { "free, to the right", 0.3f, 0.2f, 1 },
+        { "free, to the left", 0.7f, 0.2f, -1 },
+    };
+
+    // The stage at the three editor sizes; the pointer travels far enough at every one of them.
+    const juce::Rectangle<int> sizes[] = { { 0, 0, 844, 356 }, { 0, 0, 1056, 445 }, { 0, 0, 1372, 578 } };
+    constexpr int travel = 2800;
+
+    for (const auto& size : sizes)
+    {
+        stage = makeStage();
+        stage->setBounds (size);
+        const auto& geometry = stage->getGeometry();
+
+        for (const auto& start : starts)
+        {
+            std::vector<float> ends;
+
+            for (const auto step : { 1, 2, 7, 100 })
+            {
+                SCOPED_TRACE (size.toString() + ", " + start.name + ", " + juce::String (step) + " px per event");
+                place (person, start.pan, start.distance);
+                recorder.clear();
+                dragBy ({ 6 * start.direction, 0 }, { travel * start.direction, 0 }, travel / step);
+
+                const auto written = recorder.values (pan());
+                ASSERT_FALSE (written.empty());
+                for (size_t i = 1; i < written.size(); ++i)
+                    ASSERT_GT ((written[i] - written[i - 1]) * (float) start.direction, 0.0f) << "write " << i;
+
+                // At its limit: held by the margin it was pushed towards (the held bottom is a
+                // whole pixel, so the box's edge may stand a little off the margin), or at the end
+                // of the Pan.
+                const auto box = figure().getBounds();
+                const auto end = pan()->getValue();
+                if (start.direction > 0)
+                    EXPECT_TRUE (std::abs ((float) box.getRight() - geometry.rightBound) <= 2.0f || end == 1.0f) << box.toString() << ", pan " << end;
+                else
+                    EXPECT_TRUE (std::abs ((float) box.getX() - geometry.sideMargin) <= 2.0f || end == 0.0f) << box.toString() << ", pan " << end;
+
+                ends.push_back (end);
+            }
+
+            // The slow drags end where the fast one does, within a pixel of the pointer's way at
+            // the front line, where a pixel moves the Pan furthest.
+            SCOPED_TRACE (size.toString() + ", " + start.name);
+            const auto pixel = 1.0f / (geometry.backSpan * (geometry.depthSpan + geometry.backLine - geometry.vanishingY)
+                                       / (geometry.backLine - geometry.vanishingY));
+            for (const auto end : ends)
+                EXPECT_NEAR (end, ends.back(), pixel);
+            EXPECT_GT (std::abs (ends.back() - start.pan), 0.5f);
+        }
+    }
+}
+
 // Wherever a drag leaves a box, however many events carried it, the values it wrote place the box
 // there again. A box the side margin holds back from its Distance ("held") is where a sideways
 // move used to measure its pan against the edge lines of another depth.
