@@ -260,10 +260,10 @@ TEST_F (PersonFigure, ADragEndsTheSameHoweverManyEventsCarryIt)
         }
     }
 
-    // The drag of the first case, done slowly, is held by the margin here.
+    // The drag of the first case, done slowly, is held by the margin here, and stands on it.
     place (person, 0.2f, 0.5f);
     dragBy ({ 0, 6 }, { 0, 90 }, 30);
-    EXPECT_EQ (figure().getBounds(), juce::Rectangle<int> (12, 200, 96, 183));
+    EXPECT_EQ (figure().getBounds(), juce::Rectangle<int> (11, 200, 96, 184));
 }
 
 // However slowly or fast the pointer moves, a sideways drag takes the Pan as far as the pointer
@@ -311,15 +311,13 @@ TEST_F (PersonFigure, ASidewaysDragFollowsThePointerToItsLimitAtAnySpeed)
                 for (size_t i = 1; i < written.size(); ++i)
                     ASSERT_GT ((written[i] - written[i - 1]) * (float) start.direction, 0.0f) << "write " << i;
 
-                // At its limit: held by the margin it was pushed towards (the held bottom is a
-                // whole pixel, so the box's edge may stand a little off the margin), or at the end
-                // of the Pan.
+                // At its limit: held by the margin it was pushed towards, or at the end of the Pan.
                 const auto box = figure().getBounds();
                 const auto end = pan()->getValue();
                 if (start.direction > 0)
-                    EXPECT_TRUE (std::abs ((float) box.getRight() - geometry.rightBound) <= 2.0f || end == 1.0f) << box.toString() << ", pan " << end;
+                    EXPECT_TRUE (box.getRight() == (int) geometry.rightBound || end == 1.0f) << box.toString() << ", pan " << end;
                 else
-                    EXPECT_TRUE (std::abs ((float) box.getX() - geometry.sideMargin) <= 2.0f || end == 0.0f) << box.toString() << ", pan " << end;
+                    EXPECT_TRUE (box.getX() == (int) geometry.sideMargin || end == 0.0f) << box.toString() << ", pan " << end;
 
                 ends.push_back (end);
             }
@@ -332,6 +330,61 @@ TEST_F (PersonFigure, ASidewaysDragFollowsThePointerToItsLimitAtAnySpeed)
             for (const auto end : ends)
                 EXPECT_NEAR (end, ends.back(), pixel);
             EXPECT_GT (std::abs (ends.back() - start.pan), 0.5f);
+        }
+    }
+}
+
+// A slow sideways drag moves the box with the pointer, a pixel per pixel, also at the front where
+// a pixel of the back line spreads over three: free, and held by either margin as it grows there.
+TEST_F (PersonFigure, ASlowSidewaysDragMovesTheBoxAPixelAtATime)
+{
+    struct Case
+    {
+        const char* name;
+        float pan, distance;
+        int direction;
+        bool follows; // the box stays free, so it keeps up with the pointer
+    };
+
+    const Case cases[] = {
+        { "along the front line, to the right", 0.4f, 1.0f, 1, true },
+        { "along the front line, to the left", 0.6f, 1.0f, -1, true },
+        { "half way back, to the right", 0.3f, 0.5f, 1, true },
+        { "held by the left margin, away from it", 0.0f, 1.0f, 1, false },
+        { "held by the right margin, away from it", 1.0f, 1.0f, -1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        place (person, c.pan, c.distance);
+
+        using namespace MouseEvents;
+        auto position = centre();
+        press (figure(), position);
+        drag (figure(), position += { 6 * c.direction, 0 });
+        const auto first = figure().getBounds();
+
+        for (int i = 0; i < 60; ++i)
+        {
+            const auto before = figure().getBounds();
+            drag (figure(), position += { c.direction, 0 });
+            const auto after = figure().getBounds();
+
+            // Each edge moves a pixel at most, and none against the pointer.
+            for (const auto& [was, is] : { std::pair (before.getX(), after.getX()), std::pair (before.getRight(), after.getRight()) })
+            {
+                EXPECT_GE ((is - was) * c.direction, 0) << before.toString() << " to " << after.toString();
+                EXPECT_LE (std::abs (is - was), 1) << before.toString() << " to " << after.toString();
+            }
+            EXPECT_LE (std::abs (after.getY() - before.getY()), 1);
+            EXPECT_LE (std::abs (after.getBottom() - before.getBottom()), 1);
+        }
+
+        release (figure(), position);
+        if (c.follows)
+        {
+            EXPECT_NEAR ((figure().getX() - first.getX()) * c.direction, 60, 1);
         }
     }
 }
