@@ -346,7 +346,8 @@ float PersonComponent::panAfterDrag (float pan, float distance, float movement) 
         if (! (room > 0.0f))
             break;
 
-        const auto next = heldValue (*panParameter, juce::jlimit (0.0f, 1.0f, pan + direction * juce::jmin (1.0f, remaining) / room));
+        const auto step = direction * juce::jmin (1.0f, remaining) / room;
+        const auto next = heldValue (*panParameter, juce::jlimit (0.0f, 1.0f, pan + step));
         if (! std::isfinite (next) || next == pan)
             break;
 

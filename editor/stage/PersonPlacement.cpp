@@ -114,10 +114,12 @@ PersonPlacement::limitBottom (const StageGeometry& geometry, float pan, juce::Re
 PersonPlacement::SideLimits PersonPlacement::sideLimitsAt (const StageGeometry& g, float bottom, int width)
 {
     SideLimits limits;
-    limits.left = std::round ((bottom - g.vanishingY) / ((g.backLeftY - g.vanishingY) / (g.backLeftX - g.vanishingX)) + g.vanishingX);
+    limits.left =
+        std::round ((bottom - g.vanishingY) / ((g.backLeftY - g.vanishingY) / (g.backLeftX - g.vanishingX)) + g.vanishingX);
     // The stage is twice as wide as the vanishing point's x.
     limits.span = 2.0f * g.vanishingX - 2.0f * limits.left - (float) width;
-    limits.right = std::round ((bottom - g.vanishingY) / ((g.backRightY - g.vanishingY) / (g.backRightX - g.vanishingX)) + g.vanishingX);
+    limits.right =
+        std::round ((bottom - g.vanishingY) / ((g.backRightY - g.vanishingY) / (g.backRightX - g.vanishingX)) + g.vanishingX);
     return limits;
 }
 

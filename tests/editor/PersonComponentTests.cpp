@@ -372,7 +372,8 @@ TEST_F (PersonFigure, ASlowSidewaysDragMovesTheBoxAPixelAtATime)
             const auto after = figure().getBounds();
 
             // Each edge moves a pixel at most, and none against the pointer.
-            for (const auto& [was, is] : { std::pair (before.getX(), after.getX()), std::pair (before.getRight(), after.getRight()) })
+            for (const auto& [was, is] :
+                 { std::pair (before.getX(), after.getX()), std::pair (before.getRight(), after.getRight()) })
             {
                 EXPECT_GE ((is - was) * c.direction, 0) << before.toString() << " to " << after.toString();
                 EXPECT_LE (std::abs (is - was), 1) << before.toString() << " to " << after.toString();

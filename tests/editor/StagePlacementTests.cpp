@@ -64,7 +64,8 @@ namespace
 
             for (int k = 0; k < StageComponent::personCount; ++k)
                 EXPECT_EQ (stage.getPerson (k).getBounds(), fresh.getPerson (k).getBounds())
-                    << "person " << k + 1 << ", pan " << person (k).pan.getValue() << ", distance " << person (k).distance.getValue();
+                    << "person " << k + 1 << ", pan " << person (k).pan.getValue()
+                    << ", distance " << person (k).distance.getValue();
         }
 
         // A press on each box, six pixels to decide the axis (which move nothing), then one more.
@@ -88,13 +89,14 @@ namespace
                     const auto after = figure.getBounds();
                     release (figure, position);
 
+                    SCOPED_TRACE (before.toString() + " to " + after.toString());
                     for (const auto moved : { after.getX() - before.getX(), after.getRight() - before.getRight() })
                     {
-                        EXPECT_GE (moved * direction, 0) << before.toString() << " to " << after.toString();
-                        EXPECT_LE (std::abs (moved), 1) << before.toString() << " to " << after.toString();
+                        EXPECT_GE (moved * direction, 0);
+                        EXPECT_LE (std::abs (moved), 1);
                     }
-                    EXPECT_LE (std::abs (after.getY() - before.getY()), 1) << before.toString() << " to " << after.toString();
-                    EXPECT_LE (std::abs (after.getBottom() - before.getBottom()), 1) << before.toString() << " to " << after.toString();
+                    EXPECT_LE (std::abs (after.getY() - before.getY()), 1);
+                    EXPECT_LE (std::abs (after.getBottom() - before.getBottom()), 1);
                 }
             }
 
@@ -118,7 +120,10 @@ TEST_F (StagePlacement, EveryBoxStandsWhereAFreshLayoutPutsItWhateverMovedIt)
     automate (placesAfter, true);
     processor.getStateInformation (savedProject);
 
-    const auto userPanel = [] (Editor& editor) -> UserPresetPanelComponent& { return editor.getPresetPanel().getUserPresetPanel(); };
+    const auto userPanel = [] (Editor& editor) -> UserPresetPanelComponent&
+    {
+        return editor.getPresetPanel().getUserPresetPanel();
+    };
     const auto clickAt = [] (juce::Component& c, juce::Point<int> at) { click (c, c.getScreenPosition() + at); };
     const auto clickCentre = [] (juce::Component& c) { click (c, c.getScreenBounds().getCentre()); };
 
@@ -131,7 +136,11 @@ TEST_F (StagePlacement, EveryBoxStandsWhereAFreshLayoutPutsItWhateverMovedIt)
     const Case cases[] = {
         { "automation, Distance then Pan", [this] (Editor&) { automate (placesAfter, true); } },
         { "automation, Pan then Distance", [this] (Editor&) { automate (placesAfter, false); } },
-        { "randomise, three times", [&] (Editor& e) { for (int i = 0; i < 3; ++i) clickCentre (e.getPresetPanel().getRandomiseButton()); } },
+        { "randomise, three times", [&] (Editor& e)
+          {
+              for (int i = 0; i < 3; ++i)
+                  clickCentre (e.getPresetPanel().getRandomiseButton());
+          } },
         { "a favourite recalled", [&] (Editor& e) { clickCentre (e.getPresetPanel().getQuickPresetPanel().getSlot (3)); } },
         { "the next arrow", [&] (Editor& e) { clickCentre (userPanel (e).getNextArrow()); } },
         { "the previous arrow", [&] (Editor& e) { clickCentre (userPanel (e).getPreviousArrow()); } },
@@ -145,7 +154,10 @@ TEST_F (StagePlacement, EveryBoxStandsWhereAFreshLayoutPutsItWhateverMovedIt)
               chooser->answer = opened;
               clickCentre (userPanel (e).getOpenButton());
           } },
-        { "a project restored", [&] (Editor&) { processor.setStateInformation (savedProject.getData(), (int) savedProject.getSize()); } },
+        { "a project restored", [&] (Editor&)
+          {
+              processor.setStateInformation (savedProject.getData(), (int) savedProject.getSize());
+          } },
         { "a size change", [&] (Editor& e) { clickCentre (e.getSizeChanger()); } },
     };
 

@@ -144,7 +144,8 @@ TEST_F (StageScreenshots, BoxesMovedFromOutsideADragStandWhereAFreshLayoutPutsTh
     const auto folder = juce::File (QUELLARY_SCREENSHOT_DIR);
     folder.createDirectory();
     const juce::SharedResourcePointer<EditorResources> resources;
-    ContactSheet sheet ("Stage: the open editor's after a change from outside a drag, and laid out anew (the open editor's boxes outlined)",
+    ContactSheet sheet ("Stage: the open editor's after a change from outside a drag, and laid out anew "
+                        "(the open editor's boxes outlined)",
                         resources->montserratSemiBoldFont);
 
     *processor.getSizeState() = 1;
@@ -179,7 +180,8 @@ TEST_F (StageScreenshots, BoxesMovedFromOutsideADragStandWhereAFreshLayoutPutsTh
         for (const auto& [what, image] : pictures)
         {
             EXPECT_GT (ScreenshotFiles::distinctColours (image), 200) << what;
-            ScreenshotFiles::writePng (image, folder.getChildFile ("stage_moved_" + juce::String (sceneNumber) + "_" + what + ".png"));
+            const auto name = "stage_moved_" + juce::String (sceneNumber) + "_" + what + ".png";
+            ScreenshotFiles::writePng (image, folder.getChildFile (name));
             sheet.add (juce::String (change.name) + ": " + juce::String (what).replaceCharacter ('_', ' '), image);
         }
     }
