@@ -1,6 +1,7 @@
 #include "presets/PresetFileStore.h"
 
 #include "engine/SharedFieldsHandOver.h"
+#include "parameters/OneGestureWrite.h"
 #include "parameters/ParameterLayout.h"
 #include "platform/DocumentsFolder.h"
 #include "presets/NativePresetFileChooser.h"
@@ -169,9 +170,15 @@ void PresetFileStore::setParameter (juce::RangedAudioParameter& parameter, doubl
 void PresetFileStore::applyValues (const PresetValues& values)
 {
     const auto n = juce::jmin ((int) parameterList->size(), values.size());
+    const std::vector<juce::RangedAudioParameter*> changed (parameterList->begin(), parameterList->begin() + n);
 
-    for (int i = 0; i < n; ++i)
-        setParameter (*(*parameterList)[(size_t) i], (double) values.getReference (i));
+    // One edit, as the host records a user's: in touch or latch mode a value written outside a
+    // gesture is dropped or overridden by the lane already there.
+    writeAsOneGesture (changed, [&]
+    {
+        for (int i = 0; i < n; ++i)
+            setParameter (*changed[(size_t) i], (double) values.getReference (i));
+    });
 }
 
 void PresetFileStore::loadCurrentPreset()

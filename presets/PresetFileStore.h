@@ -72,6 +72,8 @@ public:
     // Preset data.
     PresetValues getCurrentValues() const;
     static bool isValidPresetData (const juce::var& data);
+    // Sets the parameters to a preset's values as one edit: every gesture begins before the
+    // first value and ends after the last.
     void applyValues (const PresetValues& values);
 
     //==============================================================================

@@ -1,7 +1,7 @@
 #include "editor/corner_menu/ByPassMenu.h"
 
 #include "editor/corner_menu/MenuCellLook.h"
-#include "editor/widgets/OneGestureWrite.h"
+#include "parameters/OneGestureWrite.h"
 
 ByPassMenu::ByPassMenu (int personIndexToShow, juce::RangedAudioParameter* bypassParameter, ThemeManager* themeManagerToFollow)
     : themeManager (themeManagerToFollow),

@@ -1,7 +1,7 @@
 #include "editor/corner_menu/PitchMenu.h"
 
 #include "editor/corner_menu/MenuCellLook.h"
-#include "editor/widgets/OneGestureWrite.h"
+#include "parameters/OneGestureWrite.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "editor/main_panel/BypassButton.h"
 
-#include "editor/widgets/OneGestureWrite.h"
+#include "parameters/OneGestureWrite.h"
 
 namespace
 {

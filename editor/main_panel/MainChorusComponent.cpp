@@ -1,6 +1,6 @@
 #include "editor/main_panel/MainChorusComponent.h"
 
-#include "editor/widgets/OneGestureWrite.h"
+#include "parameters/OneGestureWrite.h"
 #include "engine/SharedFieldsHandOver.h"
 #include "parameters/PersonParameters.h"
 

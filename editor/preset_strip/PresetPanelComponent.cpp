@@ -4,7 +4,7 @@
 
 #include "editor/theme/EditorResources.h"
 #include "editor/theme/SharedDrawableEntries.h"
-#include "editor/widgets/OneGestureWrite.h"
+#include "parameters/OneGestureWrite.h"
 #include "parameters/ParameterLayout.h"
 #include "parameters/PersonParameters.h"
 

@@ -2,7 +2,7 @@
 
 #include "editor/theme/SharedDrawableEntries.h"
 #include "editor/theme/ThemeManager.h"
-#include "editor/widgets/OneGestureWrite.h"
+#include "parameters/OneGestureWrite.h"
 
 SaldenoNumericStepper::SaldenoNumericStepper (juce::RangedAudioParameter* parameterToStep, ThemeManager* manager,
                                               std::unique_ptr<juce::StringArray> displayNames)

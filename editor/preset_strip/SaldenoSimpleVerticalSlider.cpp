@@ -5,7 +5,7 @@
 #include "editor/theme/EditorResources.h"
 #include "editor/theme/SharedDrawableEntries.h"
 #include "editor/theme/ThemeManager.h"
-#include "editor/widgets/OneGestureWrite.h"
+#include "parameters/OneGestureWrite.h"
 
 SaldenoSimpleVerticalSlider::SaldenoSimpleVerticalSlider (juce::RangedAudioParameter* parameterToShow, ThemeManager* manager)
     : parameter (parameterToShow),

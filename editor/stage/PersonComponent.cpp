@@ -72,18 +72,16 @@ void PersonComponent::panChanged()
     if (dragging)
         return;
 
-    placeAtPan (panParameter->getValue());
-    movedCallback (this);
+    placeFromParameters();
 }
 
-void PersonComponent::distanceChanged (float distance)
+void PersonComponent::distanceChanged (float)
 {
     if (dragging)
         return;
 
     cornerSize = (int) std::round (4.0f * distanceParameter->getValue()) + 7;
-    placeAtDistance (distance);
-    movedCallback (this);
+    placeFromParameters();
 }
 
 void PersonComponent::loudnessChanged()
@@ -160,89 +158,41 @@ void PersonComponent::resized()
 //==============================================================================
 void PersonComponent::updateSideLimits (float bottomY)
 {
-    const auto& g = geometry;
-    leftLimit = std::round ((bottomY - g.vanishingY) / ((g.backLeftY - g.vanishingY) / (g.backLeftX - g.vanishingX)) + g.vanishingX);
-    // The stage is twice as wide as the vanishing point's x.
-    span = 2.0f * g.vanishingX - 2.0f * leftLimit - (float) getWidth();
-    rightLimit = std::round ((bottomY - g.vanishingY) / ((g.backRightY - g.vanishingY) / (g.backRightX - g.vanishingX)) + g.vanishingX);
-}
-
-float PersonComponent::clampLeft (float proposedX) const
-{
-    const auto w = (float) getWidth();
-    auto x = juce::jmax (leftLimit, proposedX);
-
-    if (x + w > rightLimit)
-        x = rightLimit - w;
-
-    // The side margins win over the edge lines.
-    if (x < geometry.sideMargin)
-        x = geometry.sideMargin;
-    else if (x > geometry.rightBound - w)
-        x = geometry.rightBound - w;
-
-    return x;
-}
-
-float PersonComponent::placeHorizontally (float proposedX, std::optional<float> givenPan)
-{
-    const auto x = clampLeft (proposedX);
-    const auto pan = givenPan.has_value() ? *givenPan : (x - leftLimit) / span;
-    placedPan = pan;
-    placement.left = x;
-    placement.right = x + (float) getWidth();
-    setBounds (placement.toBounds());
-    return pan;
-}
-
-void PersonComponent::placeInDepth (float proposedBottom)
-{
-    // A bottom past the back or front line stops there and then meets the margins and side
-    // limits like any other, so that one large step of the mouse ends where many small ones do.
-    const auto frontLine = geometry.backLine + geometry.depthSpan;
-    const auto clamped = juce::jlimit (geometry.backLine, frontLine, proposedBottom);
-    const auto limited = PersonPlacement::limitBottom (geometry, placedPan, getBounds(), clamped);
-    placement = PersonPlacement::boxAt (geometry, placedPan, limited.bottom);
-    setBounds (placement.toBounds());
-
-    // The limits are always those of the bottom the box stands on, also where the margin holds
-    // it: a sideways move turns x into a pan through them.
-    updateSideLimits (placement.bottom);
-}
-
-void PersonComponent::standOnCornerPaths (float pan, float distance)
-{
-    const auto bottom = distance * geometry.depthSpan + geometry.backLine;
-
-    placedPan = pan;
-    placement = PersonPlacement::boxAt (geometry, pan, bottom);
-    setBounds (placement.toBounds());
-    updateSideLimits (bottom);
-}
-
-void PersonComponent::placeAtPan (float pan)
-{
-    placeHorizontally (pan * span + leftLimit, pan);
-}
-
-void PersonComponent::placeAtDistance (float distance)
-{
-    placeInDepth (std::round (distance * geometry.depthSpan + geometry.backLine));
+    const auto limits = PersonPlacement::sideLimitsAt (geometry, bottomY, getWidth());
+    leftLimit = limits.left;
+    rightLimit = limits.right;
+    span = limits.span;
 }
 
 void PersonComponent::placeFromValues (float pan, float distance)
 {
-    standOnCornerPaths (pan, distance);
-    placeAtPan (pan);
-    placeAtDistance (distance);
+    const auto standing = PersonPlacement::standingFor (geometry, pan, distance);
+    placedPan = pan;
+    placement = standing.box;
+    setBounds (placement.toBounds());
+
+    // The limits are always those of the bottom the box stands on, also where the margin holds it.
+    updateSideLimits (placement.bottom);
+}
+
+void PersonComponent::placeFromParameters()
+{
+    // A change that arrives before the first layout finds no stage to stand on; the layout
+    // places the person from the values it then holds.
+    if (! laidOut)
+        return;
+
+    // Both values, whichever of them changed: a Pan that arrives before its Distance (or after)
+    // puts the box where a layout of the two puts it.
+    placeFromValues (panParameter->getValue(), distanceParameter->getValue());
+    movedCallback (this);
 }
 
 void PersonComponent::updatePosition()
 {
-    standOnCornerPaths (panParameter->getValue(), distanceParameter->getValue());
+    laidOut = true;
 
-    // The callbacks place the box as any later change would, margins included; a drag places it
-    // through the same steps (placeFromValues).
+    // The values go through the callbacks, as any later change does.
     panAttachment->sendInitialUpdate();
     distanceAttachment->sendInitialUpdate();
     bypassAttachment->sendInitialUpdate();
@@ -363,24 +313,48 @@ void PersonComponent::dragPan (float movement)
     if (movement == 0.0f)
         return;
 
-    // The pan moves on from the value the drag holds, not from the box: a box's edges are whole
-    // pixels and one pixel of the back line spreads over several at the front, so a slow drag
-    // there would never get past the next whole pixel.
-    const auto proposed = draggedPan * span + leftLimit + movement;
-    const auto x = clampLeft (proposed);
-
-    // A box that already stands at the side limit it is pushed against stays, and so does its pan.
-    if (x != proposed && (movement < 0.0f ? x >= placement.left : x <= placement.left))
+    const auto pan = panAfterDrag (draggedPan, draggedDistance, movement);
+    if (pan == draggedPan)
         return;
 
-    const auto pan = (x - leftLimit) / span;
-    if (! std::isfinite (pan))
-        return;
-
-    draggedPan = heldValue (*panParameter, pan);
+    draggedPan = pan;
     placeFromValues (draggedPan, draggedDistance);
     movedCallback (this);
     writeToHost (*panParameter, pan);
+}
+
+float PersonComponent::panAfterDrag (float pan, float distance, float movement) const
+{
+    using PersonPlacement::Side;
+
+    // The pan moves on from the value the drag holds, not from the box's whole-pixel edges, one
+    // pixel at a time: a box the side margin holds back grows or shrinks as its pan changes, and
+    // the room a pixel is measured against with it, so a fast drag stepping over many pixels at
+    // once lands where a slow one does, and never steps back.
+    const auto towards = movement > 0.0f ? Side::right : Side::left;
+    const auto direction = movement > 0.0f ? 1.0f : -1.0f;
+
+    for (auto remaining = std::abs (movement); remaining > 0.0f; remaining -= 1.0f)
+    {
+        // A box the margin it is pushed against holds back stays, and so does its pan.
+        const auto standing = PersonPlacement::standingFor (geometry, pan, distance);
+        if (standing.heldBy == towards)
+            break;
+
+        // A stage with no room has no pan to move through.
+        const auto room = PersonPlacement::roomAt (geometry, standing.box.bottom);
+        if (! (room > 0.0f))
+            break;
+
+        const auto step = direction * juce::jmin (1.0f, remaining) / room;
+        const auto next = heldValue (*panParameter, juce::jlimit (0.0f, 1.0f, pan + step));
+        if (! std::isfinite (next) || next == pan)
+            break;
+
+        pan = next;
+    }
+
+    return pan;
 }
 
 void PersonComponent::dragDistance (float movement)

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -36,10 +35,6 @@ public:
     void setGeometry (const StageGeometry& newGeometry) { geometry = newGeometry; }
     const StageGeometry& getGeometry() const { return geometry; }
     void updateSideLimits (float bottomY);
-    // Clamps the proposed left edge into the stage floor and its margins and returns the pan the
-    // box now stands for: the given one, or the one that follows from the clamped x.
-    float placeHorizontally (float proposedX, std::optional<float> givenPan = std::nullopt);
-    void placeInDepth (float proposedBottom);
     // Places the box from the person's parameters, as on every stage layout.
     void updatePosition();
 
@@ -71,15 +66,11 @@ private:
     void loudnessChanged();
     void bypassChanged (float bypassValue);
 
-    float clampLeft (float proposedX) const;
-    // The three steps of a layout: the box on its corner paths at the unheld bottom, then the
-    // pan's and the distance's placements, as their parameters' callbacks make them.
-    void standOnCornerPaths (float pan, float distance);
-    void placeAtPan (float pan);
-    void placeAtDistance (float distance);
-    // The box these values stand for, placed as every layout places it: where a drag leaves a
-    // box, the next layout draws it again.
+    // The box these values stand for, placed as every layout places it. The layout, the
+    // parameters' callbacks and the drags all place through it, so whatever moved a box, the
+    // next layout draws it where it stands.
     void placeFromValues (float pan, float distance);
+    void placeFromParameters();
 
     void resetDragReference (const juce::MouseEvent& e);
     // One button's share of a drag event: while held it decides which button drives, and its
@@ -89,6 +80,8 @@ private:
     // to the Distance.
     void dragPan (float movement);
     void dragDistance (float movement);
+    // The pan a sideways drag by this movement leaves, from this pan at this distance.
+    float panAfterDrag (float pan, float distance, float movement) const;
     void endOpenGestures();
     // What the host hears from a drag: a finite value inside the parameter's range, and only one
     // that differs from the value held.
@@ -112,6 +105,8 @@ private:
     std::unique_ptr<juce::ParameterAttachment> bypassAttachment;
 
     bool dragging = false;
+    // Set by the first layout; until then the person has no place to be moved from.
+    bool laidOut = false;
     juce::SharedResourcePointer<EditorResources> resources;
     juce::Label numberLabel;
     juce::Label bypassLabel;

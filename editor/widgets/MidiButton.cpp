@@ -1,6 +1,6 @@
 #include "editor/widgets/MidiButton.h"
 
-#include "editor/widgets/OneGestureWrite.h"
+#include "parameters/OneGestureWrite.h"
 
 MidiButton::MidiButton (juce::RangedAudioParameter* switchParameter)
     : parameter (switchParameter),

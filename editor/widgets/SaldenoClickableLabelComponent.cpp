@@ -3,7 +3,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "editor/widgets/OneGestureWrite.h"
+#include "parameters/OneGestureWrite.h"
 
 namespace
 {

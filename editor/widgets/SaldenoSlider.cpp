@@ -1,6 +1,6 @@
 #include "editor/widgets/SaldenoSlider.h"
 
-#include "editor/widgets/OneGestureWrite.h"
+#include "parameters/OneGestureWrite.h"
 
 namespace
 {

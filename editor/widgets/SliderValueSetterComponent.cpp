@@ -1,6 +1,6 @@
 #include "editor/widgets/SliderValueSetterComponent.h"
 
-#include "editor/widgets/OneGestureWrite.h"
+#include "parameters/OneGestureWrite.h"
 
 SliderValueSetterComponent::SliderValueSetterComponent (juce::RangedAudioParameter* parameterToControl)
     : parameter (parameterToControl),

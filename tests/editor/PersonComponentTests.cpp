@@ -260,10 +260,134 @@ TEST_F (PersonFigure, ADragEndsTheSameHoweverManyEventsCarryIt)
         }
     }
 
-    // The drag of the first case, done slowly, is held by the margin here.
+    // The drag of the first case, done slowly, is held by the margin here, and stands on it.
     place (person, 0.2f, 0.5f);
     dragBy ({ 0, 6 }, { 0, 90 }, 30);
-    EXPECT_EQ (figure().getBounds(), juce::Rectangle<int> (12, 200, 96, 183));
+    EXPECT_EQ (figure().getBounds(), juce::Rectangle<int> (11, 200, 96, 184));
+}
+
+// However slowly or fast the pointer moves, a sideways drag takes the Pan as far as the pointer
+// goes: from a box the side margin holds back, across the stage, until the other side's margin
+// holds it or the Pan reaches its end. Every value written lies further the way the pointer went.
+TEST_F (PersonFigure, ASidewaysDragFollowsThePointerToItsLimitAtAnySpeed)
+{
+    struct Start
+    {
+        const char* name;
+        float pan, distance;
+        int direction;
+    };
+
+    const Start starts[] = {
+        { "held by the left margin, to the right", 0.0f, 1.0f, 1 },
+        { "held by the right margin, to the left", 1.0f, 1.0f, -1 },
+        { "free, to the right", 0.3f, 0.2f, 1 },
+        { "free, to the left", 0.7f, 0.2f, -1 },
+    };
+
+    // The stage at the three editor sizes; the pointer travels far enough at every one of them.
+    const juce::Rectangle<int> sizes[] = { { 0, 0, 844, 356 }, { 0, 0, 1056, 445 }, { 0, 0, 1372, 578 } };
+    constexpr int travel = 2800;
+
+    for (const auto& size : sizes)
+    {
+        stage = makeStage();
+        stage->setBounds (size);
+        const auto& geometry = stage->getGeometry();
+
+        for (const auto& start : starts)
+        {
+            std::vector<float> ends;
+
+            for (const auto step : { 1, 2, 7, 100 })
+            {
+                SCOPED_TRACE (size.toString() + ", " + start.name + ", " + juce::String (step) + " px per event");
+                place (person, start.pan, start.distance);
+                recorder.clear();
+                dragBy ({ 6 * start.direction, 0 }, { travel * start.direction, 0 }, travel / step);
+
+                const auto written = recorder.values (pan());
+                ASSERT_FALSE (written.empty());
+                for (size_t i = 1; i < written.size(); ++i)
+                    ASSERT_GT ((written[i] - written[i - 1]) * (float) start.direction, 0.0f) << "write " << i;
+
+                // At its limit: held by the margin it was pushed towards, or at the end of the Pan.
+                const auto box = figure().getBounds();
+                const auto end = pan()->getValue();
+                if (start.direction > 0)
+                    EXPECT_TRUE (box.getRight() == (int) geometry.rightBound || end == 1.0f) << box.toString() << ", pan " << end;
+                else
+                    EXPECT_TRUE (box.getX() == (int) geometry.sideMargin || end == 0.0f) << box.toString() << ", pan " << end;
+
+                ends.push_back (end);
+            }
+
+            // The slow drags end where the fast one does, within a pixel of the pointer's way at
+            // the front line, where a pixel moves the Pan furthest.
+            SCOPED_TRACE (size.toString() + ", " + start.name);
+            const auto pixel = 1.0f / (geometry.backSpan * (geometry.depthSpan + geometry.backLine - geometry.vanishingY)
+                                       / (geometry.backLine - geometry.vanishingY));
+            for (const auto end : ends)
+                EXPECT_NEAR (end, ends.back(), pixel);
+            EXPECT_GT (std::abs (ends.back() - start.pan), 0.5f);
+        }
+    }
+}
+
+// A slow sideways drag moves the box with the pointer, a pixel per pixel, also at the front where
+// a pixel of the back line spreads over three: free, and held by either margin as it grows there.
+TEST_F (PersonFigure, ASlowSidewaysDragMovesTheBoxAPixelAtATime)
+{
+    struct Case
+    {
+        const char* name;
+        float pan, distance;
+        int direction;
+        bool follows; // the box stays free, so it keeps up with the pointer
+    };
+
+    const Case cases[] = {
+        { "along the front line, to the right", 0.4f, 1.0f, 1, true },
+        { "along the front line, to the left", 0.6f, 1.0f, -1, true },
+        { "half way back, to the right", 0.3f, 0.5f, 1, true },
+        { "held by the left margin, away from it", 0.0f, 1.0f, 1, false },
+        { "held by the right margin, away from it", 1.0f, 1.0f, -1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        place (person, c.pan, c.distance);
+
+        using namespace MouseEvents;
+        auto position = centre();
+        press (figure(), position);
+        drag (figure(), position += { 6 * c.direction, 0 });
+        const auto first = figure().getBounds();
+
+        for (int i = 0; i < 60; ++i)
+        {
+            const auto before = figure().getBounds();
+            drag (figure(), position += { c.direction, 0 });
+            const auto after = figure().getBounds();
+
+            // Each edge moves a pixel at most, and none against the pointer.
+            for (const auto& [was, is] :
+                 { std::pair (before.getX(), after.getX()), std::pair (before.getRight(), after.getRight()) })
+            {
+                EXPECT_GE ((is - was) * c.direction, 0) << before.toString() << " to " << after.toString();
+                EXPECT_LE (std::abs (is - was), 1) << before.toString() << " to " << after.toString();
+            }
+            EXPECT_LE (std::abs (after.getY() - before.getY()), 1);
+            EXPECT_LE (std::abs (after.getBottom() - before.getBottom()), 1);
+        }
+
+        release (figure(), position);
+        if (c.follows)
+        {
+            EXPECT_NEAR ((figure().getX() - first.getX()) * c.direction, 60, 1);
+        }
+    }
 }
 
 // Wherever a drag leaves a box, however many events carried it, the values it wrote place the box

@@ -331,3 +331,33 @@ TEST_F (QuickPresets, TheLitSlotFollowsTheCurrentFileWhileNoPanelIsOpen)
     EXPECT_EQ (litSlots(), only (4));
     EXPECT_EQ (activationIndex(), 4);
 }
+
+// A recalled favourite reaches the host as one edit of all 74 parameters, as every other change
+// from the editor does: all gestures begin, the values are written, all gestures end. Storing one
+// writes no parameter.
+TEST_F (QuickPresets, ARecallIsOneEditOfAllParametersAndAStoreWritesNone)
+{
+    openPanel();
+    SyntheticMouse mouse (editor);
+    std::vector<const juce::AudioProcessorParameter*> all;
+    for (auto* p : *processor.getParameterList())
+        all.push_back (p);
+
+    for (int k = 0; k < QuickPresetPanelComponent::slotCount; ++k)
+    {
+        SCOPED_TRACE (k);
+        setDistinctValues (0.1f * (float) k);
+        host.clear();
+        mouse.click (panel->getSlot (k), { 13, 13 });
+        EXPECT_EQ (activationIndex(), k);
+        EXPECT_TRUE (host.oneGestureAroundAll (all));
+        EXPECT_EQ (host.events().size(), 3u * all.size());
+    }
+
+    auto& slot = panel->getSlot (1);
+    host.clear();
+    mouse.press (slot, { 13, 13 });
+    tick (slot, QuickPresetComponent::storeTicks);
+    mouse.release (slot, { 13, 13 });
+    EXPECT_TRUE (host.events().empty());
+}

@@ -148,6 +148,6 @@ TEST (PersonPlacement, ABoxCentredOnTheMiddleIsNeverHeldByTheMargin)
     const juce::Rectangle<int> centred ((int) (g.vanishingX - 21.0f), 204, 42, 80);
     const auto front = g.backLine + g.depthSpan;
     const auto limited = PersonPlacement::limitBottom (g, 0.5f, centred, front);
-    EXPECT_FALSE (limited.held);
+    EXPECT_EQ (limited.heldBy, PersonPlacement::Side::none);
     EXPECT_EQ (limited.bottom, front);
 }

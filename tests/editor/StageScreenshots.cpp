@@ -1,3 +1,7 @@
+#include <functional>
+
+#include "editor/preset_strip/PresetPanelComponent.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "tests/editor/ScreenshotFiles.h"
 #include "tests/editor/StageFixture.h"
 #include "tests/support/MouseEvents.h"
@@ -97,4 +101,90 @@ TEST_F (StageScreenshots, ABoxLaidOutAgainStandsWhereTheDragLeftIt)
     }
 
     ScreenshotFiles::writePng (sheet.render(), folder.getChildFile ("stage_drag_contact_sheet.png"));
+}
+
+// Review pictures of the stage in the open editor after its persons were moved from outside a
+// drag (host automation in either order, randomise), beside a stage built anew from the same
+// values, as a reopened editor lays it out, with the open editor's boxes outlined on it. Written
+// to build/editor_screenshots/stage_moved_*.png.
+TEST_F (StageScreenshots, BoxesMovedFromOutsideADragStandWhereAFreshLayoutPutsThem)
+{
+    // Free, and held by either side margin, before and after: each person crosses between them.
+    const std::pair<float, float> before[] = { { 0.5f, 1.0f }, { 0.0f, 1.0f }, { 0.9f, 0.2f }, { 0.1f, 0.9f },
+                                               { 0.5f, 0.5f }, { 1.0f, 1.0f }, { 0.2f, 0.0f } };
+    const std::pair<float, float> after[] = { { 0.0f, 1.0f }, { 0.3f, 1.0f }, { 0.1f, 0.9f }, { 0.95f, 0.7f },
+                                              { 0.8f, 1.0f }, { 0.6f, 0.3f }, { 0.05f, 0.6f } };
+
+    const auto automate = [this] (const std::pair<float, float> (&places)[StageComponent::personCount], bool distanceFirst)
+    {
+        for (int k = 0; k < StageComponent::personCount; ++k)
+        {
+            auto* panParameter = personParameter (k, ParameterIndex::pan);
+            auto* distanceParameter = personParameter (k, ParameterIndex::distance);
+            if (distanceFirst)
+                setNormalised (distanceParameter, places[k].second);
+            setNormalised (panParameter, places[k].first);
+            if (! distanceFirst)
+                setNormalised (distanceParameter, places[k].second);
+        }
+    };
+
+    struct Change
+    {
+        const char* name;
+        std::function<void (SaldenoStudioTarnholmAudioProcessorEditor&)> apply;
+    };
+
+    const Change changes[] = {
+        { "automation, Distance then Pan", [&] (auto&) { automate (after, true); } },
+        { "automation, Pan then Distance", [&] (auto&) { automate (after, false); } },
+        { "randomise", [] (auto& editor) { editor.getPresetPanel().randomiseParameters(); } },
+    };
+
+    const auto folder = juce::File (QUELLARY_SCREENSHOT_DIR);
+    folder.createDirectory();
+    const juce::SharedResourcePointer<EditorResources> resources;
+    ContactSheet sheet ("Stage: the open editor's after a change from outside a drag, and laid out anew "
+                        "(the open editor's boxes outlined)",
+                        resources->montserratSemiBoldFont);
+
+    *processor.getSizeState() = 1;
+    *processor.getFocusId() = person;
+    focusId = person;
+    auto editor = EditorTestSupport::open (processor);
+    ASSERT_NE (editor, nullptr);
+    auto& stage = editor->getMainChorus().getStage();
+
+    int sceneNumber = 0;
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.name);
+        automate (before, true);
+        change.apply (*editor);
+        const auto moved = stage.createComponentSnapshot (stage.getLocalBounds());
+
+        const auto fresh = layOutAnotherStage (stage.getLocalBounds());
+        auto laidOut = fresh.stage->createComponentSnapshot (fresh.stage->getLocalBounds());
+        {
+            juce::Graphics g (laidOut);
+            g.setColour (juce::Colours::red);
+            for (int k = 0; k < StageComponent::personCount; ++k)
+            {
+                EXPECT_EQ (stage.getPerson (k).getBounds(), fresh.stage->getPerson (k).getBounds()) << "person " << k + 1;
+                g.drawRect (stage.getPerson (k).getBounds(), 1);
+            }
+        }
+
+        const std::pair<const char*, juce::Image> pictures[] = { { "in_the_open_editor", moved }, { "laid_out_anew", laidOut } };
+        ++sceneNumber;
+        for (const auto& [what, image] : pictures)
+        {
+            EXPECT_GT (ScreenshotFiles::distinctColours (image), 200) << what;
+            const auto name = "stage_moved_" + juce::String (sceneNumber) + "_" + what + ".png";
+            ScreenshotFiles::writePng (image, folder.getChildFile (name));
+            sheet.add (juce::String (change.name) + ": " + juce::String (what).replaceCharacter ('_', ' '), image);
+        }
+    }
+
+    ScreenshotFiles::writePng (sheet.render(), folder.getChildFile ("stage_moved_contact_sheet.png"));
 }

@@ -338,3 +338,64 @@ TEST_F (UserPresets, ThemeColours)
     EXPECT_EQ (panel->getChooser().hoverColour, juce::Colour (0x4c305c65));
     EXPECT_EQ (panel->getChooser().lineColour, colours.getColour0());
 }
+
+// Every preset the panel loads reaches the host as one edit of all 74 parameters: all gestures
+// begin, the values are written, all gestures end. A host in touch or latch mode records only
+// what a gesture brackets. A double click loads twice, each time as one edit.
+TEST_F (UserPresets, EveryLoadIsOneEditOfAllParameters)
+{
+    SyntheticMouse mouse (editor);
+    const auto elsewhere = root().getParentDirectory().getChildFile ("Elsewhere").getChildFile ("mine.sdnch");
+    ASSERT_TRUE (elsewhere.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (root().getChildFile ("Long").getChildFile ("high_sus4.sdnch").copyFileTo (elsewhere));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> load;
+        int loads;
+    };
+
+    const Case cases[] = {
+        { "the next arrow", [&] { mouse.click (panel->getNextArrow()); }, 1 },
+        { "the previous arrow", [&] { mouse.click (panel->getPreviousArrow()); }, 1 },
+        { "a double click on the next arrow", [&] { mouse.doubleClick (panel->getNextArrow(), { 8, 8 }); }, 2 },
+        { "a folder picked", [&]
+          {
+              mouse.click (panel->getFolderButton());
+              mouse.click (panel->getChooser(), { 20, 35 });
+          },
+          1 },
+        { "a file opened", [&]
+          {
+              chooser->answer = elsewhere;
+              mouse.click (panel->getOpenButton());
+          },
+          1 },
+    };
+
+    std::vector<const juce::AudioProcessorParameter*> all;
+    for (auto* p : *processor.getParameterList())
+        all.push_back (p);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        mouse.click (panel->getNextArrow());
+        host.clear();
+        c.load();
+
+        for (const auto* p : all)
+        {
+            ASSERT_EQ (host.count (GestureRecorder::Kind::begin, p), c.loads) << p->getName (30);
+            ASSERT_EQ (host.count (GestureRecorder::Kind::end, p), c.loads) << p->getName (30);
+            ASSERT_TRUE (host.gesturesPairedAroundValues (p)) << p->getName (30);
+        }
+
+        if (c.loads == 1)
+        {
+            EXPECT_TRUE (host.oneGestureAroundAll (all));
+        }
+        EXPECT_EQ (host.events().size(), 3u * all.size() * (size_t) c.loads);
+    }
+}
