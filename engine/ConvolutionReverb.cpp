@@ -215,6 +215,27 @@ void ConvolutionReverb::release()
     preparedBlockSize = 0;
 }
 
+void ConvolutionReverb::reset() noexcept
+{
+    // A room the worker builds or has built for the latest request would crossfade in at a moment
+    // that depends on the worker: it is let go when it comes, and the latest settings are asked
+    // for again, to be served as any request is. (One already out of date is let go anyway.)
+    if (workerState.load() != idle && jobGeneration == generation)
+    {
+        ++generation;
+        requestState.fetch_or (selectRequest);
+    }
+
+    if (previous != nullptr)
+        retire (previous);
+
+    if (current != nullptr)
+        current->reset();
+
+    fadePosition = 0;
+    convolutionRunning = false;
+}
+
 void ConvolutionReverb::dropRooms()
 {
     current.reset();

@@ -71,6 +71,12 @@ public:
     // the partitioned response, shared with other instances, for the next prepare.
     void release();
 
+    // Any thread, never while a block runs, the audio thread too: from the next block on the
+    // reverb plays as prepare left it, hearing nothing it was given before: the room in place
+    // starts empty, a crossfade under way ends with the newer room, and a room the worker was
+    // still building is asked for again. Allocates, frees and waits for nothing.
+    void reset() noexcept;
+
     // Audio thread, once per block: takes a room the worker finished, then serves the pending
     // requests while no crossfade is under way. In real time (buildInPlace false) it hands them to
     // the worker, and only while the worker is free; it never decodes, copies, allocates or waits.
