@@ -708,6 +708,8 @@ void SaldenoStudioTarnholmAudioProcessor::setStateInformation (const void* data,
     if (! state.has_value())
         return;
 
+    // What the MIDI note mapping chose before would otherwise reach the restored parameters later.
+    parameterPublisher->discardPending();
     restoreParameters (*state);
     const auto fields = validatedFields (state->fields);
 
