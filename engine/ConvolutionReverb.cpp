@@ -142,15 +142,11 @@ void ConvolutionReverb::decayChanged (float newDecay)
         requestState.fetch_or (rebuildRequest);
 }
 
-// Message thread, after a new response was chosen: "Reverb Length" announces itself again, which
-// tells the editor of the new length in seconds. The room does not wait for it. The announcement
-// writes nothing: by the time the message thread gets here the host may have set another Length,
-// which a write of the value read a moment before would undo; and the reverb itself takes no
-// notice of it.
+// Message thread, after a new response was chosen: the editor learns of its length in seconds.
+// The room does not wait for it.
 void ConvolutionReverb::handleAsyncUpdate()
 {
-    const DirectParameterListener::Echo echo (*lengthParameter);
-    lengthParameter->sendValueChangedMessageToListeners (lengthParameter->getValue());
+    newResponses.sendSynchronousChangeMessage();
 }
 
 float ConvolutionReverb::secondsOf (int type) const

@@ -125,6 +125,11 @@ public:
     int getRequestedType() const { return requestedType.load(); }
     bool hasImpulseResponse() const { return impulseResponseSeconds.load() > 0.0f; }
     const std::atomic<float>* getImpulseResponseSeconds() const { return &impulseResponseSeconds; }
+    // Message thread: tells its listeners (the editor's reverb panel) that a new response was
+    // chosen, once impulseResponseSeconds holds its length. Only the editor hears of it: to a host a
+    // parameter announcing itself would be an edit nobody made, reaching it whenever the message
+    // thread gets there, in the middle of a bounce too.
+    juce::ChangeBroadcaster& getNewResponses() noexcept { return newResponses; }
     // Audio thread, or between blocks: the trim of the room playing.
     TrimSize getLastTrimSize() const { return lastTrimSize; }
     float getLengthValue() const { return lengthValue.load(); }
@@ -236,6 +241,7 @@ private:
     // callbacks only store atomics and mark a request.
     std::unique_ptr<DirectParameterListener> lengthAttachment;
     std::unique_ptr<DirectParameterListener> decayAttachment;
+    juce::ChangeBroadcaster newResponses;
     // Convolutions on their way to the worker, which frees them; any left are freed once the job
     // is gone.
     struct RetiredConvolutions

@@ -19,11 +19,11 @@ public:
 
     ~DirectParameterListener() override { parameter.removeListener (this); }
 
-    // While one lives, what its thread sets or announces of this parameter only tells the host and
-    // the editor of a value the engine has already taken (the MIDI note mapping's choices, a new
-    // response's length): no callback for it on that thread runs, so the engine never goes back to
-    // a value that was current when the message thread was asked to announce it but may be stale by
-    // the time it does. Other parameters, and other threads, are heard as ever.
+    // While one lives, what its thread sets of this parameter only tells the host and the editor of
+    // a value the engine has already taken (the MIDI note mapping's choices): no callback for it on
+    // that thread runs, so the engine never goes back to a value that was current when the message
+    // thread was asked to pass it on but may be stale by the time it does. Other parameters, and
+    // other threads, are heard as ever.
     class Echo
     {
     public:

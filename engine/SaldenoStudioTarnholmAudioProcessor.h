@@ -68,6 +68,8 @@ public:
     juce::String* getTargetFolder() { return &Target_Folder; }
     juce::String* getOpenSaveDir() { return &Open_Save_Dir; }
     const std::atomic<float>* getImpulseResponseLength() const { return reverb->getImpulseResponseSeconds(); }
+    // Tells an open editor, on the message thread, that the reverb chose a new response.
+    juce::ChangeBroadcaster& getNewReverbResponses() { return reverb->getNewResponses(); }
     PresetFileStore* getPresetStore() { return presetStore.get(); }
     // Tells an open editor, on the message thread, that a host restore has set the shared fields.
     juce::ChangeBroadcaster& getSharedFieldsRestoredBroadcaster() { return sharedFieldsRestored; }

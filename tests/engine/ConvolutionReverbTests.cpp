@@ -424,34 +424,45 @@ TEST_F (ConvolutionReverbTest, FirstSelectionIsSilentUntilItsResponseIsLoaded)
     EXPECT_FALSE (reverb.isResponsePlaying());
 }
 
-TEST_F (ConvolutionReverbTest, TheNewLengthIsAnnouncedOnTheMessageThreadAndAsksForNothing)
+TEST_F (ConvolutionReverbTest, TheNewLengthIsAnnouncedToTheEditorOnTheMessageThreadAndToNobodyElse)
 {
-    // What the editor's reverb panel sees when "Reverb Length" announces itself.
-    struct Announcements : juce::AudioProcessorParameter::Listener
+    // What the editor's reverb panel hears of a new response, and that "Reverb Length" says
+    // nothing: to a host, a parameter announcing itself would be an edit nobody made.
+    struct Announcements : juce::ChangeListener
     {
         explicit Announcements (ConvolutionReverb& r) : reverb (r) {}
-        void parameterValueChanged (int, float) override
+        void changeListenerCallback (juce::ChangeBroadcaster*) override
         {
             onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
             seconds.push_back (reverb.getImpulseResponseSeconds()->load());
         }
-        void parameterGestureChanged (int, bool) override {}
 
         ConvolutionReverb& reverb;
         bool onMessageThread = true;
         std::vector<float> seconds;
     } announcements { reverb };
-    length.addListener (&announcements);
+    reverb.getNewResponses().addChangeListener (&announcements);
+
+    struct LengthChanges : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++count; }
+        void parameterGestureChanged (int, bool) override {}
+        std::atomic<int> count { 0 };
+    } lengthChanges;
+    length.addListener (&lengthChanges);
 
     reverb.requestImpulseResponse (5);
     std::thread audioThread ([this] { EXPECT_EQ (reverb.serveRequests(), Served::selection); });
     audioThread.join();
 
     ASSERT_TRUE (MessagePump::runUntil ([&] { return ! announcements.seconds.empty(); }));
+    MessagePump::deliverPending();
     EXPECT_TRUE (announcements.onMessageThread);
     EXPECT_NEAR (announcements.seconds.front(), 30743.0f / 44100.0f, 1.0e-6f);
     EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::noRequest);
-    length.removeListener (&announcements);
+    EXPECT_EQ (lengthChanges.count.load(), 0);
+    length.removeListener (&lengthChanges);
+    reverb.getNewResponses().removeChangeListener (&announcements);
 }
 
 TEST_F (ConvolutionReverbTest, TailIsTheTrimmedLengthOfTheChosenResponseOrOfTheOneRingingOut)
