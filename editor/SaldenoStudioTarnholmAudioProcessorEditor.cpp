@@ -48,6 +48,7 @@ SaldenoStudioTarnholmAudioProcessorEditor::SaldenoStudioTarnholmAudioProcessorEd
                                                           audioProcessor.getPresetActivationIndex(),
                                                           audioProcessor.getIsKeepRatio(),
                                                           audioProcessor.getImpulseResponseLength(),
+                                                          &audioProcessor.getNewReverbResponses(),
                                                           themeManager.get());
     addAndMakeVisible (*presetPanel);
 

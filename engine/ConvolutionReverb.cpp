@@ -142,11 +142,11 @@ void ConvolutionReverb::decayChanged (float newDecay)
         requestState.fetch_or (rebuildRequest);
 }
 
-// Message thread, after a new response was chosen: "Reverb Length" announces itself again, which
-// tells the editor of the new length in seconds. The room does not wait for it.
+// Message thread, after a new response was chosen: the editor learns of its length in seconds.
+// The room does not wait for it.
 void ConvolutionReverb::handleAsyncUpdate()
 {
-    lengthParameter->setValueNotifyingHost (lengthParameter->getValue());
+    newResponses.sendSynchronousChangeMessage();
 }
 
 float ConvolutionReverb::secondsOf (int type) const
@@ -213,6 +213,27 @@ void ConvolutionReverb::release()
     ++generation;
     fadeBuffer = {};
     preparedBlockSize = 0;
+}
+
+void ConvolutionReverb::reset() noexcept
+{
+    // A room the worker builds or has built for the latest request would crossfade in at a moment
+    // that depends on the worker: it is let go when it comes, and the latest settings are asked
+    // for again, to be served as any request is. (One already out of date is let go anyway.)
+    if (workerState.load() != idle && jobGeneration == generation)
+    {
+        ++generation;
+        requestState.fetch_or (selectRequest);
+    }
+
+    if (previous != nullptr)
+        retire (previous);
+
+    if (current != nullptr)
+        current->reset();
+
+    fadePosition = 0;
+    convolutionRunning = false;
 }
 
 void ConvolutionReverb::dropRooms()

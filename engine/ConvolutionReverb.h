@@ -71,6 +71,12 @@ public:
     // the partitioned response, shared with other instances, for the next prepare.
     void release();
 
+    // Any thread, never while a block runs, the audio thread too: from the next block on the
+    // reverb plays as prepare left it, hearing nothing it was given before: the room in place
+    // starts empty, a crossfade under way ends with the newer room, and a room the worker was
+    // still building is asked for again. Allocates, frees and waits for nothing.
+    void reset() noexcept;
+
     // Audio thread, once per block: takes a room the worker finished, then serves the pending
     // requests while no crossfade is under way. In real time (buildInPlace false) it hands them to
     // the worker, and only while the worker is free; it never decodes, copies, allocates or waits.
@@ -119,6 +125,11 @@ public:
     int getRequestedType() const { return requestedType.load(); }
     bool hasImpulseResponse() const { return impulseResponseSeconds.load() > 0.0f; }
     const std::atomic<float>* getImpulseResponseSeconds() const { return &impulseResponseSeconds; }
+    // Message thread: tells its listeners (the editor's reverb panel) that a new response was
+    // chosen, once impulseResponseSeconds holds its length. Only the editor hears of it: to a host a
+    // parameter announcing itself would be an edit nobody made, reaching it whenever the message
+    // thread gets there, in the middle of a bounce too.
+    juce::ChangeBroadcaster& getNewResponses() noexcept { return newResponses; }
     // Audio thread, or between blocks: the trim of the room playing.
     TrimSize getLastTrimSize() const { return lastTrimSize; }
     float getLengthValue() const { return lengthValue.load(); }
@@ -230,6 +241,7 @@ private:
     // callbacks only store atomics and mark a request.
     std::unique_ptr<DirectParameterListener> lengthAttachment;
     std::unique_ptr<DirectParameterListener> decayAttachment;
+    juce::ChangeBroadcaster newResponses;
     // Convolutions on their way to the worker, which frees them; any left are freed once the job
     // is gone.
     struct RetiredConvolutions

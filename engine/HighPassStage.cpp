@@ -14,8 +14,13 @@ HighPassStage::HighPassStage (juce::RangedAudioParameter& switchParameter)
 void HighPassStage::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-    filter->reset();
     filter->setSampleRate ((float) sampleRate);
+    reset();
+}
+
+void HighPassStage::reset()
+{
+    filter->restart();
     updateCoefficients();
 }
 

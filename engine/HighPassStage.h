@@ -13,7 +13,11 @@ class HighPassStage
 public:
     explicit HighPassStage (juce::RangedAudioParameter& switchParameter);
 
+    // Starts afresh at the rate (reset).
     void prepare (double sampleRate);
+    // The filter as preparation leaves it: nothing of what it filtered before, gliding from the
+    // identity to its first set. Allocates nothing.
+    void reset();
     void process (juce::AudioBuffer<float>& buffer, int numSamples);
 
 private:

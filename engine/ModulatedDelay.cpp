@@ -16,9 +16,14 @@ void ModulatedDelay::prepare (double newSampleRate, float startDelayMs, float lo
     longestDelayMs = longestMs;
 
     delayMs.reset ((int) std::floor (kRampSeconds * sampleRate));
-    delayMs.setCurrentAndTargetValue (startDelayMs);
 
     sizeRing();
+    startAfresh (startDelayMs);
+}
+
+void ModulatedDelay::startAfresh (float startDelayMs)
+{
+    delayMs.setCurrentAndTargetValue (startDelayMs);
     clear();
 }
 

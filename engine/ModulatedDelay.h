@@ -25,6 +25,10 @@ public:
     // Silence in the ring and no previous sample; clears only the ring's own short length.
     void clear();
 
+    // As preparation leaves it: silence, and the delay at startDelayMs with no glide under way.
+    // Allocates nothing.
+    void startAfresh (float startDelayMs);
+
 private:
     void sizeRing();
 

@@ -1,5 +1,7 @@
 #include "engine/ParameterPublisher.h"
 
+#include "engine/DirectParameterListener.h"
+
 #include <cmath>
 #include <limits>
 
@@ -43,11 +45,29 @@ void ParameterPublisher::publishPending()
 {
     for (size_t i = 0; i < parameters.size(); ++i)
     {
+        const juce::ScopedLock hold (publishing);
         const auto value = pending[i].exchange (kNothingWaiting);
 
+        // The engine's own listeners take no notice: the voices follow the mapping directly, and
+        // may have moved on since this value was chosen.
         if (!std::isnan (value) && parameters[i]->getValue() != value)
+        {
+            const DirectParameterListener::Echo echo (*parameters[i]);
             parameters[i]->setValueNotifyingHost (value);
+        }
     }
+}
+
+void ParameterPublisher::discardPending()
+{
+    const juce::ScopedLock hold (publishing);
+    discardPendingNow();
+}
+
+void ParameterPublisher::discardPendingNow() noexcept
+{
+    for (size_t i = 0; i < parameters.size(); ++i)
+        pending[i].store (kNothingWaiting);
 }
 
 bool ParameterPublisher::hasPending() const noexcept

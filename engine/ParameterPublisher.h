@@ -26,12 +26,23 @@ public:
     // Any thread: whether a value still waits for the message thread.
     bool hasPending() const noexcept;
 
+    // Not on the audio thread: forgets every value still waiting (a restored state or a new
+    // preparation makes them stale). A value the message thread is setting now is set before this
+    // returns; none is set after.
+    void discardPending();
+
+    // Any thread, the audio thread too: forgets every value still waiting, without a lock. A value
+    // the message thread has begun to set at this moment is still set.
+    void discardPendingNow() noexcept;
+
 private:
     // Message thread: sets every value waiting, now.
     void publishPending();
     void handleAsyncUpdate() override { publishPending(); }
 
     std::vector<juce::RangedAudioParameter*> parameters;
+    // Held by the message thread while it sets a value, and by discardPending.
+    juce::CriticalSection publishing;
     // One slot per parameter; NaN while nothing waits.
     std::unique_ptr<std::atomic<float>[]> pending;
     // Declared last: removed from the worker before the rest goes.

@@ -228,6 +228,7 @@ PartitionedConvolution::PartitionedConvolution (std::shared_ptr<const Response> 
     if (longestPartition == 0)
         return;
 
+    longestTailPartition = longestPartition;
     const auto ringSize = 4 * longestPartition;
     ringMask = ringSize - 1;
     for (int channel = 0; channel < numChannels; ++channel)
@@ -308,6 +309,18 @@ bool PartitionedConvolution::TailStage::computeAvailable (const juce::dsp::FFT& 
         return false;
 
     const auto available = owner.samplesPublished.load (std::memory_order_acquire);
+
+    // After a reset: what was still to compute before it is skipped, and the new input starts
+    // without the overlap of what came before.
+    const auto first = firstSegment.load (std::memory_order_acquire);
+    if (first > overlapClearedFor)
+    {
+        segmentsDone = juce::jmax (segmentsDone, first);
+        for (int channel = 0; channel < owner.numChannels; ++channel)
+            std::fill (overlap[(size_t) channel].begin(), overlap[(size_t) channel].end(), 0.0f);
+        overlapClearedFor = first;
+    }
+
     while ((segmentsDone + 1) * layout.partitionSize <= available)
     {
         computeSegment (segmentsDone, fft, work.data(), accumulator.data());
@@ -342,6 +355,9 @@ void PartitionedConvolution::TailStage::computeSegment (juce::int64 segment, con
     const auto size = layout.partitionSize;
     const auto bins = size + 1;
     const auto slot = (size_t) (segment % layout.numPartitions);
+    // Partitions of input from before the last reset are left out: a new convolution would hold
+    // silence there, which adds nothing.
+    const auto partitionsHeard = (int) juce::jmin ((juce::int64) layout.numPartitions, segment - firstSegment.load (std::memory_order_relaxed) + 1);
 
     for (int channel = 0; channel < owner.numChannels; ++channel)
     {
@@ -353,7 +369,7 @@ void PartitionedConvolution::TailStage::computeSegment (juce::int64 segment, con
         std::copy_n (work, 2 * bins, line + slot * 2 * (size_t) bins);
 
         std::fill (accumulator, accumulator + 2 * bins, 0.0f);
-        for (int p = 0; p < layout.numPartitions; ++p)
+        for (int p = 0; p < partitionsHeard; ++p)
         {
             const auto past = (size_t) ((segment - p) % layout.numPartitions + layout.numPartitions) % (size_t) layout.numPartitions;
             multiplyAdd (accumulator, line + past * 2 * (size_t) bins, owner.response->spectrum (stageNumber, channel, p), bins);
@@ -443,12 +459,13 @@ void PartitionedConvolution::processHead (float* const* channels, int numChannel
         auto* line = headDelayLine[(size_t) channel].data();
         std::copy_n (work, 2 * bins, line + (size_t) headCurrent * 2 * (size_t) bins);
 
-        // The older partitions' share changes only when a new partition starts.
+        // The older partitions' share changes only when a new partition starts; slots older than
+        // the last reset hold nothing to hear.
         auto& past = headPast[(size_t) channel];
         if (startsPartition)
         {
             std::fill (past.begin(), past.end(), 0.0f);
-            for (int p = 1; p < head.numPartitions; ++p)
+            for (int p = 1; p < juce::jmin (head.numPartitions, headPartitionsBegun + 1); ++p)
                 multiplyAdd (past.data(), line + (size_t) ((headCurrent - p + partitions) % partitions) * 2 * (size_t) bins,
                              response->spectrum (0, channel, p), bins);
         }
@@ -474,20 +491,54 @@ void PartitionedConvolution::processHead (float* const* channels, int numChannel
     {
         headPosition = 0;
         headCurrent = (headCurrent + 1) % partitions;
+        headPartitionsBegun = juce::jmin (headPartitionsBegun + 1, partitions);
+    }
+}
+
+void PartitionedConvolution::reset() noexcept
+{
+    // The head: the partition being filled and what the last one carries over. Its delay line
+    // stays; the partitions counted from here on decide which of its slots are heard.
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        std::fill (headInput[(size_t) channel].begin(), headInput[(size_t) channel].end(), 0.0f);
+        std::fill (headOverlap[(size_t) channel].begin(), headOverlap[(size_t) channel].end(), 0.0f);
+    }
+    headPosition = 0;
+    headCurrent = 0;
+    headPartitionsBegun = 0;
+
+    if (tailStages.empty())
+        return;
+
+    // The tail: the input goes on from the next whole number of the longest partition, which
+    // every stage's partition divides. The stretch skipped is never published, so no thread reads
+    // it; each stage starts its segments there afresh.
+    const auto longest = (juce::int64) longestTailPartition;
+    origin = (samplesIn + longest - 1) / longest * longest;
+    samplesIn = origin;
+    samplesClaimed.store (origin, std::memory_order_relaxed);
+
+    for (auto& stage : tailStages)
+    {
+        stage->firstSegment.store (origin / stage->layout.partitionSize, std::memory_order_release);
+        stage->lastLateSegment = -1;
     }
 }
 
 void PartitionedConvolution::addTail (TailStage& stage, float* const* channels, int numChannelsToUse, int numSamples,
                                       bool waitForLateResults) noexcept
 {
+    // Times here count from where the input started (again), in whole segments of every stage.
     const auto size = (juce::int64) stage.layout.partitionSize;
     const auto offset = (juce::int64) stage.layout.offset;
-    const auto first = samplesIn - numSamples;
-    const auto end = samplesIn;
+    const auto first = samplesIn - numSamples - origin;
+    const auto end = samplesIn - origin;
+    const auto firstSegment = origin / size;
 
     for (auto t = juce::jmax (first, offset); t < end;)
     {
-        const auto segment = (t - offset) / size;
+        const auto segment = firstSegment + (t - offset) / size;
         const auto within = (t - offset) % size;
         const auto count = (int) juce::jmin (end - t, size - within);
 

@@ -125,6 +125,13 @@ public:
     // ready yet is waited for, a bounded time, or computed here, instead of left out.
     void process (const juce::dsp::AudioBlock<float>& block, bool waitForLateResults = false) noexcept;
 
+    // Audio thread (or between blocks): from the next block on, the convolution plays as a new
+    // one built from the same response would: nothing it was given before is heard. Costs about a
+    // head partition of clearing whatever the response's length, and never waits: the tail stages
+    // leave out every input before this point instead of clearing what they hold, and their
+    // threads skip whatever they had still to compute of it.
+    void reset() noexcept;
+
     // Tail segments that were not ready when their output was due, since construction.
     juce::int64 getLateSegments() const { return lateSegments.load (std::memory_order_relaxed); }
 
@@ -161,6 +168,11 @@ private:
         // is free to be computed in place.
         CountingSemaphore progress;
         std::atomic<bool> awaited { false };
+        // The segment the input starts again with after a reset: earlier segments are not
+        // computed, and none of their spectra enters a later one. Written by the audio thread
+        // before it publishes that segment's first sample.
+        std::atomic<juce::int64> firstSegment { 0 };
+        juce::int64 overlapClearedFor = 0;                           // whoever holds computing
         // Runs of the job on the stage's thread: one that has not run since the audio thread last
         // computed in place is not waited for again.
         std::atomic<juce::uint32> threadRuns { 0 };
@@ -201,6 +213,9 @@ private:
     std::vector<float> headWork;                                    // 4 x headSize
     int headPosition = 0;
     int headCurrent = 0;
+    // Head partitions begun since construction or the last reset, up to the head's count: older
+    // slots of the head's delay line hold nothing the convolution should hear.
+    int headPartitionsBegun = 0;
 
     // Input for the tail stages: a ring the audio thread writes and the tail threads read, sample
     // by sample as atomics, since a starved tail thread may still read a stretch the audio thread
@@ -210,6 +225,11 @@ private:
     std::array<std::unique_ptr<std::atomic<float>[]>, maximumChannels> inputRing;
     int ringMask = 0;
     juce::int64 samplesIn = 0;                                      // audio thread
+    // Where the input started again at the last reset, a whole number of the longest tail
+    // partition into the ring's stream, so that every stage's segments begin where a new
+    // convolution's do.
+    juce::int64 origin = 0;                                         // audio thread
+    int longestTailPartition = 1;
     std::atomic<juce::int64> samplesClaimed { 0 };
     std::atomic<juce::int64> samplesPublished { 0 };
 

@@ -35,6 +35,8 @@ PersonVoice::PersonVoice (const PersonParameters& person, juce::AudioProcessorVa
       loudnessValue (parameters.getRawParameterValue (person.loudness.getParameterID())),
       distanceValue (parameters.getRawParameterValue (person.distance.getParameterID())),
       pitchRateRange (person.pitchRate.getNormalisableRange()),
+      transposParameter (&person.transpos),
+      bypassParameter (&person.bypass),
       precisionParameter (&person.precision),
       detuneParameter (&person.detune),
       distanceParameter (&person.distance)
@@ -122,30 +124,55 @@ void PersonVoice::prepareSampleRate (double newSampleRate)
     const auto steps = rampSteps (sampleRate);
     // The Pitch Rate only seeds the delay; its range bounds what the LFO asks for.
     modulatedDelay.prepare (sampleRate, pitchRateValue->load(), pitchRateRange.end);
-
     loudnessDb.reset (steps);
-    loudnessDb.setCurrentAndTargetValue (loudnessValue->load());
-
-    const auto attenuation = attenuationForDistance (distanceValue->load());
     attenuationDb.reset (steps);
-    attenuationDb.setCurrentAndTargetValue (attenuation);
-
-    // The voice starts at the transposition it is asked for: a change asked for since it was made
-    // (a restored session) or one under way has nothing to fade, so the first block sounds as any
-    // later one. Every shifter it may change to is set here, empty.
-    currentSemitones = targetSemitones.load();
-    pitchChangeActive = false;
-    pitchChangeCountdown = 0;
     pitchSemitones.reset (steps);
-    pitchSemitones.setCurrentAndTargetValue (currentSemitones.load());
-    shifters.prepare (sampleRate, pitchSemitones.getNextValue());
 
+    // Every shifter the voice may change to is set here.
+    shifters.prepare (sampleRate, transposParameter->convertFrom0to1 (transposParameter->getValue()));
     shifterHeadStart = shifterPrimeFrames (sampleRate);
     sizeShifterBuffers();
+
+    distanceFilter->setSampleRate ((float) sampleRate);
+    startAfresh();
+}
+
+void PersonVoice::startAfresh()
+{
+    // Before any rate is known there is nothing to start.
+    if (! (sampleRate > 0.0))
+        return;
+
+    startDelayLine->startAfresh();
+    modulatedDelay.startAfresh (pitchRateValue->load());
+    loudnessDb.setCurrentAndTargetValue (loudnessValue->load());
+    attenuationDb.setCurrentAndTargetValue (attenuationForDistance (distanceValue->load()));
+
+    // The voice starts at the transposition its parameter asks for (a restored session, or one the
+    // MIDI note mapping chose but had not yet shown): there is no change to fade, so the first
+    // block sounds as any later one.
+    const auto semitones = transposParameter->convertFrom0to1 (transposParameter->getValue());
+    targetSemitones = semitones;
+    currentSemitones = semitones;
+    pitchChangeActive = false;
+    pitchChangeCountdown = 0;
+    pitchSemitones.setCurrentAndTargetValue (semitones);
+    shifters.startAfresh (pitchSemitones.getNextValue());
     shiftedFrames.resetWithSilence (shifterHeadStart);
 
-    distanceFilter->reset();
-    distanceFilter->setSampleRate ((float) sampleRate);
+    // Likewise in or out of bypass as its parameter says, with no fade under way.
+    const auto bypass = bypassParameter->getValue() != 0.0f;
+    requestedBypass = bypass;
+    bypassed = bypass;
+    bypassTarget = false;
+    bypassChangePending = false;
+    blockBypass = {};
+
+    distanceFilter->restart();
+    panGainLeft = panGainRight = 1.0f;
+    lfoSampleCounter = 0;
+    hostPosition = {};
+    output.clear();
 }
 
 void PersonVoice::prepareBlockSize (int newBlockSize)

@@ -25,8 +25,15 @@ public:
     PersonVoice (const PersonParameters& person, juce::AudioProcessorValueTreeState& parameters);
     ~PersonVoice();
 
+    // Both start the voice afresh (startAfresh).
     void prepareSampleRate (double newSampleRate);
     void prepareBlockSize (int newBlockSize);
+
+    // Any thread, never while a block runs: the voice as a freshly made one is once prepared,
+    // keeping what it allocated. Nothing it heard before is left (delay lines, shifters, filter,
+    // modulation phase, pan and level glides, fades under way), and it stands where its
+    // parameters say: at their transposition and bypass, with no change to fade. Allocates nothing.
+    void startAfresh();
 
     // The host's transport for the coming block, read by the processor on the audio thread.
     void setHostPosition (const HostPosition& position) noexcept { hostPosition = position; }
@@ -112,6 +119,8 @@ private:
     int shifterHeadStart = 0;
     // Transpos and Bypass follow their parameters on the changing thread; their callbacks only
     // store atomics.
+    juce::RangedAudioParameter* transposParameter;
+    juce::RangedAudioParameter* bypassParameter;
     std::unique_ptr<DirectParameterListener> transposAttachment;
     std::unique_ptr<StartDelayLine> startDelayLine;
     // Counts free-running samples for sessions of any length.

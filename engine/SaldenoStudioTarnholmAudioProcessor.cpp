@@ -149,8 +149,10 @@ void SaldenoStudioTarnholmAudioProcessor::prepareToPlay (double sampleRate, int 
         engineState = ready;
 
         runWarmUpBlock (samplesPerBlock);
-        // The host's first block starts the judgement of its pace afresh.
-        renderPace.reset();
+        // Values the MIDI note mapping chose before are stale; then the warm-up block leaves
+        // nothing behind either: the host's first block meets the engine as a new instance's.
+        parameterPublisher->discardPending();
+        startEngineAfresh();
         setLatencySamples (kDryPathDelaySamples);
     }
     catch (...)
@@ -251,6 +253,38 @@ void SaldenoStudioTarnholmAudioProcessor::runWarmUpBlock (int numSamples)
 void SaldenoStudioTarnholmAudioProcessor::releaseResources()
 {
     reverb->release();
+}
+
+void SaldenoStudioTarnholmAudioProcessor::reset()
+{
+    // Only an engine that is ready is this thread's to clear: one being prepared comes out of its
+    // preparation afresh anyway.
+    auto expected = (int) ready;
+    if (! engineState.compare_exchange_strong (expected, preparing))
+        return;
+
+    parameterPublisher->discardPendingNow();
+    startEngineAfresh();
+    engineState = ready;
+}
+
+void SaldenoStudioTarnholmAudioProcessor::startEngineAfresh()
+{
+    for (auto& voice : voices)
+        voice->startAfresh();
+
+    inputGain->prepare (preparedSampleRate);
+    outputGain->prepare (preparedSampleRate);
+    dryWet.reset (preparedSampleRate, kSmoothingSeconds, dryWetParameter->getValue());
+    ambient.reset (preparedSampleRate, kSmoothingSeconds, ambientParameter->getValue());
+    highPass->reset();
+    reverb->reset();
+
+    hostPosition = {};
+    sidechainActive = false;
+    midiNotes.releaseAll();
+    // The next block starts the judgement of the host's pace afresh.
+    renderPace.reset();
 }
 
 void SaldenoStudioTarnholmAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -708,6 +742,8 @@ void SaldenoStudioTarnholmAudioProcessor::setStateInformation (const void* data,
     if (! state.has_value())
         return;
 
+    // What the MIDI note mapping chose before would otherwise reach the restored parameters later.
+    parameterPublisher->discardPending();
     restoreParameters (*state);
     const auto fields = validatedFields (state->fields);
 

@@ -32,6 +32,10 @@ public:
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
+    // Between runs, with processing suspended, from whichever thread the host likes (a VST3 host
+    // calls it when it stops processing, on its audio thread or its own): the engine from the next
+    // block on as prepareToPlay leaves it. Allocates, locks and waits for nothing.
+    void reset() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using juce::AudioProcessor::processBlock;
 
@@ -64,6 +68,8 @@ public:
     juce::String* getTargetFolder() { return &Target_Folder; }
     juce::String* getOpenSaveDir() { return &Open_Save_Dir; }
     const std::atomic<float>* getImpulseResponseLength() const { return reverb->getImpulseResponseSeconds(); }
+    // Tells an open editor, on the message thread, that the reverb chose a new response.
+    juce::ChangeBroadcaster& getNewReverbResponses() { return reverb->getNewResponses(); }
     PresetFileStore* getPresetStore() { return presetStore.get(); }
     // Tells an open editor, on the message thread, that a host restore has set the shared fields.
     juce::ChangeBroadcaster& getSharedFieldsRestoredBroadcaster() { return sharedFieldsRestored; }
@@ -106,6 +112,10 @@ private:
     void prepareBlockSize (int numSamples);
     void prepareEngineInBackground();
     void runWarmUpBlock (int numSamples);
+    // The engine as a new instance's once prepared, keeping what it allocated: nothing heard
+    // before, no glide, fade, crossfade, held note or judgement under way, everything where the
+    // parameters say. Only by whoever may touch the engine; allocates, locks and waits for nothing.
+    void startEngineAfresh();
     // The block's own: has the next block prepare the engine again.
     void markUnprepared() noexcept;
     // The rate blocks arrive at: the host's, or the one prepareToPlay was given (0 after a rate

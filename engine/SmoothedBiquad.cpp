@@ -64,6 +64,13 @@ void SmoothedBiquad::reset()
     std::fill (state.begin(), state.end(), 0.0f);
 }
 
+void SmoothedBiquad::restart()
+{
+    currentCoefficients = identity;
+    previousCoefficients = identity;
+    reset();
+}
+
 float SmoothedBiquad::blendCoefficient (float current, float requested, float keep)
 {
     return keep * current + (1.0f - keep) * requested;

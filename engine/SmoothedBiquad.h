@@ -31,6 +31,10 @@ public:
     // Clears every channel's history; the coefficients stay, so the next block glides on.
     void reset();
 
+    // As the filter was made: no history, and the identity set both ends of the next glide, so
+    // that what it filtered before leaves nothing behind, not even in its coefficients.
+    void restart();
+
     // One update per block, before the block's channels are filtered. A request with a coefficient
     // that is not a finite number is ignored: the filter keeps gliding on the set it has.
     void setCoefficients (float a0, float a1, float a2, float b0, float b1, float b2, double sampleRate);
@@ -45,9 +49,11 @@ private:
 
     static float blendCoefficient (float current, float requested, float keep);
 
-    Coefficients currentCoefficients { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
+    static constexpr Coefficients identity { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
+
+    Coefficients currentCoefficients = identity;
     int numChannels;
-    Coefficients previousCoefficients { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
+    Coefficients previousCoefficients = identity;
     std::vector<float> state; // x1, x2, y1, y2 per channel
     // Zero until the owner prepares; an update before that blends as if at the prepared rate.
     float referenceSampleRate = 0.0f;

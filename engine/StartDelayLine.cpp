@@ -42,14 +42,15 @@ float StartDelayLine::currentDistance() const
 void StartDelayLine::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
-    feedbackLeft = feedbackRight = 0.0f;
-
     sizeRing();
-    clearRing();
-
-    const auto delay = delayForParameters (currentStartDelayMs(), currentDistance());
     delayMs.reset (rampSteps (sampleRate));
-    delayMs.setCurrentAndTargetValue (delay);
+    startAfresh();
+}
+
+void StartDelayLine::startAfresh()
+{
+    reset();
+    delayMs.setCurrentAndTargetValue (delayForParameters (currentStartDelayMs(), currentDistance()));
 }
 
 void StartDelayLine::setBlockSize (int newBlockSize)

@@ -21,6 +21,10 @@ public:
     // ring's own short length, never allocates.
     void reset();
 
+    // As preparation leaves it: silence, no echo, and the delay at the parameters with no glide
+    // under way. Never allocates.
+    void startAfresh();
+
 private:
     float delayForParameters (float startDelay, float distance) const noexcept;
     float currentStartDelayMs() const;

@@ -108,13 +108,9 @@ void TranspositionShifters::prepare (double newSampleRate, float semitones)
         for (auto& shifter : ready)
             shifter.reset();
     }
-    else if (inUse != nullptr)
+    else
     {
-        // Every shifter back in its place before the one to use is chosen again.
-        if (inUseSlot >= 0)
-            ready[(size_t) inUseSlot] = std::move (inUse);
-        else
-            preparedUnison = std::move (inUse);
+        putBack();
     }
 
     auto silence = growthSilence();
@@ -123,21 +119,50 @@ void TranspositionShifters::prepare (double newSampleRate, float semitones)
         if (ready[(size_t) slot] == nullptr)
             ready[(size_t) slot] = makeShifter (pitchAfterChange ((float) (slot + lowestTransposition)), silence);
 
-    if (const auto slot = slotFor (semitones); slot != slotFor (0.0f))
-    {
-        inUseSlot = slot;
-        inUse = std::move (ready[(size_t) slot]);
-    }
+    if (preparedUnison == nullptr)
+        preparedUnison = makeShifter (kUnisonAfterPreparation, silence);
+
+    startAfresh (semitones);
+}
+
+void TranspositionShifters::putBack() noexcept
+{
+    if (inUse == nullptr)
+        return;
+
+    if (inUseSlot >= 0)
+        ready[(size_t) inUseSlot] = std::move (inUse);
     else
+        preparedUnison = std::move (inUse);
+}
+
+void TranspositionShifters::startAfresh (float semitones) noexcept
+{
+    const auto slot = slotFor (semitones);
+    const auto unison = slot == slotFor (0.0f);
+    const auto wantedInUse = inUse != nullptr && (unison ? inUseSlot < 0 : inUseSlot == slot);
+    auto& waiting = unison ? preparedUnison : ready[(size_t) slot];
+
+    // Before the first preparation there is nothing to choose from (nor after one that ran out of
+    // memory, which the next block repeats).
+    if (! (sampleRate > 0.0) || (! wantedInUse && waiting == nullptr))
+        return;
+
+    if (! wantedInUse)
     {
-        inUseSlot = -1;
-        inUse = preparedUnison != nullptr ? std::move (preparedUnison) : makeShifter (kUnisonAfterPreparation, silence);
+        auto next = std::move (waiting);
+        putBack();
+        inUse = std::move (next);
+        inUseSlot = unison ? -1 : slot;
     }
 
+    // What a shifter holds of the audio it was given goes; its settings and stores stay.
     inUse->clear();
     for (auto& shifter : ready)
         if (shifter != nullptr)
             shifter->clear();
+    if (preparedUnison != nullptr)
+        preparedUnison->clear();
 }
 
 void TranspositionShifters::setLargestBlock (int frames)

@@ -26,6 +26,11 @@ public:
     // preparation the shifters and their buffers are kept, so that this is quick.
     void prepare (double sampleRate, float semitones);
 
+    // Any thread, once prepared for a rate: every shifter back in its place and emptied, and the
+    // one a freshly prepared person starts this transposition with in use, as prepare leaves them.
+    // Allocates and frees nothing.
+    void startAfresh (float semitones) noexcept;
+
     // Not on the audio thread: sizes every shifter's buffers for blocks of up to this many frames.
     // Storage only grows; a shorter block than before changes nothing.
     void setLargestBlock (int frames);
@@ -42,6 +47,8 @@ private:
     static constexpr int highestTransposition = 12;
     static constexpr int transpositionCount = highestTransposition - lowestTransposition + 1;
     static int slotFor (float semitones) noexcept;
+    // The shifter in use back in its place, leaving none in use.
+    void putBack() noexcept;
     // The pitch a change to a transposition sets. A shifter never runs at exactly 0 semitones:
     // unison is a little above, by one amount after a change and by another after preparation.
     static double pitchAfterChange (float semitones) noexcept;
@@ -62,7 +69,8 @@ private:
     std::array<std::unique_ptr<soundtouch::SoundTouch>, transpositionCount> ready;
     std::unique_ptr<soundtouch::SoundTouch> inUse;
     // The slot the shifter in use belongs to; -1 for the unison shifter preparation set, which runs
-    // at another pitch than a change to unison sets. While not in use, that one waits here.
+    // at another pitch than a change to unison sets. While not in use, that one waits here; every
+    // preparation makes it, so that a person can always start afresh at unison.
     int inUseSlot = -1;
     std::unique_ptr<soundtouch::SoundTouch> preparedUnison;
 

@@ -10,8 +10,10 @@ namespace
 }
 
 ConvReverbPanel::ConvReverbPanel (std::vector<juce::RangedAudioParameter*>* parameterList, bool*,
-                                  const std::atomic<float>* seconds, ThemeManager* themeManager)
-    : impulseResponseSeconds (seconds)
+                                  const std::atomic<float>* seconds, juce::ChangeBroadcaster* responses,
+                                  ThemeManager* themeManager)
+    : impulseResponseSeconds (seconds),
+      newResponses (responses)
 {
     auto& parameters = *parameterList;
 
@@ -42,10 +44,14 @@ ConvReverbPanel::ConvReverbPanel (std::vector<juce::RangedAudioParameter*>* para
 
     lengthSlider->setValueCallback ([this] (float value) { lengthDragged (value); });
     lengthAttachment = std::make_unique<juce::ParameterAttachment> (*lengthParameter, [this] (float) { lengthParameterChanged(); });
+    if (newResponses != nullptr)
+        newResponses->addChangeListener (this);
 }
 
 ConvReverbPanel::~ConvReverbPanel()
 {
+    if (newResponses != nullptr)
+        newResponses->removeChangeListener (this);
     lengthAttachment.reset();
     decaySlider.reset();
     lengthSlider.reset();

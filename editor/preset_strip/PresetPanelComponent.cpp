@@ -40,11 +40,13 @@ namespace
 
 PresetPanelComponent::PresetPanelComponent (std::vector<juce::RangedAudioParameter*>* parameterList, PresetFileStore* store,
                                             int* presetActivationIndex, bool* isKeepRatio,
-                                            const std::atomic<float>* impulseResponseSeconds, ThemeManager* themeManager)
+                                            const std::atomic<float>* impulseResponseSeconds,
+                                            juce::ChangeBroadcaster* newReverbResponses, ThemeManager* themeManager)
 {
     colourImage = EditorResources::createHueRingImage();
 
-    reverbPanel = std::make_unique<ConvReverbPanel> (parameterList, isKeepRatio, impulseResponseSeconds, themeManager);
+    reverbPanel = std::make_unique<ConvReverbPanel> (parameterList, isKeepRatio, impulseResponseSeconds, newReverbResponses,
+                                                     themeManager);
     addAndMakeVisible (*reverbPanel);
 
     quickPresetPanel = std::make_unique<QuickPresetPanelComponent> (store, presetActivationIndex, themeManager);

@@ -22,7 +22,7 @@ class PresetPanelComponent : public juce::Component
 public:
     PresetPanelComponent (std::vector<juce::RangedAudioParameter*>* parameterList, PresetFileStore* store,
                           int* presetActivationIndex, bool* isKeepRatio, const std::atomic<float>* impulseResponseSeconds,
-                          ThemeManager* themeManager);
+                          juce::ChangeBroadcaster* newReverbResponses, ThemeManager* themeManager);
     ~PresetPanelComponent() override;
 
     void paint (juce::Graphics& g) override;

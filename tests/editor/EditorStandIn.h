@@ -19,7 +19,8 @@ public:
 
         strip = std::make_unique<PresetPanelComponent> (processor.getParameterList(), processor.getPresetStore(),
                                                         processor.getPresetActivationIndex(), processor.getIsKeepRatio(),
-                                                        processor.getImpulseResponseLength(), themes.get());
+                                                        processor.getImpulseResponseLength(), &processor.getNewReverbResponses(),
+                                                        themes.get());
         addAndMakeVisible (*strip);
 
         popup = std::make_unique<PopuppWindowComponent> (this, themes.get(), "1.0.1");

@@ -36,7 +36,7 @@ namespace
         static juce::String shown (SaldenoVerticalSliderComponent& slider) { return slider.getValueLabel().getValueLabel().getText(); }
 
         // Chooses a reverb type and lets the engine decode it, with blocks on an audio thread; the
-        // engine then re-announces "Reverb Length", which reaches the panel on the message thread.
+        // engine then tells the panel of the new response on the message thread.
         void decodeReverbType (int type)
         {
             setReal (ParameterIndex::dryWetBypass, -60.0f);

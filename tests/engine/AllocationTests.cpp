@@ -300,6 +300,18 @@ namespace
             MessagePump::run (juce::jmax (1, (int) (numSamples * 1000 / processor.getSampleRate())));
         }
 
+        // A host that stops processing and starts again resets the processor on its audio thread,
+        // between two blocks; counted like a block.
+        void countedReset()
+        {
+            audioThread.call ([&]
+            {
+                countingAllocations = true;
+                processor.reset();
+                countingAllocations = false;
+            });
+        }
+
         void settle()
         {
             waitForReverb (processor.getReverb(), [this] { block (maximumBlock, false); });
@@ -449,6 +461,22 @@ TEST_F (Allocations, NoBlockAllocatesOrLocks)
 
               a.prepare (maximumBlock);
             } },
+        { "reset on the audio thread amid held notes, after a change of room and while one is being built", [&] (Allocations& a)
+          {
+              a.set (ParameterIndex::midi, 1.0f);
+              a.block (maximumBlock, true, notes ({ 48, 55, 64 }, true));
+              counted (a, 10);
+              a.setUnits (reverbType, 12.0f);
+              waitForReverb (a.processor.getReverb(), [&a] { a.block (maximumBlock, true); });
+              a.countedReset();
+              a.setUnits (reverbType, 34.0f);
+              a.block (maximumBlock, true);
+              a.countedReset();
+              counted (a, 40);
+              a.set (ParameterIndex::midi, 0.0f);
+              a.countedReset();
+              waitForReverb (a.processor.getReverb(), [&a] { a.block (maximumBlock, true); }, 60000);
+          } },
         { "blocks of 32 and 64 samples under a maximum of 4096, through a change of room", [&] (Allocations& a)
           {
               a.prepare (largeMaximumBlock);

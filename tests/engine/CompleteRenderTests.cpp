@@ -11,6 +11,7 @@
 #include "tests/support/MessagePump.h"
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -73,6 +74,16 @@ namespace
 
     // The phrase, and the last room (2 s) ringing out behind the persons.
     constexpr double renderSeconds = 7.0;
+    // Enough for what an instance holds from before to be heard: the phrase and its changes.
+    constexpr double phraseSeconds = phraseEnd;
+
+    // Other audio an instance plays between two bounces; a sanitized build, many times slower,
+    // plays a third of it.
+   #if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+    constexpr double unrelatedSeconds = 10.0;
+   #else
+    constexpr double unrelatedSeconds = 30.0;
+   #endif
 
     juce::MemoryBlock sessionState()
     {
@@ -206,6 +217,152 @@ namespace
 
         return { output, speed };
     }
+    // How an instance that already exists starts a bounce.
+    enum class Start
+    {
+        prepared, // releaseResources, then prepareToPlay, as a host does around each export
+        reset     // only reset(), as a VST3 host does when it stops processing and starts again
+    };
+
+    // The session's phrase through an instance, announced offline, on the calling thread. A host
+    // that restores the session first hands its state over before calling this.
+    juce::AudioBuffer<float> bounce (SaldenoStudioTarnholmAudioProcessor& processor, Start start,
+                                     const std::function<void()>& afterStart = {})
+    {
+        auto& list = *processor.getParameterList();
+        processor.setNonRealtime (true);
+
+        if (start == Start::prepared)
+        {
+            processor.releaseResources();
+            processor.setRateAndBufferSizeDetails (rate, blockSize);
+            processor.prepareToPlay (rate, blockSize);
+        }
+        else
+        {
+            processor.reset();
+        }
+
+        if (afterStart)
+            afterStart();
+
+        const auto total = (int) (phraseSeconds * rate);
+        auto output = phrase (total);
+        juce::MidiBuffer midi;
+        for (int first = 0; first < total; first += blockSize)
+        {
+            for (const auto& change : changes)
+                if ((int) (change.seconds * rate) / blockSize * blockSize == first)
+                    list[(size_t) change.index]->setValueNotifyingHost (list[(size_t) change.index]->convertTo0to1 (change.units));
+
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, first, juce::jmin (blockSize, total - first));
+            processor.processBlock (block, midi);
+        }
+
+        return output;
+    }
+
+    juce::AudioBuffer<float> freshBounce (const juce::MemoryBlock& state)
+    {
+        SaldenoStudioTarnholmAudioProcessor processor;
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+        return bounce (processor, Start::prepared);
+    }
+
+    // Audio an instance plays between two bounces of the session: another input, other
+    // transpositions, MIDI chords (the persons following held notes), other rooms, the high-pass,
+    // other gains and places, all in real time, so that rooms are still being built on the worker
+    // and transpositions still changing when it stops. The blocks come as fast as they can, but
+    // are played as a real-time host's.
+    void playUnrelatedAudio (SaldenoStudioTarnholmAudioProcessor& processor, double seconds)
+    {
+        auto& list = *processor.getParameterList();
+        const auto set = [&list] (int index, float units)
+        {
+            list[(size_t) index]->setValueNotifyingHost (list[(size_t) index]->convertTo0to1 (units));
+        };
+
+        processor.setNonRealtime (false);
+        processor.setRenderPaceJudged (false);
+        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
+
+        const int chords[][3] = { { 48, 55, 64 }, { 57, 60, 69 }, { 50, 62, 72 }, { 53, 60, 65 } };
+        const int rooms[] = { 5, 12, 34, 0, 19 };
+        juce::Random random (38);
+        juce::AudioBuffer<float> block (2, blockSize);
+        juce::MidiBuffer midi;
+        const auto blocksPerSecond = rate / blockSize;
+        const auto total = (int) (seconds * blocksPerSecond);
+        auto chord = 0;
+
+        for (int b = 0; b < total; ++b)
+        {
+            midi.clear();
+            const auto second = (double) b / blocksPerSecond;
+            const auto step = (int) (second * 2.0);
+
+            if (b % (int) (blocksPerSecond / 2.0) == 0)
+            {
+                // Every half second: the next chord, with MIDI on in the first of every four seconds.
+                for (const auto note : chords[chord % 4])
+                    midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+                ++chord;
+                // MIDI steers the persons in the first of every four seconds, and at the end.
+                const auto midiOn = (step / 2) % 4 == 0 || second >= seconds - 1.0;
+                list[ParameterIndex::midi]->setValueNotifyingHost (midiOn ? 1.0f : 0.0f);
+                for (const auto note : chords[chord % 4])
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 3);
+
+                set (forPerson (step % personCount, transpos), (float) (step % 25 - 12));
+                set (forPerson ((step + 3) % personCount, bypass), (float) (step % 3 == 0));
+                set (forPerson (step % personCount, pan), random.nextFloat() * 2.0f - 1.0f);
+                list[(size_t) forPerson ((step + 1) % personCount, distance)]->setValueNotifyingHost (random.nextFloat());
+                list[(size_t) forPerson ((step + 2) % personCount, precision)]->setValueNotifyingHost (random.nextFloat());
+                list[(size_t) forPerson ((step + 2) % personCount, detune)]->setValueNotifyingHost (random.nextFloat());
+                list[(size_t) forPerson ((step + 4) % personCount, startDelay)]->setValueNotifyingHost (random.nextFloat());
+                list[(size_t) forPerson ((step + 5) % personCount, loudness)]->setValueNotifyingHost (random.nextFloat());
+                set (reverbType, (float) rooms[step % 5]);
+                list[reverbLength]->setValueNotifyingHost (0.2f + 0.8f * random.nextFloat());
+                list[reverbDecay]->setValueNotifyingHost (random.nextFloat());
+                list[reverbAmbient]->setValueNotifyingHost (random.nextFloat());
+                list[dryWet]->setValueNotifyingHost (0.3f + 0.7f * random.nextFloat());
+                list[hightpass]->setValueNotifyingHost (step % 2 == 0 ? 1.0f : 0.0f);
+                list[ParameterIndex::inputGain]->setValueNotifyingHost (0.1f + 0.2f * random.nextFloat());
+                list[ParameterIndex::outputGain]->setValueNotifyingHost (0.1f + 0.2f * random.nextFloat());
+            }
+
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto t = (b * blockSize + i) / rate;
+                const auto v = (float) (0.3 * std::sin (juce::MathConstants<double>::twoPi * (180.0 + 40.0 * std::sin (t)) * t))
+                               + 0.05f * (random.nextFloat() - 0.5f);
+                block.setSample (0, i, v);
+                block.setSample (1, i, -v);
+            }
+
+            processor.processBlock (block, midi);
+        }
+
+        processor.setRenderPaceJudged (true);
+    }
+
+    // Where and by how much a bounce differs from the reference, for a failure's message.
+    juce::String describeDifference (const juce::AudioBuffer<float>& audio, const juce::AudioBuffer<float>& reference)
+    {
+        auto first = -1, differing = 0;
+        for (int i = 0; i < reference.getNumSamples(); ++i)
+            for (int c = 0; c < 2; ++c)
+                if (audio.getSample (c, i) != reference.getSample (c, i))
+                {
+                    ++differing;
+                    if (first < 0)
+                        first = i;
+                }
+
+        return "differs in " + juce::String (differing) + " samples from " + juce::String ((double) first / rate, 3)
+               + " s by up to " + juce::String (BufferMeasures::largestDifference (audio, reference));
+    }
 }
 
 TEST (CompleteRender, EveryWayOfBouncingTheSameSessionGivesTheSameAudio)
@@ -297,4 +454,127 @@ TEST (CompleteRender, EveryWayOfBouncingTheSameSessionGivesTheSameAudio)
         GTEST_SKIP() << "not compared, as this build or machine renders at less than twice real time ("
                      << renders.front().speed << " times when announced): " << skipped;
     }
+}
+
+TEST (CompleteRender, AnInstanceThatPlayedBeforeBouncesAsAFreshOne)
+{
+    // A host restores the session and bounces it again with the same instance: releasing and
+    // preparing it again between, as a DAW does around each export, or only resetting it, as a
+    // VST3 host does when it stops processing and starts again. Also after the instance has played
+    // other audio in between (other transpositions, MIDI chords, other rooms). Every bounce holds
+    // the very samples of a fresh instance's.
+    MidiInputDevices::setQuery ([] { return 1; });
+    const auto state = sessionState();
+    const auto reference = freshBounce (state);
+
+    struct Case
+    {
+        const char* what;
+        double otherAudioSeconds;
+        Start start;
+    };
+    const Case cases[] = {
+        { "bounced again right after its first bounce, prepared again", 0.0, Start::prepared },
+        { "bounced again right after its first bounce, reset", 0.0, Start::reset },
+        { "after other audio, restored and prepared again", unrelatedSeconds, Start::prepared },
+        { "after other audio, restored and reset", unrelatedSeconds, Start::reset },
+    };
+
+    // The instances are independent: each case plays on a thread of its own.
+    struct Bounces
+    {
+        juce::AudioBuffer<float> first, again;
+    };
+    std::vector<Bounces> bounces (std::size (cases));
+    std::vector<std::thread> hosts;
+    for (size_t i = 0; i < std::size (cases); ++i)
+        hosts.emplace_back ([&, i]
+        {
+            const auto& c = cases[i];
+            SaldenoStudioTarnholmAudioProcessor processor;
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+
+            if (c.otherAudioSeconds > 0.0)
+                playUnrelatedAudio (processor, c.otherAudioSeconds);
+            else
+                bounces[i].first = bounce (processor, Start::prepared);
+
+            // The session's changes moved its parameters: the host restores them first.
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+            bounces[i].again = bounce (processor, c.start);
+        });
+
+    for (auto& host : hosts)
+        host.join();
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        SCOPED_TRACE (cases[i].what);
+        if (bounces[i].first.getNumSamples() > 0)
+        {
+            EXPECT_TRUE (BufferMeasures::identical (bounces[i].first, reference, 2)) << describeDifference (bounces[i].first, reference);
+        }
+        EXPECT_TRUE (BufferMeasures::identical (bounces[i].again, reference, 2)) << describeDifference (bounces[i].again, reference);
+    }
+
+    MidiInputDevices::setQuery ({});
+}
+
+TEST (CompleteRender, AStateRestoredFromAnotherThreadIsInForceWhateverTheMessageThreadDoes)
+{
+    // A host restores the session on a thread of its own into an instance that has just played
+    // MIDI chords (the values the MIDI note mapping chose still wait for the message thread to
+    // reach the parameters), prepares it and bounces on that thread. The message thread delivers
+    // everything at once, or is held busy until the bounce begins, or throughout: the bounce is
+    // the same, and a fresh instance's.
+    MidiInputDevices::setQuery ([] { return 1; });
+    const auto state = sessionState();
+    const auto reference = freshBounce (state);
+
+    enum class MessageThread { free, busyUntilTheBounceBegins, busyThroughout };
+    struct Case
+    {
+        const char* what;
+        MessageThread messageThread;
+    };
+    const Case cases[] = {
+        { "message thread free", MessageThread::free },
+        { "message thread busy until the bounce begins", MessageThread::busyUntilTheBounceBegins },
+        { "message thread busy throughout", MessageThread::busyThroughout },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        SaldenoStudioTarnholmAudioProcessor processor;
+        // On the message thread, which delivers nothing meanwhile.
+        playUnrelatedAudio (processor, 3.0);
+        ASSERT_TRUE (processor.hasParameterValuesToPublish());
+
+        std::atomic<bool> begun { false }, done { false };
+        juce::AudioBuffer<float> audio;
+        std::thread host ([&]
+        {
+            processor.setStateInformation (state.getData(), (int) state.getSize());
+            audio = bounce (processor, Start::prepared, [&] { begun = true; });
+            done = true;
+        });
+
+        if (c.messageThread == MessageThread::free)
+            MessagePump::runUntil ([&] { return done.load(); }, 600000);
+
+        if (c.messageThread == MessageThread::busyUntilTheBounceBegins)
+        {
+            while (! begun.load())
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            MessagePump::runUntil ([&] { return done.load(); }, 600000);
+        }
+
+        host.join();
+        MessagePump::deliverPending();
+
+        EXPECT_TRUE (BufferMeasures::identical (audio, reference, 2)) << describeDifference (audio, reference);
+    }
+
+    MidiInputDevices::setQuery ({});
 }

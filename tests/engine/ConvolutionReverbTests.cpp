@@ -424,34 +424,45 @@ TEST_F (ConvolutionReverbTest, FirstSelectionIsSilentUntilItsResponseIsLoaded)
     EXPECT_FALSE (reverb.isResponsePlaying());
 }
 
-TEST_F (ConvolutionReverbTest, TheNewLengthIsAnnouncedOnTheMessageThreadAndAsksForNothing)
+TEST_F (ConvolutionReverbTest, TheNewLengthIsAnnouncedToTheEditorOnTheMessageThreadAndToNobodyElse)
 {
-    // What the editor's reverb panel sees when "Reverb Length" announces itself.
-    struct Announcements : juce::AudioProcessorParameter::Listener
+    // What the editor's reverb panel hears of a new response, and that "Reverb Length" says
+    // nothing: to a host, a parameter announcing itself would be an edit nobody made.
+    struct Announcements : juce::ChangeListener
     {
         explicit Announcements (ConvolutionReverb& r) : reverb (r) {}
-        void parameterValueChanged (int, float) override
+        void changeListenerCallback (juce::ChangeBroadcaster*) override
         {
             onMessageThread = onMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
             seconds.push_back (reverb.getImpulseResponseSeconds()->load());
         }
-        void parameterGestureChanged (int, bool) override {}
 
         ConvolutionReverb& reverb;
         bool onMessageThread = true;
         std::vector<float> seconds;
     } announcements { reverb };
-    length.addListener (&announcements);
+    reverb.getNewResponses().addChangeListener (&announcements);
+
+    struct LengthChanges : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int, float) override { ++count; }
+        void parameterGestureChanged (int, bool) override {}
+        std::atomic<int> count { 0 };
+    } lengthChanges;
+    length.addListener (&lengthChanges);
 
     reverb.requestImpulseResponse (5);
     std::thread audioThread ([this] { EXPECT_EQ (reverb.serveRequests(), Served::selection); });
     audioThread.join();
 
     ASSERT_TRUE (MessagePump::runUntil ([&] { return ! announcements.seconds.empty(); }));
+    MessagePump::deliverPending();
     EXPECT_TRUE (announcements.onMessageThread);
     EXPECT_NEAR (announcements.seconds.front(), 30743.0f / 44100.0f, 1.0e-6f);
     EXPECT_EQ (reverb.getPendingRequests(), ConvolutionReverb::noRequest);
-    length.removeListener (&announcements);
+    EXPECT_EQ (lengthChanges.count.load(), 0);
+    length.removeListener (&lengthChanges);
+    reverb.getNewResponses().removeChangeListener (&announcements);
 }
 
 TEST_F (ConvolutionReverbTest, TailIsTheTrimmedLengthOfTheChosenResponseOrOfTheOneRingingOut)
@@ -805,5 +816,73 @@ TEST (ProcessorReverb, TheFirstBlockAfterPreparingHasTheReverbWhoeverRunsTheMess
             reverbTerm.addFrom (channel, 0, dry, channel, 0, length, -1.0f);
         EXPECT_GT (reverbTerm.getMagnitude (persons, firstBlockEnd - persons), 1.0e-4f) << "from sample " << persons;
         EXPECT_GT (BufferMeasures::rms (reverbTerm, length / 2, length), 1.0e-3);
+    }
+}
+
+TEST (ConvolutionReverbReset, AfterAResetTheReverbPlaysAsAFreshlyPreparedOne)
+{
+    // A reverb that has played, maybe while crossfading into a new room or while the worker still
+    // builds one, is reset; then a render that must be complete plays the same blocks as a reverb
+    // freshly prepared with the same settings.
+    struct Case { const char* what; int typeBefore, typeAsked; bool workerBusy; int blocksAfterAsking; };
+    const Case cases[] = {
+        { "a room playing", 10, 10, false, 0 },
+        { "a crossfade under way", 10, 17, false, -1 },
+        { "a room still being built", 10, 17, true, 1 },
+    };
+
+    const auto render = [] (ConvolutionReverb& reverb)
+    {
+        juce::AudioBuffer<float> output (2, 40 * blockSize);
+        for (int b = 0; b < 40; ++b)
+        {
+            reverb.serveRequests (true);
+            auto block = signals::noise (2, blockSize, b + 1);
+            reverb.process (juce::dsp::AudioBlock<float> (block), true, true);
+            for (int channel = 0; channel < 2; ++channel)
+                output.copyFrom (channel, b * blockSize, block, channel, 0, blockSize);
+        }
+        return output;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::AudioParameterFloat length { juce::ParameterID { "reverblength", 1 }, "Reverb Length", 0.0f, 1.0f, 0.8f };
+        juce::AudioParameterFloat decay { juce::ParameterID { "reverbdecay", 1 }, "Reverb Decay", 0.0f, 1.0f, 0.3f };
+
+        ConvolutionReverb fresh { &length, &decay };
+        fresh.requestImpulseResponse (c.typeAsked);
+        fresh.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+        const auto expected = render (fresh);
+
+        ConvolutionReverb played { &length, &decay };
+        played.requestImpulseResponse (c.typeBefore);
+        played.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+        for (int b = 0; b < 10; ++b)
+        {
+            auto block = signals::noise (2, blockSize, 100 + b);
+            played.serveRequests();
+            played.process (juce::dsp::AudioBlock<float> (block), true, true);
+        }
+
+        {
+            std::unique_ptr<BusyWorker> busyWorker (c.workerBusy ? new BusyWorker() : nullptr);
+            played.requestImpulseResponse (c.typeAsked);
+            // Served in place with -1 blocks: the new room then crossfades in from the block after.
+            const auto blocks = c.blocksAfterAsking < 0 ? 2 : c.blocksAfterAsking;
+            for (int b = 0; b < blocks; ++b)
+            {
+                auto block = signals::noise (2, blockSize, 200 + b);
+                played.serveRequests (c.blocksAfterAsking < 0);
+                played.process (juce::dsp::AudioBlock<float> (block), true, true);
+            }
+
+            played.reset();
+        }
+
+        const auto output = render (played);
+        EXPECT_TRUE (BufferMeasures::identical (output, expected, 2)) << "largest difference " << BufferMeasures::largestDifference (output, expected);
+        EXPECT_EQ (played.getLastTrimSize().length, fresh.getLastTrimSize().length);
     }
 }

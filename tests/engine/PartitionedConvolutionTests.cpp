@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/PartitionedConvolution.h"
+#include "tests/support/BufferMeasures.h"
 #include "tests/support/Signals.h"
 
 #include <atomic>
@@ -358,5 +359,63 @@ TEST (PartitionedConvolution, LeavesChannelsBeyondTheResponsesAlone)
     {
         EXPECT_NEAR (block.getSample (0, i), 0.5f * untouched.getSample (0, i), 1.0e-6f);
         EXPECT_EQ (block.getSample (1, i), untouched.getSample (1, i));
+    }
+}
+
+TEST (PartitionedConvolution, AfterAResetItPlaysAsANewOneWhereverTheResetFalls)
+{
+    // Every tail stage at a maximum of 1024. What follows a reset holds the very samples of a new
+    // convolution's: whether it falls inside a head partition, inside a segment of every stage or
+    // where they all begin, and whether the tail threads still had segments of the earlier input to
+    // compute (left out in real time while the threads got no time).
+    const auto response = sparseResponse (150000, 997);
+    const auto before = signals::noise (2, 100000, 7);
+    const auto after = signals::noise (2, 160000, 9);
+    const std::vector<int> blocks { 64, 61, 1024 };
+    constexpr int maximumBlock = 1024;
+
+    const auto layout = PartitionedConvolution::layoutFor (maximumBlock, response.getNumSamples());
+    auto longest = 0;
+    for (const auto& stage : layout)
+        if (stage.numPartitions > 0)
+            longest = stage.partitionSize;
+
+    const auto fresh = rendered (response, maximumBlock, blocks, after);
+
+    struct Case { const char* what; int heardBefore; bool starvedBefore; };
+    const Case cases[] = {
+        { "before anything was heard", 0, false },
+        { "inside a head partition", 1037, false },
+        { "where every stage's segments begin", 3 * longest, false },
+        { "inside a segment of every stage", 3 * longest + 777, false },
+        { "with the tail threads behind", 3 * longest + 777, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto threads = std::make_shared<PartitionedConvolution::TailThreads>();
+        PartitionedConvolution convolution (std::make_shared<const PartitionedConvolution::Response> (response, maximumBlock), threads);
+
+        {
+            std::vector<std::unique_ptr<Starvation>> starved;
+            if (c.starvedBefore)
+                for (int stage = 1; stage <= PartitionedConvolution::maximumTailStages; ++stage)
+                    starved.push_back (std::make_unique<Starvation> (threads->forStage (stage)));
+
+            auto earlier = before;
+            render (convolution, earlier, blocks, ! c.starvedBefore, 0, c.heardBefore);
+            convolution.reset();
+        }
+
+        auto output = after;
+        render (convolution, output, blocks);
+        EXPECT_TRUE (identical (output, fresh)) << "largest difference " << BufferMeasures::largestDifference (output, fresh);
+
+        // And again, right away.
+        convolution.reset();
+        output = after;
+        render (convolution, output, blocks);
+        EXPECT_TRUE (identical (output, fresh)) << "largest difference after a second reset " << BufferMeasures::largestDifference (output, fresh);
     }
 }

@@ -307,3 +307,40 @@ TEST (EndToEndAudio, AMonoTrackGetsItsInputBackWhenBypassedAndTheTransposedPerso
         EXPECT_LT (amplitudeAt (sung, frequency, length / 2, length), atShifted * 0.05);
     }
 }
+
+TEST (EndToEndAudio, ABounceAgainWithTheSameInstanceHoldsTheSameSamples)
+{
+    // A DAW releases and prepares a plug-in again around every export of the same session: each
+    // export then nulls with the one before, in either format. The session is set up before the
+    // first preparation that matters (the first bounce), and the same input goes in each time.
+    auto settings = wetPath (5, 10, 0.8);
+    settings.push_back (normalised ("Precision 1", 0.6));
+    settings.push_back (normalised ("Detune 1", 0.5));
+    settings.push_back (normalised ("Start Delay 2", 0.3));
+    settings.push_back (normalised ("Hightpass", 1.0));
+    const auto input = [&]
+    {
+        // Silence, then noise: what the persons and the room hold from before would be heard.
+        auto signal = noise ((int) (1.5 * kRate), 8);
+        signal.clear (0, (int) (0.1 * kRate));
+        return signal;
+    }();
+
+    for (const auto& format : bothFormats())
+    {
+        SCOPED_TRACE (HostedPlugin::formatName (format.format));
+        auto session = Session::open (format, settings, 0.0);
+        ASSERT_NE (session, nullptr);
+
+        std::vector<juce::AudioBuffer<float>> bounces;
+        for (int bounce = 0; bounce < 3; ++bounce)
+        {
+            session->plugin->prepare (kRate, kMaximumBlock);
+            bounces.push_back (session->renderInVaryingBlocks (input));
+        }
+
+        EXPECT_GT (rms (bounces.front(), (int) (0.2 * kRate), input.getNumSamples()), 1.0e-3);
+        for (size_t b = 1; b < bounces.size(); ++b)
+            EXPECT_TRUE (bitIdentical (bounces[b], bounces.front())) << "bounce " << b + 1;
+    }
+}

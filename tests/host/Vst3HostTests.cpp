@@ -11,6 +11,8 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
+#include <algorithm>
+
 using BufferMeasures::allFinite;
 
 // The VST3 deliverable as a DAW sees it through JUCE's VST3 hosting.
@@ -279,4 +281,48 @@ TEST (Vst3Host, StateRestoresIntoANewInstance)
     reloaded->setStateInformation (again.getData(), (int) again.getSize());
     for (int i = 0; i < ExpectedParameters::count; ++i)
         EXPECT_FLOAT_EQ (reloaded->getParameters()[i]->getValue(), saved[(size_t) i]) << i;
+}
+
+TEST (Vst3Host, PreparingAndPlayingEditNoParameterOfTheirOwn)
+{
+    // A host applies what a plug-in reports as an edit at the next block, whenever the report
+    // comes: during a bounce too. Preparing, choosing a room and playing report none.
+    auto instance = createVst3();
+    ASSERT_NE (instance, nullptr);
+
+    struct Edits : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { indices.push_back (index); }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+        std::vector<int> indices;
+    } edits;
+
+    // A new room, chosen before and after the preparation.
+    const auto& order = ExpectedParameters::hostOrder;
+    const auto reverbTypeIndex = (int) (std::find_if (order.begin(), order.end(), [] (const ExpectedParameter& p)
+                                                      { return juce::String (p.name) == "Reverb Type"; }) - order.begin());
+    auto* reverbType = instance->getParameters()[reverbTypeIndex];
+    reverbType->setValueNotifyingHost (10.0f / 34.0f);
+    instance->addListener (&edits);
+
+    instance->prepareToPlay (48000.0, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 40; ++block)
+    {
+        if (block == 10)
+        {
+            instance->removeListener (&edits);
+            reverbType->setValueNotifyingHost (12.0f / 34.0f);
+            instance->addListener (&edits);
+        }
+
+        auto buffer = signals::noise (2, 512, block);
+        instance->processBlock (buffer, midi);
+        // What the plug-in's message thread does meanwhile.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    instance->removeListener (&edits);
+    instance->releaseResources();
+    EXPECT_TRUE (edits.indices.empty()) << "first edit of host parameter " << (edits.indices.empty() ? -1 : edits.indices.front());
 }
