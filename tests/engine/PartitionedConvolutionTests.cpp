@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/PartitionedConvolution.h"
+#include "tests/support/BusyWorker.h"
 #include "tests/support/Signals.h"
 
 #include <atomic>
@@ -113,39 +114,6 @@ namespace
                 return false;
         return true;
     }
-
-    // Keeps a worker's thread busy with a job of its own until released, as a machine that gives
-    // the thread no time would.
-    class Starvation : private BackgroundWorker::Job
-    {
-    public:
-        explicit Starvation (BackgroundWorker& workerToStarve) : worker (workerToStarve)
-        {
-            worker.add (*this);
-            worker.post (*this);
-            while (! started)
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-
-        ~Starvation() override
-        {
-            release();
-            worker.remove (*this);
-        }
-
-        void release() { released = true; }
-
-    private:
-        void run() override
-        {
-            started = true;
-            while (! released)
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-
-        BackgroundWorker& worker;
-        std::atomic<bool> started { false }, released { false };
-    };
 
     struct PartitionedConvolutionTest : ::testing::Test
     {
@@ -309,7 +277,7 @@ TEST (PartitionedConvolution, AnOfflineRenderIsCompleteAndTheSameWhenItsTailThre
         SCOPED_TRACE ("tail threads given no time");
         auto threads = std::make_shared<PartitionedConvolution::TailThreads>();
         PartitionedConvolution convolution (std::make_shared<const PartitionedConvolution::Response> (response, maximumBlock), threads);
-        Starvation first (threads->forStage (1)), second (threads->forStage (2)), third (threads->forStage (3));
+        BusyWorker first (threads->forStage (1)), second (threads->forStage (2)), third (threads->forStage (3));
         auto output = input;
         render (convolution, output, blocks);
         EXPECT_TRUE (identical (output, withThreads));
@@ -333,7 +301,7 @@ TEST (PartitionedConvolution, InRealTimeAStarvedTailIsLeftOutAndCountedAndComesB
     {
         // The audio thread writes its ring over while the tail threads wait to read it, and goes
         // on writing while they catch up.
-        Starvation first (threads->forStage (1)), second (threads->forStage (2));
+        BusyWorker first (threads->forStage (1)), second (threads->forStage (2));
         render (convolution, output, { 64 }, false, starvedFrom, starvedUntil);
         EXPECT_GT (convolution.getLateSegments(), 0);
     }
