@@ -92,7 +92,8 @@ namespace
         for (int start = from; start < end;)
         {
             const auto length = juce::jmin (blockLengths[turn++ % blockLengths.size()], end - start);
-            convolution.process (juce::dsp::AudioBlock<float> (output).getSubBlock ((size_t) start, (size_t) length), waitForLateResults);
+            convolution.process (juce::dsp::AudioBlock<float> (output).getSubBlock ((size_t) start, (size_t) length),
+                                 waitForLateResults ? RenderMode::offline() : RenderMode::realTime());
             start += length;
         }
     }
@@ -320,7 +321,7 @@ TEST (PartitionedConvolution, LeavesChannelsBeyondTheResponsesAlone)
 
     auto block = signals::noise (2, 64);
     const auto untouched = block;
-    convolution.process (juce::dsp::AudioBlock<float> (block), true);
+    convolution.process (juce::dsp::AudioBlock<float> (block), RenderMode::offline());
 
     for (int i = 0; i < 64; ++i)
     {
