@@ -20,6 +20,11 @@ namespace
 
     bool isUsableRate (double rate) { return rate > 0.0 && std::isfinite (rate); }
 
+    double steadySeconds()
+    {
+        return std::chrono::duration<double> (RenderMode::Clock::now().time_since_epoch()).count();
+    }
+
     // True where the shared fields and the preset store may be used at once: on the message
     // thread, on a thread that holds its lock, or anywhere while there is no message thread
     // (and so no editor either).
@@ -104,10 +109,7 @@ void SaldenoStudioTarnholmAudioProcessor::createVoices()
 
 void SaldenoStudioTarnholmAudioProcessor::readHostPosition()
 {
-    // A block without a position keeps the last record.
-    if (auto* hostPlayHead = getPlayHead())
-        hostPosition.update (hostPlayHead->getPosition());
-
+    // The block's render mode read the play head.
     for (auto& voice : voices)
         voice->setHostPosition (hostPosition);
 }
@@ -269,6 +271,14 @@ void SaldenoStudioTarnholmAudioProcessor::processBlock (juce::AudioBuffer<float>
         markUnprepared();
         buffer.clear();
     }
+
+    // What a block judged ahead spent beyond its own length was its waiting, not the host's pace.
+    renderPace.blockEnded (blockClockSeconds());
+}
+
+double SaldenoStudioTarnholmAudioProcessor::blockClockSeconds() const
+{
+    return blockClock ? blockClock() : steadySeconds();
 }
 
 void SaldenoStudioTarnholmAudioProcessor::processBlockBody (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -325,13 +335,39 @@ void SaldenoStudioTarnholmAudioProcessor::processBlockBody (juce::AudioBuffer<fl
 
 RenderMode SaldenoStudioTarnholmAudioProcessor::renderModeFor (int numSamples)
 {
-    // Every block is timed, announced offline or not, so the judgement never misses a stretch. A
-    // render judged from its pace alone is still served as one the host says is offline.
-    const auto rate = rateForBlocks();
-    const auto now = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks());
-    const auto ahead = isUsableRate (rate) && renderPace.isAhead (numSamples / rate, now) && renderPaceJudged.load();
+    // Every block is judged, announced offline or not, so that the judgement sees every break in
+    // the host's stream. A block without a position keeps the voices' last record.
+    const auto* hostPlayHead = getPlayHead();
+    const auto position = hostPlayHead != nullptr ? hostPlayHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    hostPosition.update (position);
 
-    return isNonRealtime() || ahead ? RenderMode::offline() : RenderMode::realTime();
+    const auto rate = rateForBlocks();
+    RenderPaceJudge::Block block;
+    block.arrivalSeconds = blockClockSeconds();
+    block.audioSeconds = isUsableRate (rate) ? numSamples / rate : 0.0;
+    block.numSamples = numSamples;
+    block.hostSaysOffline = isNonRealtime();
+    if (position.hasValue())
+    {
+        block.hasPosition = true;
+        block.playing = position->getIsPlaying();
+        if (const auto time = position->getTimeInSamples(); time.hasValue())
+        {
+            block.hasTime = true;
+            block.timeInSamples = *time;
+        }
+    }
+
+    const auto judgement = renderPace.judge (block);
+
+    if (block.hostSaysOffline)
+        lastRenderMode = RenderMode::offline();
+    else if (judgement.ahead && renderPaceJudged.load())
+        lastRenderMode = RenderMode::ahead (judgement.budgetSeconds);
+    else
+        lastRenderMode = RenderMode::realTime();
+
+    return lastRenderMode;
 }
 
 bool SaldenoStudioTarnholmAudioProcessor::engineReadyFor (int numSamples, const RenderMode& mode)

@@ -85,6 +85,15 @@ public:
     // real time, whatever the blocks' pace. Before processing.
     void setRenderPaceJudged (bool judged) noexcept { renderPaceJudged = judged; }
 
+    // The clock the blocks' pace is judged by, in seconds (a steady clock unless told): for tests
+    // that play a host's timeline in less time than it lasts. Before processing. The waits a
+    // block's render mode allows are measured on the steady clock whatever this one says.
+    void setBlockClock (std::function<double()> secondsNow) { blockClock = std::move (secondsNow); }
+
+    // The audio thread's, or between blocks: the render mode of the last block, for a host's or a
+    // test's eyes.
+    RenderMode getLastRenderMode() const noexcept { return lastRenderMode; }
+
     juce::AudioProcessorValueTreeState& getValueTreeState() { return *apvts; }
     ConvolutionReverb& getReverb() { return *reverb; }
 
@@ -92,8 +101,7 @@ public:
 
 private:
     void createVoices();
-    // Reads the host's transport on the audio thread, once per block before the voices run,
-    // and hands each voice a copy.
+    // Hands each voice a copy of the host's transport, once per block before the voices run.
     void readHostPosition();
 
     // Preparation and latency. The engine is prepared by prepareToPlay, or, when a block finds
@@ -116,10 +124,11 @@ private:
 
     // The stages of one block, called in signal order from processBlockBody.
     void processBlockBody (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
-    // Decided once at the start of every block, from the host's word and the pace of its blocks,
-    // and handed to every stage that leaves work to other threads: what the block may wait for or
-    // do itself of that work.
+    // Decided once at the start of every block, from the host's word, its transport (read here,
+    // once per block) and the pace of its blocks, and handed to every stage that leaves work to
+    // other threads: what the block may wait for or do itself of that work.
     RenderMode renderModeFor (int numSamples);
+    double blockClockSeconds() const;
     void clearUnusedOutputs (juce::AudioBuffer<float>& buffer);
     void mapMidiNotes (const juce::MidiBuffer& midi);
     void replaceNonFiniteInput (juce::AudioBuffer<float>& buffer);
@@ -196,9 +205,12 @@ private:
     std::atomic<double> hostRate { 0.0 };
     std::atomic<juce::int64> failedPreparations { 0 };
     std::atomic<bool> preparationHeldUp { false };
-    // The audio thread's: how fast blocks arrive, since the last preparation.
+    // The audio thread's: how fast blocks arrive, since the host's stream last broke, and the
+    // mode that made of the last block. The clock is set before processing.
     RenderPaceJudge renderPace;
     std::atomic<bool> renderPaceJudged { true };
+    std::function<double()> blockClock;
+    RenderMode lastRenderMode;
     int Preset_Activation_Index = 0;
     int Size_State = 0;
     int Focus_Id = 0;
