@@ -180,11 +180,11 @@ public:
         add (HostTimeline ("render-ahead 0.45 s, stopped for 3 s, not called while stopped")
                  .play (1.5, 0.45).stop (3.0, false).play (1.5, 0.45).changeRoomAt (4.51).holdTailThread (5.0, 0.3));
         add (HostTimeline ("an announced export at 20x, then playing at once")
-                 .render (4.0, 20.0, true).play (2.0, 0.3).changeRoomAt (0.1).changeRoomAt (0.21).holdTailThread (1.0, 0.3));
+                 .render (4.0, 20.0, true).play (2.0, 0.3).changeRoomAt (0.15).changeRoomAt (0.21).holdTailThread (1.0, 0.3));
         add (HostTimeline ("an announced export at 20x, then prepared and playing")
                  .render (4.0, 20.0, true).prepare().play (2.0, 0.3).changeRoomAt (0.21).holdTailThread (1.0, 0.3));
         add (HostTimeline ("an unannounced export at 20x, then playing at once")
-                 .render (4.0, 20.0, false).play (2.0, 0.3).changeRoomAt (0.1).changeRoomAt (0.21).holdTailThread (1.0, 0.3));
+                 .render (4.0, 20.0, false).play (2.0, 0.3).changeRoomAt (0.15).changeRoomAt (0.21).holdTailThread (1.0, 0.3));
         add (HostTimeline ("an unannounced export at 20x, then prepared and playing")
                  .render (4.0, 20.0, false).prepare().play (2.0, 0.3).changeRoomAt (0.21).holdTailThread (1.0, 0.3));
         add (HostTimeline ("no play head: a start-up burst of 0.5 s, then real time")
@@ -196,11 +196,11 @@ public:
         beyond.realTimeMayBeJudgedAhead = true;
         add (std::move (beyond));
 
-        add (HostTimeline ("an unannounced render at 2x").render (3.0, 2.0, false).changeRoomAt (1.0).holdTailThread (1.25, 0.15));
-        add (HostTimeline ("an unannounced render at 4x").render (3.0, 4.0, false).changeRoomAt (0.5).holdTailThread (0.6, 0.08));
-        add (HostTimeline ("an unannounced render at 20x").render (3.0, 20.0, false).changeRoomAt (0.1).holdTailThread (0.12, 0.015));
+        add (HostTimeline ("an unannounced render at 2x").render (5.0, 2.0, false).changeRoomAt (2.0).holdTailThread (2.2, 0.15));
+        add (HostTimeline ("an unannounced render at 4x").render (5.0, 4.0, false).changeRoomAt (1.0).holdTailThread (1.1, 0.08));
+        add (HostTimeline ("an unannounced render at 20x").render (5.0, 20.0, false).changeRoomAt (0.2).holdTailThread (0.22, 0.015));
         add (HostTimeline ("an unannounced render at 20x, no play head")
-                 .withoutPlayHead().render (3.0, 20.0, false).changeRoomAt (0.1).holdTailThread (0.12, 0.015));
+                 .withoutPlayHead().render (5.0, 20.0, false).changeRoomAt (0.2).holdTailThread (0.22, 0.015));
         return timelines;
     }
 
