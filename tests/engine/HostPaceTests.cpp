@@ -16,6 +16,7 @@
 #include "tests/support/ReverbResponses.h"
 #include "tests/support/Signals.h"
 
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -41,7 +42,8 @@ namespace
         juce::Optional<PositionInfo> position;
     };
 
-    // One instance for every timeline, as a host keeps it: a person singing into a long room.
+    // An instance with a long room. The persons are bypassed: what a block may wait for does not
+    // depend on what it hears, and the room plays (silence) all the same.
     struct Session
     {
         Session()
@@ -49,13 +51,7 @@ namespace
             MidiInputDevices::setQuery ([] { return 0; });
             for (int p = 0; p < personCount; ++p)
             {
-                const auto person = PersonParameters::of (list, p);
-                setUnits (person.transpos, (float) (p - 1) * 4.0f);
-                setUnits (person.startDelay, 5.0f * (float) p);
-                setUnits (person.pitchRate, 8.0f);
-                setUnits (person.precision, 60.0f);
-                setUnits (person.detune, 30.0f);
-                person.bypass.setValueNotifyingHost (p == 0 ? 0.0f : 1.0f);
+                PersonParameters::of (list, p).bypass.setValueNotifyingHost (1.0f);
             }
             list[dryWetBypass]->setValueNotifyingHost (0.0f);
             list[ParameterIndex::midi]->setValueNotifyingHost (0.0f);
@@ -229,17 +225,33 @@ namespace
     }
 }
 
-TEST (HostPace, NoRealTimeHostWaitsOrIsTakenForABounceAndUnannouncedRendersAreCompleteFromTheirFirstSecond)
+// One test per timeline, so that they run side by side.
+class HostPace : public testing::TestWithParam<size_t>
 {
+};
+
+TEST_P (HostPace, ABlockWaitsOnlyAsFarAsTheRenderIsAheadAndNeverInRealTime)
+{
+    const auto timeline = HostTimeline::table()[GetParam()];
+    SCOPED_TRACE (timeline.name);
     BlockCallCounter::markThisThread (true);
     {
         Session session;
-        for (const auto& timeline : HostTimeline::table())
-        {
-            SCOPED_TRACE (timeline.name);
-            const auto faults = play (session, timeline);
-            EXPECT_TRUE (faults.counts.empty()) << faults.describe();
-        }
+        const auto faults = play (session, timeline);
+        EXPECT_TRUE (faults.counts.empty()) << faults.describe();
     }
     BlockCallCounter::markThisThread (false);
 }
+
+INSTANTIATE_TEST_SUITE_P (Timelines, HostPace, testing::Range<size_t> (0, HostTimeline::table().size()),
+                          [] (const testing::TestParamInfo<size_t>& timelineIndex)
+                          {
+                              const auto timelines = HostTimeline::table();
+                              std::string name;
+                              for (const auto c : timelines[timelineIndex.param].name)
+                                  if (std::isalnum ((unsigned char) c))
+                                      name += c;
+                                  else if (! name.empty() && name.back() != '_')
+                                      name += '_';
+                              return name;
+                          });

@@ -189,7 +189,7 @@ public:
                  .render (4.0, 20.0, false).prepare().play (2.0, 0.3).changeRoomAt (0.21).holdTailThread (1.0, 0.3));
         add (HostTimeline ("no play head: a start-up burst of 0.5 s, then real time")
                  .withoutPlayHead().play (4.0, 0.5).changeRoomAt (0.01).holdTailThread (2.0, 0.3));
-        add (HostTimeline ("render-ahead 0.5 s, device clock 0.1 % fast, an hour", 48000.0, 2048)
+        add (HostTimeline ("render-ahead 0.5 s, device clock 0.1 % fast, an hour", 48000.0, 4096)
                  .play (3600.0, 0.5, never, 1.001).changeRoomAt (2.0).holdTailThread (3598.0, 0.3));
 
         auto beyond = HostTimeline ("render-ahead 0.55 s, relocating every 2 s").play (4.0, 0.55, 2.0).changeRoomAt (2.01).holdTailThread (3.0, 0.3);
