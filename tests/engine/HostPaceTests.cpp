@@ -16,6 +16,7 @@
 #include "tests/support/ReverbResponses.h"
 #include "tests/support/Signals.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -35,6 +36,17 @@ namespace
     // Timelines play all but their first and last seconds with the global bypass engaged, so that
     // an hour takes seconds: the judgement sees every block all the same.
     constexpr double engineRunsSeconds = 5.0;
+
+    // A sanitized build runs many times slower: it plays a few timelines, for what its sanitizer
+    // checks, and does not ask that the worker build a room within what a render is ahead by.
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+    constexpr bool sanitized = true;
+#else
+    constexpr bool sanitized = false;
+#endif
+    const char* const sanitizedTimelines[] = { "render-ahead 0.5 s, relocating every 0.5 s",
+                                               "an unannounced export at 20x, then playing at once",
+                                               "an unannounced render at 2x" };
 
     struct TimelinePlayHead : juce::AudioPlayHead
     {
@@ -191,7 +203,7 @@ namespace
 
             // A changed room is heard from the block that serves it, as in every bounce.
             const auto trim = ConvolutionReverb::computeTrimSize (fullLength, roomLengths[roomLength], 0.0f);
-            if (changesRoom && engineRuns && mode.mayWait() && reverb.getLastTrimSize().length != trim.length)
+            if (! sanitized && changesRoom && engineRuns && mode.mayWait() && reverb.getLastTrimSize().length != trim.length)
                 faults.note ("a room change judged ahead or offline was not heard from its block", b, arrival);
 
             if (block.offline)
@@ -225,6 +237,19 @@ namespace
     }
 }
 
+namespace
+{
+    std::vector<size_t> timelinesToPlay()
+    {
+        const auto timelines = HostTimeline::table();
+        std::vector<size_t> played;
+        for (size_t t = 0; t < timelines.size(); ++t)
+            if (! sanitized || std::find (std::begin (sanitizedTimelines), std::end (sanitizedTimelines), timelines[t].name) != std::end (sanitizedTimelines))
+                played.push_back (t);
+        return played;
+    }
+}
+
 // One test per timeline, so that they run side by side.
 class HostPace : public testing::TestWithParam<size_t>
 {
@@ -243,7 +268,7 @@ TEST_P (HostPace, ABlockWaitsOnlyAsFarAsTheRenderIsAheadAndNeverInRealTime)
     BlockCallCounter::markThisThread (false);
 }
 
-INSTANTIATE_TEST_SUITE_P (Timelines, HostPace, testing::Range<size_t> (0, HostTimeline::table().size()),
+INSTANTIATE_TEST_SUITE_P (Timelines, HostPace, testing::ValuesIn (timelinesToPlay()),
                           [] (const testing::TestParamInfo<size_t>& timelineIndex)
                           {
                               const auto timelines = HostTimeline::table();
