@@ -2,9 +2,11 @@
 // the wall clock: each block is processed when the host would call it (when it may, or when the
 // block before is done), with the host's play head and offline flag, all seven persons singing
 // into the longest room, the room changed (between two long rooms) at the timeline's times and
-// right after every start and relocation, and the reverb's first tail thread held at its times.
-// The host's device starts when its preparation is done, and a block finished after its audio was
-// due delays the device's stream by as much (it played silence meanwhile), as a host's does.
+// right after every start and relocation, and the reverb's first tail thread held at its times
+// (for as long as the timeline says, whatever the blocks do meanwhile).
+// The host's device starts when its preparation is done and when it starts to play, and a block
+// finished after its audio was due delays the device's stream by as much (it played silence
+// meanwhile), as a host's does.
 // Timelines of a minute or more are played in simulated time (the processor's block clock says
 // when each block arrives), with the global bypass engaged but for their first and last seconds,
 // and give only the judgements.
@@ -25,6 +27,7 @@
 #include "tests/support/HostTimeline.h"
 #include "tests/support/Signals.h"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -35,7 +38,10 @@ namespace
     using Clock = std::chrono::steady_clock;
 
     constexpr int kRoomType = 34;
-    constexpr float kRoomLengths[] = { 1.0f, 0.85f };
+    // Each room change goes to a length not heard before, so that the room is built anew (decoded
+    // and partitioned), as a change between two long rooms is.
+    constexpr float kFirstRoomLength = 1.0f;
+    constexpr float kRoomLengthStep = 0.02f;
     // A room change this long after every start or relocation, in the burst that refills the host.
     constexpr double kRoomChangeAfterStart = 0.01;
     // Timelines at least this long are played in simulated time.
@@ -82,7 +88,7 @@ namespace
             list[dryWet]->setValueNotifyingHost (0.5f);
             list[reverbAmbient]->setValueNotifyingHost (0.5f);
             setUnits (*list[reverbType], (float) kRoomType);
-            list[reverbLength]->setValueNotifyingHost (kRoomLengths[0]);
+            list[reverbLength]->setValueNotifyingHost (kFirstRoomLength);
             list[reverbDecay]->setValueNotifyingHost (0.0f);
             processor.setPlayHead (&playHead);
         }
@@ -102,6 +108,36 @@ namespace
         std::vector<juce::RangedAudioParameter*>& list = *processor.getParameterList();
         TimelinePlayHead playHead;
         double simulatedNow = 0.0;
+    };
+
+    // Holds a worker's thread, as other instances' work would, and lets go on its own after the
+    // given time: a block that waits for the thread (one that builds a room in place takes the
+    // thread's lock) waits that long, not for ever.
+    class TimedHold
+    {
+    public:
+        TimedHold (BackgroundWorker& worker, double seconds)
+            : busy (std::make_unique<BusyWorker> (worker)),
+              releaser ([this, seconds]
+              {
+                  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (seconds));
+                  while (! ended.load() && Clock::now() < end)
+                      std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                  busy->letGo();
+              })
+        {
+        }
+
+        ~TimedHold()
+        {
+            ended = true;
+            releaser.join();
+        }
+
+    private:
+        std::atomic<bool> ended { false };
+        std::unique_ptr<BusyWorker> busy;
+        std::thread releaser;
     };
 
     bool startsStretch (const HostTimeline& timeline, size_t b)
@@ -128,9 +164,9 @@ namespace
 
         const auto input = signals::noise (2, timeline.blockSize, 5);
         auto tailThreads = PartitionedConvolution::TailThreads::shared();
-        std::unique_ptr<BusyWorker> heldTail;
+        std::unique_ptr<TimedHold> heldTail;
         size_t nextRoomChange = 0, nextHold = 0;
-        auto roomLength = 0;
+        auto roomChanges = 0;
         double lastRoomChange = -HostTimeline::never, renderStart = 0.0, renderedAudio = 0.0;
         Figures figures;
 
@@ -167,6 +203,10 @@ namespace
                     session.list[dryWetBypass]->setValueNotifyingHost (engineRuns ? 0.0f : 1.0f);
             }
 
+            // The host starts its device when it starts to play, however long an export took.
+            if (! simulated && startsStretch (timeline, b))
+                shift = std::max (shift, previousEnd - block.earliest);
+
             // When the host calls: when it may, or when the block before is done.
             const auto due = block.due + shift;
             auto arrival = simulated ? arrivals[b] : std::max (block.earliest + shift, previousEnd);
@@ -181,15 +221,16 @@ namespace
             if (timelineChange || (startsStretch (timeline, b) && block.earliest - lastRoomChange > 0.5))
             {
                 lastRoomChange = block.earliest;
-                roomLength = 1 - roomLength;
-                session.list[reverbLength]->setValueNotifyingHost (kRoomLengths[roomLength]);
+                ++roomChanges;
+                session.list[reverbLength]->setValueNotifyingHost (kFirstRoomLength - kRoomLengthStep * (float) roomChanges);
             }
 
             if (nextHold < timeline.tailHolds.size())
             {
-                if (heldTail == nullptr && arrival >= timeline.tailHolds[nextHold].first)
-                    heldTail = std::make_unique<BusyWorker> (tailThreads->forStage (1));
-                if (heldTail != nullptr && arrival >= timeline.tailHolds[nextHold].second)
+                const auto [from, until] = timeline.tailHolds[nextHold];
+                if (heldTail == nullptr && arrival >= from)
+                    heldTail = std::make_unique<TimedHold> (tailThreads->forStage (1), until - from);
+                if (heldTail != nullptr && arrival >= until)
                 {
                     heldTail.reset();
                     ++nextHold;
