@@ -4,6 +4,7 @@
 
 #include "ImpulseResponseData.h"
 
+#include <chrono>
 #include <cmath>
 #include <numeric>
 
@@ -17,6 +18,11 @@ namespace
     constexpr float kSilentEnergy = 1.0e-8f;
     // The crossfade from one convolution to the next.
     constexpr double kCrossfadeSeconds = 0.05;
+    // The longest a block judged ahead of real time waits for the worker's room: many times what
+    // the longest room takes, so that only a worker that no longer answers runs it out, and the
+    // host is never held longer. The block's deadline is usually nearer.
+    constexpr auto kRoomWait = std::chrono::seconds (5);
+    constexpr int kRoomWaitStepMilliseconds = 20;
 
     bool isUsableRate (double rate) { return rate > 0.0 && std::isfinite (rate); }
 
@@ -251,8 +257,12 @@ void ConvolutionReverb::dropRooms()
     }
 }
 
-ConvolutionReverb::ServedRequest ConvolutionReverb::serveRequests (bool buildInPlace)
+ConvolutionReverb::ServedRequest ConvolutionReverb::serveRequests (const RenderMode& mode)
 {
+    // A room asked for in an earlier block, judged ahead or not yet, is waited for here too.
+    if (mode.mayWait() && ! mode.buildsInBlock())
+        awaitRoom (mode);
+
     if (workerState.load() == roomReady)
     {
         takeReadyRoom();
@@ -270,7 +280,7 @@ ConvolutionReverb::ServedRequest ConvolutionReverb::serveRequests (bool buildInP
     const auto blockSize = preparedBlockSize.load();
     const auto prepared = isUsableRate (rate) && blockSize > 0;
 
-    if (! buildInPlace && prepared)
+    if (! mode.buildsInBlock() && prepared)
     {
         if (workerState.load() != idle)
             return ServedRequest::none;
@@ -293,7 +303,7 @@ ConvolutionReverb::ServedRequest ConvolutionReverb::serveRequests (bool buildInP
     if (! prepared)
         return served;
 
-    if (buildInPlace)
+    if (mode.buildsInBlock())
     {
         // A job under way builds for what was asked before: its room is let go when it comes.
         ++generation;
@@ -310,7 +320,36 @@ ConvolutionReverb::ServedRequest ConvolutionReverb::serveRequests (bool buildInP
     jobAnnounces = selects;
     workerState = building;
     job.post();
+
+    // Judged ahead: the room is heard from this block on, as in a bounce, if it is done in time.
+    if (mode.mayWait())
+    {
+        awaitRoom (mode);
+        if (workerState.load() == roomReady)
+        {
+            takeReadyRoom();
+            workerState = idle;
+        }
+    }
+
     return served;
+}
+
+void ConvolutionReverb::awaitRoom (const RenderMode& mode)
+{
+    using Clock = RenderMode::Clock;
+    const auto giveUp = mode.waitEnd (Clock::now() + kRoomWait);
+
+    // A hand-over counted for an earlier room only sends the loop round once more.
+    while (workerState.load() == building)
+    {
+        const auto now = Clock::now();
+        if (now >= giveUp)
+            return;
+
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (giveUp - now).count() + 1;
+        roomHandedOver.waitFor ((int) juce::jmin ((decltype (left)) kRoomWaitStepMilliseconds, left));
+    }
 }
 
 void ConvolutionReverb::takeReadyRoom()
@@ -396,6 +435,7 @@ void ConvolutionReverb::runJob()
     readyRoom = std::move (room);
     readyGeneration = jobGeneration;
     workerState = roomReady;
+    roomHandedOver.post();
 }
 
 ConvolutionReverb::Room ConvolutionReverb::buildRoom (const Settings& settings, double rate, int blockSize)
@@ -460,7 +500,7 @@ std::unique_ptr<PartitionedConvolution> ConvolutionReverb::buildConvolution (con
     return std::make_unique<PartitionedConvolution> (std::move (response));
 }
 
-bool ConvolutionReverb::process (const juce::dsp::AudioBlock<float>& block, bool ringOut, bool waitForLateResults)
+bool ConvolutionReverb::process (const juce::dsp::AudioBlock<float>& block, bool ringOut, const RenderMode& mode)
 {
     const auto blockSize = preparedBlockSize.load();
 
@@ -470,8 +510,8 @@ bool ConvolutionReverb::process (const juce::dsp::AudioBlock<float>& block, bool
         // heard before can come back and nothing needs clearing in a block.
         if (current != nullptr || previous != nullptr)
         {
-            retire (previous, waitForLateResults);
-            retire (current, waitForLateResults);
+            retire (previous, mode.buildsInBlock());
+            retire (current, mode.buildsInBlock());
             responsePlaying = false;
             if (chosen)
                 requestState.fetch_or (rebuildRequest);
@@ -495,9 +535,9 @@ bool ConvolutionReverb::process (const juce::dsp::AudioBlock<float>& block, bool
         auto part = block.getSubBlock (start, juce::jmin ((size_t) blockSize, block.getNumSamples() - start));
 
         if (previous != nullptr)
-            crossfade (part, waitForLateResults);
+            crossfade (part, mode);
         else
-            current->process (part, waitForLateResults);
+            current->process (part, mode);
     }
 
     lateTailSegments.store (lateCounted + current->getLateSegments() + (previous != nullptr ? previous->getLateSegments() : 0),
@@ -505,15 +545,15 @@ bool ConvolutionReverb::process (const juce::dsp::AudioBlock<float>& block, bool
     return true;
 }
 
-void ConvolutionReverb::crossfade (const juce::dsp::AudioBlock<float>& part, bool wait) noexcept
+void ConvolutionReverb::crossfade (const juce::dsp::AudioBlock<float>& part, const RenderMode& mode) noexcept
 {
     const auto numSamples = (int) part.getNumSamples();
     const auto numChannels = juce::jmin ((int) part.getNumChannels(), fadeBuffer.getNumChannels());
     auto old = juce::dsp::AudioBlock<float> (fadeBuffer).getSubBlock (0, (size_t) numSamples).getSubsetChannelBlock (0, (size_t) numChannels);
     old.copyFrom (part.getSubsetChannelBlock (0, (size_t) numChannels));
 
-    previous->process (old, wait);
-    current->process (part, wait);
+    previous->process (old, mode);
+    current->process (part, mode);
 
     for (int channel = 0; channel < numChannels; ++channel)
     {
@@ -528,7 +568,7 @@ void ConvolutionReverb::crossfade (const juce::dsp::AudioBlock<float>& part, boo
 
     fadePosition += numSamples;
     if (fadePosition >= fadeLength)
-        retire (previous, wait);
+        retire (previous, mode.buildsInBlock());
 }
 
 bool ConvolutionReverb::hasWorkInFlight() const

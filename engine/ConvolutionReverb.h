@@ -11,6 +11,8 @@
 #include "engine/BackgroundWorker.h"
 #include "engine/ImpulseResponseCache.h"
 #include "engine/PartitionedConvolution.h"
+#include "engine/RenderMode.h"
+#include "platform/CountingSemaphore.h"
 
 #include "parameters/ReverbTypeNames.h"
 #include "engine/DirectParameterListener.h"
@@ -25,9 +27,11 @@
 //   the current settings there and then, so the first block after it plays that room.
 // - requestImpulseResponse and the Length and Decay callbacks: any thread; they only store values
 //   and mark a request.
-// - serveRequests and process: the audio thread. In real time a request becomes a job on the
-//   process's background worker and its room crossfades in once built; in a render that must be
-//   complete the room is built in place and crossfades in from the block that served the request.
+// - serveRequests and process: the audio thread. A request becomes a job on the process's
+//   background worker; in real time its room crossfades in once built, in a render judged ahead of
+//   real time the block that served the request waits for it (as long as the block's render mode
+//   allows) and it crossfades in from that block. A host that says it renders offline has the room
+//   built in the block that serves the request, crossfading in from there.
 // - the job: the background worker. It builds, announces a new response's length to the message
 //   thread, and frees the rooms the audio thread no longer plays.
 class ConvolutionReverb : private juce::AsyncUpdater
@@ -78,18 +82,19 @@ public:
     void reset() noexcept;
 
     // Audio thread, once per block: takes a room the worker finished, then serves the pending
-    // requests while no crossfade is under way. In real time (buildInPlace false) it hands them to
-    // the worker, and only while the worker is free; it never decodes, copies, allocates or waits.
-    // With buildInPlace (a render that must be complete) it builds the room here and now, so that
-    // it is heard from this block on, the same in every render.
-    ServedRequest serveRequests (bool buildInPlace = false);
+    // requests while no crossfade is under way. In real time it hands them to the worker, and only
+    // while the worker is free; it never decodes, copies, allocates or waits. Judged ahead, it hands
+    // them over the same way and waits for the room (and first for one the worker is building),
+    // until the block's deadline or kRoomWait: a room done by then is heard from this block on, the
+    // same as in a bounce. Offline (mode.buildsInBlock()) it builds the room here and now.
+    ServedRequest serveRequests (const RenderMode& mode = RenderMode::realTime());
 
     // Audio thread: convolves block in place while a response is chosen (silence while its room
     // is still being built); otherwise leaves it. With ringOut, a room that was running goes on
     // with the response it holds although none is chosen any more, so its tail can fade instead
-    // of stopping. With waitForLateResults (a render that must be complete) a tail result that is
-    // late is waited for instead of left out. Returns whether it ran.
-    bool process (const juce::dsp::AudioBlock<float>& block, bool ringOut = false, bool waitForLateResults = false);
+    // of stopping. Where the render mode may wait a tail result that is late is waited for (until
+    // the block's deadline, when judged ahead) instead of left out. Returns whether it ran.
+    bool process (const juce::dsp::AudioBlock<float>& block, bool ringOut = false, const RenderMode& mode = RenderMode::realTime());
 
     // Audio thread (or between blocks): a room of a chosen response is playing.
     bool isResponsePlaying() const { return responsePlaying.load(); }
@@ -108,8 +113,8 @@ public:
     // Any thread: what went wrong off the audio thread, for a host's or a test's eyes (there is no
     // log). Rooms that could not be built (out of memory, a response that did not decode): what
     // played goes on. And whether requests wait because the worker's thread is not running: the
-    // reverb then plays on with the room it has, and a render that must be complete, or the next
-    // prepare, builds in place.
+    // reverb then plays on with the room it has, and a render the host says is offline, or the
+    // next prepare, builds in place.
     juce::int64 getFailedBuilds() const { return failedBuilds.load(); }
     bool isHeldUpByStoppedWorker() const { return heldUpByStoppedWorker.load(); }
 
@@ -171,6 +176,8 @@ private:
     std::unique_ptr<PartitionedConvolution> buildConvolution (const Settings& settings, double rate, int blockSize, TrimSize size);
     void runJob();
     void takeReadyRoom();
+    // Audio thread, judged ahead: waits for the room the worker is building, and takes it.
+    void awaitRoom (const RenderMode& mode);
     // Audio thread: the room crossfades in from this block, or simply takes over if nothing was heard.
     void install (Room room, bool mayFreeHere);
     void freeRetiredConvolutions();
@@ -178,7 +185,7 @@ private:
     // Hands a convolution to the worker to be freed; one that finds no free slot is freed here
     // when mayFreeHere (not in real time), else kept by the caller.
     void retire (std::unique_ptr<PartitionedConvolution>& convolution, bool mayFreeHere = false) noexcept;
-    void crossfade (const juce::dsp::AudioBlock<float>& part, bool wait) noexcept;
+    void crossfade (const juce::dsp::AudioBlock<float>& part, const RenderMode& mode) noexcept;
     void handleAsyncUpdate() override;
 
     std::atomic<int> requestState { selectRequest };
@@ -207,6 +214,8 @@ private:
     bool jobAnnounces = false;
     Room readyRoom;
     juce::uint32 readyGeneration = 0;
+    // Posted by the worker whenever it hands a room over, for a block that waits for it.
+    CountingSemaphore roomHandedOver;
 
     // Set by prepare and release, read by the audio thread.
     std::atomic<double> preparedSampleRate { 0.0 };

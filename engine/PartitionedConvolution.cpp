@@ -21,11 +21,12 @@ namespace
     constexpr int kStageRatio = 8;
     constexpr int kLargestTailPartition = 32768;
 
-    // An offline render waits this long at a time for a tail thread, and computes the segment in
-    // place once the thread has not delivered it for kComputeInPlaceAfter (at once if the thread
+    // A block that may wait waits this long at a time for a tail thread, and computes the segment
+    // in place once the thread has not delivered it for kComputeInPlaceAfter (at once if the thread
     // does not run, or has not run since the render last computed in place). A thread that is
     // computing the segment right then is waited for until kGiveUpAfter, after which the segment
-    // is left out: nothing hangs the host.
+    // is left out: nothing hangs the host. A render judged ahead computes in place by half-way to
+    // its block's deadline at the latest, and stops waiting at the deadline.
     constexpr int kWaitStepMilliseconds = 20;
     constexpr auto kComputeInPlaceAfter = std::chrono::milliseconds (200);
     constexpr auto kGiveUpAfter = std::chrono::seconds (5);
@@ -388,7 +389,7 @@ void PartitionedConvolution::TailStage::computeSegment (juce::int64 segment, con
     }
 }
 
-void PartitionedConvolution::process (const juce::dsp::AudioBlock<float>& block, bool waitForLateResults) noexcept
+void PartitionedConvolution::process (const juce::dsp::AudioBlock<float>& block, const RenderMode& mode) noexcept
 {
     const auto channels = juce::jmin ((int) block.getNumChannels(), numChannels);
     const auto numSamples = (int) block.getNumSamples();
@@ -403,7 +404,7 @@ void PartitionedConvolution::process (const juce::dsp::AudioBlock<float>& block,
         writeInput (pointers, channels, chunk);
         processHead (pointers, channels, chunk);
         for (auto& stage : tailStages)
-            addTail (*stage, pointers, channels, chunk, waitForLateResults);
+            addTail (*stage, pointers, channels, chunk, mode);
 
         start += chunk;
     }
@@ -527,7 +528,7 @@ void PartitionedConvolution::reset() noexcept
 }
 
 void PartitionedConvolution::addTail (TailStage& stage, float* const* channels, int numChannelsToUse, int numSamples,
-                                      bool waitForLateResults) noexcept
+                                      const RenderMode& mode) noexcept
 {
     // Times here count from where the input started (again), in whole segments of every stage.
     const auto size = (juce::int64) stage.layout.partitionSize;
@@ -542,7 +543,7 @@ void PartitionedConvolution::addTail (TailStage& stage, float* const* channels, 
         const auto within = (t - offset) % size;
         const auto count = (int) juce::jmin (end - t, size - within);
 
-        if (stage.isReady (segment) || (waitForLateResults && waitForSegment (stage, segment)))
+        if (stage.isReady (segment) || (mode.mayWait() && waitForSegment (stage, segment, mode)))
         {
             for (int channel = 0; channel < numChannelsToUse; ++channel)
                 juce::FloatVectorOperations::add (channels[channel] + (t - first),
@@ -559,11 +560,16 @@ void PartitionedConvolution::addTail (TailStage& stage, float* const* channels, 
     }
 }
 
-// Offline only: sleeps on the stage's semaphore, never spins, so that a tail thread sharing the
-// core with a render thread of higher priority still gets to run.
-bool PartitionedConvolution::waitForSegment (TailStage& stage, juce::int64 segment) noexcept
+// Only where the render mode may wait: sleeps on the stage's semaphore, never spins, so that a tail
+// thread sharing the core with a render thread of higher priority still gets to run.
+bool PartitionedConvolution::waitForSegment (TailStage& stage, juce::int64 segment, const RenderMode& mode) noexcept
 {
-    const auto start = std::chrono::steady_clock::now();
+    using Clock = RenderMode::Clock;
+    const auto start = Clock::now();
+    const auto giveUp = mode.waitEnd (start + kGiveUpAfter);
+    // A deadline nearer than that leaves half of what remains for the computation.
+    const auto computeAt = juce::jmin (start + std::chrono::duration_cast<Clock::duration> (kComputeInPlaceAfter),
+                                       start + (giveUp - start) / 2);
 
     for (;;)
     {
@@ -571,18 +577,19 @@ bool PartitionedConvolution::waitForSegment (TailStage& stage, juce::int64 segme
         if (stage.isReady (segment))
             return true;
 
-        const auto waited = std::chrono::steady_clock::now() - start;
+        const auto now = Clock::now();
+        if (now >= giveUp)
+            return false;
+
         const auto threadGone = ! stage.thread.isRunning()
                                 || (stage.computedInPlace && stage.threadRuns.load() == stage.threadRunsWhenComputedInPlace);
-        if ((threadGone || waited >= kComputeInPlaceAfter) && computeInPlace (stage))
+        if ((threadGone || now >= computeAt) && computeInPlace (stage))
             return stage.isReady (segment);
-
-        if (waited >= kGiveUpAfter)
-            return false;
 
         // The later stages are woken by the first stage's thread, which may be the one that is late.
         stage.thread.post (stage);
-        stage.progress.waitFor (kWaitStepMilliseconds);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (giveUp - now).count() + 1;
+        stage.progress.waitFor ((int) juce::jmin ((decltype (left)) kWaitStepMilliseconds, left));
     }
 }
 

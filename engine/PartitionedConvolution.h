@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/BackgroundWorker.h"
+#include "engine/RenderMode.h"
 #include "platform/CountingSemaphore.h"
 
 // A zero-latency convolution of up to two channels (input channel c with response channel c) whose
@@ -21,8 +22,9 @@
 // complete, and the stages before it (the head first) cover those samples. The audio thread hands
 // input over through a ring and takes results from per-stage slots, without waiting, locks or
 // allocation; a result that is not ready when due is left out and counted (only a starved machine
-// gets there), unless the caller asks to wait, as an offline render does: then a late result is
-// waited for, a bounded time, and computed in place if its thread does not deliver it.
+// gets there), unless the block's render mode lets it wait: then a late result is waited for, a
+// bounded time (no longer than the block's deadline), and computed in place if its thread does not
+// deliver it.
 //
 // The tail threads are shared by every instance in the process: one per stage, so that a short
 // stage's result never waits behind a longer stage's larger transforms, each asleep on a
@@ -121,9 +123,10 @@ public:
     ~PartitionedConvolution();
 
     // Audio thread: convolves the block in place, any length; channels beyond the response's
-    // are left as they are. With waitForLateResults (an offline render) a tail result that is not
-    // ready yet is waited for, a bounded time, or computed here, instead of left out.
-    void process (const juce::dsp::AudioBlock<float>& block, bool waitForLateResults = false) noexcept;
+    // are left as they are. In a render mode that may wait (offline, or judged ahead until its
+    // deadline) a tail result that is not ready yet is waited for, a bounded time, or computed here,
+    // instead of left out.
+    void process (const juce::dsp::AudioBlock<float>& block, const RenderMode& mode = RenderMode::realTime()) noexcept;
 
     // Audio thread (or between blocks): from the next block on, the convolution plays as a new
     // one built from the same response would: nothing it was given before is heard. Costs about a
@@ -137,8 +140,8 @@ public:
 
 private:
     // A tail stage's state: its frequency-domain delay line, its results for the audio thread and
-    // the job its thread runs. Segments are computed by the stage's thread or, while an offline
-    // render waits for one, by the audio thread: whichever holds `computing`.
+    // the job its thread runs. Segments are computed by the stage's thread or, while a block that
+    // may wait waits for one, by the audio thread: whichever holds `computing`.
     struct TailStage : BackgroundWorker::Job
     {
         TailStage (PartitionedConvolution& owner, int stageNumber, TailThreads::Thread& thread);
@@ -164,8 +167,8 @@ private:
         std::atomic<juce::int64> segmentsReady { 0 };
         juce::int64 lastLateSegment = -1;                           // audio thread
 
-        // An offline render waiting for this stage: posted when a segment is ready or the stage
-        // is free to be computed in place.
+        // A block waiting for this stage: posted when a segment is ready or the stage is free to
+        // be computed in place.
         CountingSemaphore progress;
         std::atomic<bool> awaited { false };
         // The segment the input starts again with after a reset: earlier segments are not
@@ -178,8 +181,8 @@ private:
         std::atomic<juce::uint32> threadRuns { 0 };
         juce::uint32 threadRunsWhenComputedInPlace = 0;              // audio thread
         bool computedInPlace = false;                               // audio thread
-        // The audio thread's own transform and scratch space for computing in place, made when an
-        // offline render first needs them.
+        // The audio thread's own transform and scratch space for computing in place, made when a
+        // block first does.
         struct InPlace
         {
             explicit InPlace (int order, int partitionSize);
@@ -193,8 +196,8 @@ private:
     static constexpr int resultSlots = 3;
 
     void processHead (float* const* channels, int numChannels, int numSamples) noexcept;
-    void addTail (TailStage& stage, float* const* channels, int numChannels, int numSamples, bool waitForLateResults) noexcept;
-    bool waitForSegment (TailStage& stage, juce::int64 segment) noexcept;
+    void addTail (TailStage& stage, float* const* channels, int numChannels, int numSamples, const RenderMode& mode) noexcept;
+    bool waitForSegment (TailStage& stage, juce::int64 segment, const RenderMode& mode) noexcept;
     bool computeInPlace (TailStage& stage) noexcept;
     void writeInput (float* const* channels, int numChannels, int numSamples) noexcept;
     // Tail thread: a segment of the input, or silence where the audio thread has written over it.

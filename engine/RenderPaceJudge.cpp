@@ -1,28 +1,103 @@
 #include "engine/RenderPaceJudge.h"
 
+#include <algorithm>
+#include <limits>
+
 void RenderPaceJudge::reset() noexcept
 {
-    newest = -1;
-    count = 0;
-    audioSeconds = 0.0;
+    judging = false;
+    blockUnderWay = false;
 }
 
-bool RenderPaceJudge::isAhead (double blockSeconds, double nowSeconds) noexcept
+void RenderPaceJudge::startAnew() noexcept
 {
-    constexpr double spacing = windowSeconds / (numCheckpoints - 1);
+    judging = true;
+    lead = 0.0;
+    audioSeconds = 0.0;
+    paceSeconds = 0.0;
+    lastWaited = 0.0;
+    newest = 0;
+    count = 1;
+    checkpoints[0] = {};
+}
 
-    if (newest < 0 || audioSeconds - checkpoints[(std::size_t) newest].audioSeconds >= spacing)
+bool RenderPaceJudge::follows (const Block& block) const noexcept
+{
+    if (block.hostSaysOffline != last.hostSaysOffline || block.hasPosition != last.hasPosition)
+        return false;
+
+    if (block.hasPosition)
     {
-        newest = (newest + 1) % numCheckpoints;
-        checkpoints[(std::size_t) newest] = { audioSeconds, nowSeconds };
-        count = count < numCheckpoints ? count + 1 : numCheckpoints;
+        if (block.playing != last.playing)
+            return false;
+
+        // A relocation: what the host rendered ahead for the old position is thrown away.
+        if (block.playing && block.hasTime && last.hasTime && block.timeInSamples != last.timeInSamples + last.numSamples)
+            return false;
     }
 
-    const auto& oldest = checkpoints[(std::size_t) ((newest - count + 1 + numCheckpoints) % numCheckpoints)];
-    const auto lead = (audioSeconds - oldest.audioSeconds) - (nowSeconds - oldest.wallSeconds);
+    // The host's own time between the last block's end and this one.
+    return block.arrivalSeconds - lastEnd <= last.audioSeconds + gapSeconds;
+}
 
-    if (blockSeconds > 0.0)
-        audioSeconds += blockSeconds;
+double RenderPaceJudge::pace() const noexcept
+{
+    const auto& oldest = checkpoints[(size_t) ((newest - count + 1 + numCheckpoints) % numCheckpoints)];
+    const auto audio = audioSeconds - oldest.audioSeconds;
+    const auto wall = paceSeconds - oldest.paceSeconds;
 
-    return lead > leadLimitSeconds;
+    if (wall > 0.0)
+        return audio / wall;
+
+    return audio > 0.0 ? std::numeric_limits<double>::infinity() : 0.0;
+}
+
+RenderPaceJudge::Judgement RenderPaceJudge::judge (const Block& block) noexcept
+{
+    Judgement judgement;
+
+    if (! judging || ! follows (block))
+    {
+        startAnew();
+        judgement.startedAnew = true;
+    }
+    else
+    {
+        // What the last block added, and what the host's device may have played since it arrived.
+        const auto interval = std::max (0.0, block.arrivalSeconds - last.arrivalSeconds);
+        lead = std::max (0.0, lead + last.audioSeconds - (1.0 + clockTolerance) * interval);
+        audioSeconds += last.audioSeconds;
+        paceSeconds += std::max (0.0, interval - lastWaited);
+
+        if (paceSeconds - checkpoints[(size_t) newest].paceSeconds >= paceSpan / (numCheckpoints - 1))
+        {
+            newest = (newest + 1) % numCheckpoints;
+            checkpoints[(size_t) newest] = { audioSeconds, paceSeconds };
+            count = std::min (count + 1, numCheckpoints);
+        }
+    }
+
+    judgement.leadSeconds = lead;
+    judgement.ahead = lead > leadToJudge && pace() >= sustainedPace;
+    judgement.budgetSeconds = judgement.ahead ? lead - waitMargin : 0.0;
+
+    last = block;
+    lastEnd = block.arrivalSeconds;
+    lastAhead = judgement.ahead;
+    lastWaited = 0.0;
+    blockUnderWay = true;
+    return judgement;
+}
+
+void RenderPaceJudge::blockEnded (double endSeconds) noexcept
+{
+    if (! blockUnderWay)
+        return;
+
+    blockUnderWay = false;
+    lastEnd = std::max (lastEnd, endSeconds);
+
+    // Only a block judged ahead may wait; whatever it took beyond its own length was its waiting.
+    if (lastAhead)
+        lastWaited = std::max (0.0, lastEnd - last.arrivalSeconds - last.audioSeconds);
 }

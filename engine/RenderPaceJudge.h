@@ -1,55 +1,123 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
+#include <cstdint>
 
 // Tells from when blocks arrive whether a host renders faster than real time without saying so
 // (a freewheeling export through a VST2 whose host answers "unknown" when asked for its process
-// level). A host playing in real time can run ahead of the wall clock only by what it buffers: a
-// start-up burst that fills its output, a render-ahead of a few hundred milliseconds. A render
-// that does not keep time runs ahead without bound. So the judge compares, over the last
-// windowSeconds of audio, how much audio arrived with how much wall-clock time passed, and calls
-// the render ahead once the audio leads by more than leadLimitSeconds.
+// level), and by how much audio it is provably ahead: what a block of such a render may wait.
 //
-// leadLimitSeconds (0.5 s) is more than twice the largest lead a real-time host builds in practice
-// (a 200 ms render-ahead; four periods of 4096 samples at 44.1 kHz are 0.37 s), and a wrong
-// judgement would still cost nothing audible: a host that far ahead has that much audio buffered.
-// windowSeconds (8 s of audio) is short enough that a clock that drifts never counts: an audio
-// clock even 1% fast gains 80 ms on the system clock within it, and a drift cannot add up across
-// windows. It is long enough that a render slowed down by a busy machine still counts: anything
-// faster than 1.07 times real time over the window is recognised. A render at twenty times real
-// time is recognised after about 0.53 s of audio, at twice real time after 1 s; until then it is
-// played as in real time. A render that falls back to real time is judged so again within a
-// window.
+// A host playing in real time runs ahead of the wall clock only by what it buffers: a start-up
+// burst that fills its output, a render-ahead of up to half a second refilled after every
+// relocation. A render that does not keep time keeps getting further ahead. The judge therefore
+// keeps two measures, both since the judgement began:
+// - lead: a lower bound of the audio the host holds and has not played yet. Each block's audio
+//   adds to it, the wall-clock time between blocks takes from it (the host's device plays at most
+//   that much meanwhile), and it never falls below zero (a device that ran dry played less). It
+//   is what a block may wait without the host running dry, whatever the host is.
+// - pace: the audio that arrived over the last paceSpan of wall-clock time, per second. Time a
+//   block judged ahead spent beyond its own length (waiting for other threads) does not count: a
+//   render is not slowed down by its own waits.
+// A block is judged ahead while lead > leadToJudge and pace >= sustainedPace.
+//
+// A judgement starts anew wherever continuity breaks, since what a host buffered before may be
+// gone: at the first block, after reset (a preparation), when the host's offline flag changes,
+// when the play head appears or disappears, when playing starts or stops, when the play head's
+// position while playing does not follow the last block, and after a pause in the blocks of more
+// than gapSeconds beyond the last block's length.
+//
+// The constants:
+// - leadToJudge 0.5 s: the largest render-ahead a real-time host keeps (its buffer refilled after
+//   each relocation or start, a device period included). The lead never exceeds the buffer, so a
+//   real-time host is never judged ahead, whatever its bursts; a render at speed k passes it after
+//   0.5 x k / (k - 1) s of audio: 1 s at twice real time, 0.53 s at twenty times.
+// - sustainedPace 1.25 over paceSpan 1 s: a real-time host that keeps more than 0.5 s buffered is
+//   judged ahead at most while its refill is within the last second (and may wait only what it
+//   holds); once blocks come at the pace of real time (at most 1.19 times within a second with
+//   device periods of up to 186 ms) the judgement ends within a second, as it does when a host
+//   that gives no play head goes from an export to playback without a pause. A render at twice
+//   real time keeps its judgement through a stall of 0.37 s in a second.
+// - clockTolerance 0.5 %: the lead counts wall-clock time 0.5 % long, so that a device clock up to
+//   that much faster than the system clock (0.1 % is far off for an audio device) adds nothing to
+//   it, however long it plays without relocating. A render loses 0.5 % of its lead.
+// - waitMargin 0.25 s: what a block judged ahead never waits of the lead: more than a device period
+//   of 8192 samples at 44.1 kHz plus the host's own work on the block. So a block may wait lead -
+//   0.25 s, at least 0.25 s when first judged ahead; a render at twice real time may wait 1.24 s
+//   after 3 s of audio, at twenty times 2.6 s.
+// - gapSeconds 0.25 s: longer than any device period: a host that stops calling for longer has
+//   stopped playing, and what it does next starts a new judgement.
 //
 // One thread at a time (the audio thread); allocates nothing, takes no lock.
 class RenderPaceJudge
 {
 public:
-    static constexpr double windowSeconds = 8.0;
-    static constexpr double leadLimitSeconds = 0.5;
+    static constexpr double leadToJudge = 0.5;
+    static constexpr double sustainedPace = 1.25;
+    static constexpr double paceSpan = 1.0;
+    static constexpr double clockTolerance = 0.005;
+    static constexpr double waitMargin = 0.25;
+    static constexpr double gapSeconds = 0.25;
 
-    // Forgets every block seen: the next one starts a new stream (after a preparation).
+    // What a host tells of a block as it arrives.
+    struct Block
+    {
+        double arrivalSeconds = 0.0; // on a steady clock
+        double audioSeconds = 0.0;   // the block's length (0 when the rate is unknown)
+        int numSamples = 0;
+        bool hostSaysOffline = false;
+        bool hasPosition = false;    // the host gave a play head position
+        bool playing = false;
+        bool hasTime = false;        // the position had a time in samples
+        std::int64_t timeInSamples = 0;
+    };
+
+    struct Judgement
+    {
+        bool ahead = false;
+        // The audio the host holds at least, in seconds.
+        double leadSeconds = 0.0;
+        // What this block may wait, in seconds: the lead less waitMargin while ahead, else 0.
+        double budgetSeconds = 0.0;
+        // This block began a new judgement.
+        bool startedAnew = false;
+    };
+
+    // Forgets every block seen: the next one starts a new judgement (after a preparation).
     void reset() noexcept;
 
-    // At the start of each block: blockSeconds of audio arrive at nowSeconds on a steady clock.
-    // Returns whether the audio before this block leads the wall clock by more than the limit
-    // over the window.
-    bool isAhead (double blockSeconds, double nowSeconds) noexcept;
+    // At the start of each block, before it does anything else.
+    Judgement judge (const Block& block) noexcept;
+
+    // After each judged block, on the same clock as its arrival: when it ended.
+    void blockEnded (double endSeconds) noexcept;
 
 private:
-    // Where the audio stood at some wall-clock time: one every windowSeconds / (checkpoints - 1)
-    // of audio, the oldest one a window back.
+    // Where the audio stood at some wall-clock time (less the waits of judged blocks): one every
+    // paceSpan / (numCheckpoints - 1), the oldest one a span back.
     struct Checkpoint
     {
         double audioSeconds = 0.0;
-        double wallSeconds = 0.0;
+        double paceSeconds = 0.0;
     };
 
-    static constexpr int numCheckpoints = 17;
+    static constexpr int numCheckpoints = 9;
+
+    bool follows (const Block& block) const noexcept;
+    void startAnew() noexcept;
+    double pace() const noexcept;
 
     std::array<Checkpoint, numCheckpoints> checkpoints {};
-    int newest = -1; // none yet
+    int newest = 0;
     int count = 0;
+
+    bool judging = false;
+    bool blockUnderWay = false;
+    Block last;
+    double lastEnd = 0.0;
+    bool lastAhead = false;
+    double lastWaited = 0.0;
+
+    double lead = 0.0;
     double audioSeconds = 0.0;
+    double paceSeconds = 0.0;
 };

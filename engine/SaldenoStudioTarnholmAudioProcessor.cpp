@@ -13,11 +13,17 @@ namespace
     constexpr int kDryPathDelaySamples = 0;
     // The reverb term enters the mix four times as loud as its level.
     constexpr float kReverbGain = 4.0f;
-    // How long a block of a complete render waits for a preparation the worker is running: many
-    // times what one takes, so that only a worker that no longer answers runs it out.
+    // How long a block that may wait (offline, or judged ahead until its deadline) waits for a
+    // preparation the worker is running: many times what one takes, so that only a worker that no
+    // longer answers runs it out.
     constexpr int kPreparationWaitMilliseconds = 2000;
 
     bool isUsableRate (double rate) { return rate > 0.0 && std::isfinite (rate); }
+
+    double steadySeconds()
+    {
+        return std::chrono::duration<double> (RenderMode::Clock::now().time_since_epoch()).count();
+    }
 
     // True where the shared fields and the preset store may be used at once: on the message
     // thread, on a thread that holds its lock, or anywhere while there is no message thread
@@ -103,10 +109,7 @@ void SaldenoStudioTarnholmAudioProcessor::createVoices()
 
 void SaldenoStudioTarnholmAudioProcessor::readHostPosition()
 {
-    // A block without a position keeps the last record.
-    if (auto* hostPlayHead = getPlayHead())
-        hostPosition.update (hostPlayHead->getPosition());
-
+    // The block's render mode read the play head.
     for (auto& voice : voices)
         voice->setHostPosition (hostPosition);
 }
@@ -200,7 +203,7 @@ void SaldenoStudioTarnholmAudioProcessor::prepareEngineInBackground()
 {
     const juce::ScopedLock lock (preparationLock);
 
-    // prepareToPlay, or a block of a complete render, may have taken the request meanwhile.
+    // prepareToPlay, or an offline block, may have taken the request meanwhile.
     auto expected = (int) requested;
     if (! engineState.compare_exchange_strong (expected, preparing))
         return;
@@ -302,6 +305,14 @@ void SaldenoStudioTarnholmAudioProcessor::processBlock (juce::AudioBuffer<float>
         markUnprepared();
         buffer.clear();
     }
+
+    // What a block judged ahead spent beyond its own length was its waiting, not the host's pace.
+    renderPace.blockEnded (blockClockSeconds());
+}
+
+double SaldenoStudioTarnholmAudioProcessor::blockClockSeconds() const
+{
+    return blockClock ? blockClock() : steadySeconds();
 }
 
 void SaldenoStudioTarnholmAudioProcessor::processBlockBody (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -316,11 +327,11 @@ void SaldenoStudioTarnholmAudioProcessor::processBlockBody (juce::AudioBuffer<fl
     if (numSamples == 0)
         return;
 
-    const auto complete = renderMustBeComplete (numSamples);
+    const auto mode = renderModeFor (numSamples);
     replaceNonFiniteInput (buffer);
     detectSidechain (buffer);
 
-    if (! engineReadyFor (numSamples, complete))
+    if (! engineReadyFor (numSamples, mode))
     {
         passDrySignal (buffer);
         return;
@@ -349,59 +360,99 @@ void SaldenoStudioTarnholmAudioProcessor::processBlockBody (juce::AudioBuffer<fl
     }
 
     sumPersons (numSamples);
-    const auto reverbLevel = processReverb (numSamples, complete);
+    const auto reverbLevel = processReverb (numSamples, mode);
     mixDryAndWet (buffer, reverbLevel);
     auto output = mainOutput (buffer);
     outputGain->process (output, juce::jmin (2, output.getNumChannels()));
     updateOutputMeters (output);
 }
 
-bool SaldenoStudioTarnholmAudioProcessor::renderMustBeComplete (int numSamples)
+RenderMode SaldenoStudioTarnholmAudioProcessor::renderModeFor (int numSamples)
 {
-    // Every block is timed, announced offline or not, so the judgement never misses a stretch.
-    const auto rate = rateForBlocks();
-    const auto now = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks());
-    const auto ahead = isUsableRate (rate) && renderPace.isAhead (numSamples / rate, now) && renderPaceJudged.load();
+    // Every block is judged, announced offline or not, so that the judgement sees every break in
+    // the host's stream. A block without a position keeps the voices' last record.
+    const auto* hostPlayHead = getPlayHead();
+    const auto position = hostPlayHead != nullptr ? hostPlayHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    hostPosition.update (position);
 
-    return isNonRealtime() || ahead;
+    const auto rate = rateForBlocks();
+    RenderPaceJudge::Block block;
+    block.arrivalSeconds = blockClockSeconds();
+    block.audioSeconds = isUsableRate (rate) ? numSamples / rate : 0.0;
+    block.numSamples = numSamples;
+    block.hostSaysOffline = isNonRealtime();
+    if (position.hasValue())
+    {
+        block.hasPosition = true;
+        block.playing = position->getIsPlaying();
+        if (const auto time = position->getTimeInSamples(); time.hasValue())
+        {
+            block.hasTime = true;
+            block.timeInSamples = *time;
+        }
+    }
+
+    const auto judgement = renderPace.judge (block);
+
+    if (block.hostSaysOffline)
+        lastRenderMode = RenderMode::offline();
+    else if (judgement.ahead && renderPaceJudged.load())
+        lastRenderMode = RenderMode::ahead (judgement.budgetSeconds);
+    else
+        lastRenderMode = RenderMode::realTime();
+
+    return lastRenderMode;
 }
 
-bool SaldenoStudioTarnholmAudioProcessor::engineReadyFor (int numSamples, bool complete)
+bool SaldenoStudioTarnholmAudioProcessor::engineReadyFor (int numSamples, const RenderMode& mode)
 {
     auto state = engineState.load();
 
     if (state == requested || state == preparing)
     {
-        // In real time the worker prepares while blocks pass the dry signal.
-        if (! complete)
-            return false;
-
-        // A complete render takes over a request the worker has not begun, and waits a bounded
-        // time for one it is running.
-        const auto giveUp = juce::Time::getMillisecondCounter() + (juce::uint32) kPreparationWaitMilliseconds;
-        while (state == preparing && juce::Time::getMillisecondCounter() < giveUp)
+        if (mode.buildsInBlock())
         {
-            preparationFinished.waitFor (10);
-            state = engineState.load();
-        }
+            // Offline, the block takes over a request the worker has not begun, and waits a
+            // bounded time for one it is running.
+            const auto giveUp = juce::Time::getMillisecondCounter() + (juce::uint32) kPreparationWaitMilliseconds;
+            while (state == preparing && juce::Time::getMillisecondCounter() < giveUp)
+            {
+                preparationFinished.waitFor (10);
+                state = engineState.load();
+            }
 
-        if (state == preparing)
-            return false;
+            if (state == preparing)
+                return false;
+        }
+        else
+        {
+            // In real time the worker prepares while blocks pass the dry signal; judged ahead, the
+            // block waits for it until its deadline.
+            state = awaitPreparation (mode);
+            if (state == requested || state == preparing)
+                return false;
+        }
     }
 
     const auto sampleRate = rateForBlocks();
     if (! isUsableRate (sampleRate))
         return false;
 
-    if (state == ready && sampleRate == preparedSampleRate && numSamples <= largestPreparedBlock)
+    const auto useReadyEngine = [&]
     {
+        if (! (state == ready && sampleRate == preparedSampleRate && numSamples <= largestPreparedBlock))
+            return false;
+
         if (numSamples != preparedBlockSize)
             prepareBlockSize (numSamples);
 
         return true;
-    }
+    };
 
-    if (complete)
+    if (useReadyEngine())
+        return true;
+
+    if (mode.buildsInBlock())
     {
         // From here the engine is this block's alone.
         if (! engineState.compare_exchange_strong (state, preparing))
@@ -418,13 +469,35 @@ bool SaldenoStudioTarnholmAudioProcessor::engineReadyFor (int numSamples, bool c
     // Nobody else touches the engine while it is unprepared or ready.
     rateToPrepare = sampleRate;
     blockSizeToPrepare = juce::jmax (numSamples, largestPreparedBlock);
-    if (engineState.compare_exchange_strong (state, requested))
+    if (! engineState.compare_exchange_strong (state, requested))
+        return false;
+
+    preparationHeldUp = ! preparation->isWorkerRunning();
+    preparation->post();
+
+    state = awaitPreparation (mode);
+    return useReadyEngine();
+}
+
+int SaldenoStudioTarnholmAudioProcessor::awaitPreparation (const RenderMode& mode)
+{
+    using Clock = RenderMode::Clock;
+    const auto giveUp = mode.waitEnd (Clock::now() + std::chrono::milliseconds (kPreparationWaitMilliseconds));
+    auto state = engineState.load();
+
+    // In real time the wait has ended before it began.
+    while (state == requested || state == preparing)
     {
-        preparationHeldUp = ! preparation->isWorkerRunning();
-        preparation->post();
+        const auto now = Clock::now();
+        if (now >= giveUp || preparationHeldUp.load())
+            break;
+
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (giveUp - now).count() + 1;
+        preparationFinished.waitFor ((int) juce::jmin ((decltype (left)) 10, left));
+        state = engineState.load();
     }
 
-    return false;
+    return state;
 }
 
 void SaldenoStudioTarnholmAudioProcessor::passDrySignal (juce::AudioBuffer<float>& buffer)
@@ -606,7 +679,7 @@ void SaldenoStudioTarnholmAudioProcessor::requestReverbType()
     }
 }
 
-float SaldenoStudioTarnholmAudioProcessor::processReverb (int numSamples, bool complete)
+float SaldenoStudioTarnholmAudioProcessor::processReverb (int numSamples, const RenderMode& mode)
 {
     for (int c = 0; c < 2; ++c)
         reverbBuffer.copyFrom (c, 0, workBuffer, c, 0, numSamples);
@@ -616,11 +689,11 @@ float SaldenoStudioTarnholmAudioProcessor::processReverb (int numSamples, bool c
     const auto level = ambient.next (target, numSamples);
 
     // After a switch to "None" the convolution rings on with the response it holds while the
-    // reverb level fades, so the tail does not stop with a click.
-    // A complete render builds a changed room in place and waits for late tail results.
-    reverb->serveRequests (complete);
+    // reverb level fades, so the tail does not stop with a click. What a changed room and late
+    // tail results may make the block wait for, or do itself, is the render mode's to say.
+    reverb->serveRequests (mode);
     const bool convolved = reverb->process (juce::dsp::AudioBlock<float> (reverbBuffer).getSubBlock (0, (size_t) numSamples),
-                                            level > 0.0f, complete);
+                                            level > 0.0f, mode);
 
     // The reverb term plays only while the convolution runs a real response: not before the first
     // one is in place, and not once a switch to "None" has faded out.

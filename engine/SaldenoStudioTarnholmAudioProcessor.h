@@ -14,6 +14,7 @@
 #include "engine/ParameterPublisher.h"
 #include "engine/PersonVoice.h"
 #include "engine/PluginState.h"
+#include "engine/RenderMode.h"
 #include "engine/RenderPaceJudge.h"
 #include "engine/SharedFieldsHandOver.h"
 #include "platform/CountingSemaphore.h"
@@ -86,9 +87,18 @@ public:
     bool isPreparationHeldUpByStoppedWorker() const noexcept { return preparationHeldUp.load(); }
 
     // For measurements whose blocks come back to back but stand for real-time playback
-    // (benchmarks): with false, only the host's word makes a render one that must be complete,
-    // whatever the blocks' pace. Before processing.
+    // (benchmarks): with false, only the host's word makes a block's render mode anything but
+    // real time, whatever the blocks' pace. Before processing.
     void setRenderPaceJudged (bool judged) noexcept { renderPaceJudged = judged; }
+
+    // The clock the blocks' pace is judged by, in seconds (a steady clock unless told): for tests
+    // that play a host's timeline in less time than it lasts. Before processing. The waits a
+    // block's render mode allows are measured on the steady clock whatever this one says.
+    void setBlockClock (std::function<double()> secondsNow) { blockClock = std::move (secondsNow); }
+
+    // The audio thread's, or between blocks: the render mode of the last block, for a host's or a
+    // test's eyes.
+    RenderMode getLastRenderMode() const noexcept { return lastRenderMode; }
 
     juce::AudioProcessorValueTreeState& getValueTreeState() { return *apvts; }
     ConvolutionReverb& getReverb() { return *reverb; }
@@ -97,14 +107,14 @@ public:
 
 private:
     void createVoices();
-    // Reads the host's transport on the audio thread, once per block before the voices run,
-    // and hands each voice a copy.
+    // Hands each voice a copy of the host's transport, once per block before the voices run.
     void readHostPosition();
 
     // Preparation and latency. The engine is prepared by prepareToPlay, or, when a block finds
-    // the rate changed, a block longer than any before or a failure: in real time on the
-    // background worker while blocks pass the dry signal, in a render that must be complete by
-    // the block itself. See engineState for who may touch what.
+    // the rate changed, a block longer than any before or a failure: on the background worker
+    // while blocks pass the dry signal (a block judged ahead waits for it until its deadline), or,
+    // when the host says it renders offline, by the block itself. See engineState for who may
+    // touch what.
     void prepareEngine (double sampleRate, int numSamples);
     // False, leaving the engine unprepared, when the preparation ran out of memory.
     bool prepareEngineSafely (double sampleRate, int numSamples) noexcept;
@@ -124,19 +134,22 @@ private:
 
     // The stages of one block, called in signal order from processBlockBody.
     void processBlockBody (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
-    // Decided once at the start of every block and handed to every stage that leaves work to
-    // other threads: whether this block belongs to a render that must be complete, because the
-    // host says it renders offline or because it renders faster than real time without saying so.
-    // Such a block waits for, or does itself, what real time leaves to other threads.
-    bool renderMustBeComplete (int numSamples);
+    // Decided once at the start of every block, from the host's word, its transport (read here,
+    // once per block) and the pace of its blocks, and handed to every stage that leaves work to
+    // other threads: what the block may wait for or do itself of that work.
+    RenderMode renderModeFor (int numSamples);
+    double blockClockSeconds() const;
     void clearUnusedOutputs (juce::AudioBuffer<float>& buffer);
     void mapMidiNotes (const juce::MidiBuffer& midi);
     void replaceNonFiniteInput (juce::AudioBuffer<float>& buffer);
     void detectSidechain (juce::AudioBuffer<float>& buffer);
-    // False while the engine is not ready for a block of numSamples at the host's rate: in real
-    // time it asks the worker for a preparation, in a complete render it prepares here (waiting
-    // a bounded time for one the worker is running).
-    bool engineReadyFor (int numSamples, bool complete);
+    // False while the engine is not ready for a block of numSamples at the host's rate. It asks
+    // the worker for a preparation: in real time it goes on without it, judged ahead it waits for
+    // it until the block's deadline; offline it prepares here (waiting a bounded time for one the
+    // worker is running).
+    bool engineReadyFor (int numSamples, const RenderMode& mode);
+    // Judged ahead: waits for the worker's preparation until the block's deadline.
+    int awaitPreparation (const RenderMode& mode);
     void passDrySignal (juce::AudioBuffer<float>& buffer);
     void copyDrySourceToWorkBuffer (juce::AudioBuffer<float>& buffer);
     void requestReverbType();
@@ -145,7 +158,7 @@ private:
     bool processPersons();
     void sumPersons (int numSamples);
     // Returns the level of the reverb term for this block: 0 while no response plays.
-    float processReverb (int numSamples, bool complete);
+    float processReverb (int numSamples, const RenderMode& mode);
     void mixDryAndWet (juce::AudioBuffer<float>& buffer, float reverbLevel);
     void writeMixedOutput (juce::AudioBuffer<float>& output, int numSamples);
     void updateInputMeters (const juce::AudioBuffer<float>& source);
@@ -180,9 +193,9 @@ private:
     bool Saved_Bypass[ParameterIndex::personCount] {};
     // Who may touch the engine (the voices, the buffers, the stages) and what it is prepared for
     // (the three fields below): one state, moved by compare-exchange.
-    // - unprepared: nobody; a block asks for a preparation (or, in a complete render, takes it).
+    // - unprepared: nobody; a block asks for a preparation (or, offline, takes it).
     // - requested: a block asked the worker (rateToPrepare, blockSizeToPrepare); the worker takes
-    //   it to preparing, or a complete render's block does.
+    //   it to preparing, or an offline block does.
     // - preparing: whoever moved it there, alone; it publishes ready (or unprepared on failure).
     // - ready: the block alone, which may prepare shorter blocks itself.
     // prepareToPlay, and the worker while it prepares, hold preparationLock, so that prepareToPlay
@@ -196,15 +209,18 @@ private:
     std::atomic<double> rateToPrepare { 0.0 };
     std::atomic<int> blockSizeToPrepare { 0 };
     juce::CriticalSection preparationLock;
-    // Posted by the worker after each preparation, for a complete render's block that waits for it.
+    // Posted by the worker after each preparation, for a block that waits for it.
     CountingSemaphore preparationFinished;
     // The rate of the last prepareToPlay; 0 after one with a rate that is not a real one.
     std::atomic<double> hostRate { 0.0 };
     std::atomic<juce::int64> failedPreparations { 0 };
     std::atomic<bool> preparationHeldUp { false };
-    // The audio thread's: how fast blocks arrive, since the last preparation.
+    // The audio thread's: how fast blocks arrive, since the host's stream last broke, and the
+    // mode that made of the last block. The clock is set before processing.
     RenderPaceJudge renderPace;
     std::atomic<bool> renderPaceJudged { true };
+    std::function<double()> blockClock;
+    RenderMode lastRenderMode;
     int Preset_Activation_Index = 0;
     int Size_State = 0;
     int Focus_Id = 0;

@@ -1,180 +1,22 @@
 // Blocks allocate nothing, take no lock and never wait for other threads: this binary replaces the
-// global allocation functions, pthread_mutex_lock and sched_yield, and counts every allocation,
-// every mutex taken and every yield on the thread that runs processBlock while a block runs.
+// global allocation functions, pthread_mutex_lock, sched_yield and the semaphore waits
+// (tests/support/BlockCallCounter.h), and counts every allocation, every mutex taken, every yield
+// and every wait on the thread that runs processBlock while a block runs.
 
 #include <gtest/gtest.h>
 
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "platform/MidiInputDevices.h"
+#include "tests/support/BlockCallCounter.h"
+#include "tests/support/BusyWorker.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ReverbSettling.h"
 #include "tests/support/Signals.h"
 
-#include <dlfcn.h>
-#include <pthread.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <condition_variable>
-#include <cstdlib>
 #include <functional>
 #include <mutex>
-#include <new>
 #include <thread>
-
-namespace
-{
-    std::atomic<bool> countingAllocations { false };
-    std::atomic<int> allocationsInBlocks { 0 };
-    std::atomic<int> locksInBlocks { 0 };
-    std::atomic<int> yieldsInBlocks { 0 };
-    thread_local bool runsBlocks = false;
-
-    bool countsHere() noexcept
-    {
-        return runsBlocks && countingAllocations.load (std::memory_order_relaxed);
-    }
-
-    void noteAllocation() noexcept
-    {
-        if (countsHere())
-            allocationsInBlocks.fetch_add (1, std::memory_order_relaxed);
-    }
-}
-
-// Every mutex the program takes (std::mutex, JUCE's CriticalSection, a condition variable's wait)
-// comes through here on its way to the C library's own.
-#if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__) && defined (__GLIBC__)
-namespace
-{
-    using MutexFunction = int (*) (pthread_mutex_t*);
-
-    // Looked up without a function-local static, whose guard could itself take a mutex.
-    int callNext (std::atomic<MutexFunction>& function, const char* name, pthread_mutex_t* mutex)
-    {
-        auto next = function.load();
-        if (next == nullptr)
-        {
-            next = reinterpret_cast<MutexFunction> (dlsym (RTLD_NEXT, name));
-            function.store (next);
-        }
-
-        if (countsHere())
-            locksInBlocks.fetch_add (1, std::memory_order_relaxed);
-
-        return next (mutex);
-    }
-
-    std::atomic<MutexFunction> nextLock { nullptr };
-    std::atomic<MutexFunction> nextTryLock { nullptr };
-}
-
-extern "C"
-{
-    int pthread_mutex_lock (pthread_mutex_t* mutex) { return callNext (nextLock, "pthread_mutex_lock", mutex); }
-    int pthread_mutex_trylock (pthread_mutex_t* mutex) { return callNext (nextTryLock, "pthread_mutex_trylock", mutex); }
-
-    // A thread that waits for others by spinning gives its time away here (a thread pool's join).
-    int sched_yield()
-    {
-        if (countsHere())
-            yieldsInBlocks.fetch_add (1, std::memory_order_relaxed);
-        return (int) syscall (SYS_sched_yield);
-    }
-}
-#endif
-
-// C++ allocations, everywhere in the program. These take their memory from malloc and give it back
-// with free, which the compiler cannot see when it pairs new with delete.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new (std::size_t size)
-{
-    noteAllocation();
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (std::size_t size) { return operator new (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    noteAllocation();
-    return std::malloc (size == 0 ? 1 : size);
-}
-void* operator new[] (std::size_t size, const std::nothrow_t& tag) noexcept { return operator new (size, tag); }
-
-void* operator new (std::size_t size, std::align_val_t alignment)
-{
-    noteAllocation();
-    void* p = nullptr;
-    if (posix_memalign (&p, std::max (sizeof (void*), (std::size_t) alignment), size == 0 ? 1 : size) == 0)
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[] (std::size_t size, std::align_val_t alignment) { return operator new (size, alignment); }
-
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-
-#pragma GCC diagnostic pop
-
-// C allocations (JUCE's audio buffers, SoundTouch), through glibc's own entry points. The
-// sanitizers replace these themselves, so there only the C++ ones are counted.
-#if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__) && defined (__GLIBC__)
-extern "C"
-{
-    void* __libc_malloc (std::size_t);
-    void* __libc_calloc (std::size_t, std::size_t);
-    void* __libc_realloc (void*, std::size_t);
-    void* __libc_memalign (std::size_t, std::size_t);
-
-    void* malloc (std::size_t size)
-    {
-        noteAllocation();
-        return __libc_malloc (size);
-    }
-
-    void* calloc (std::size_t count, std::size_t size)
-    {
-        noteAllocation();
-        return __libc_calloc (count, size);
-    }
-
-    void* realloc (void* p, std::size_t size)
-    {
-        noteAllocation();
-        return __libc_realloc (p, size);
-    }
-
-    void* memalign (std::size_t alignment, std::size_t size)
-    {
-        noteAllocation();
-        return __libc_memalign (alignment, size);
-    }
-
-    void* aligned_alloc (std::size_t alignment, std::size_t size)
-    {
-        noteAllocation();
-        return __libc_memalign (alignment, size);
-    }
-
-    int posix_memalign (void** p, std::size_t alignment, std::size_t size)
-    {
-        noteAllocation();
-        *p = __libc_memalign (alignment, size);
-        return *p != nullptr ? 0 : ENOMEM;
-    }
-}
-#endif
 
 namespace
 {
@@ -210,7 +52,7 @@ namespace
     private:
         void run()
         {
-            runsBlocks = true;
+            BlockCallCounter::markThisThread (true);
             for (;;)
             {
                 std::unique_lock<std::mutex> hold (lock);
@@ -293,9 +135,9 @@ namespace
             {
                 juce::AudioBuffer<float> buffer (input.getArrayOfWritePointers(), 2, 0, numSamples);
                 auto midi = events;
-                countingAllocations = counted;
+                BlockCallCounter::setCounting (counted);
                 processor.processBlock (buffer, midi);
-                countingAllocations = false;
+                BlockCallCounter::setCounting (false);
             });
             MessagePump::run (juce::jmax (1, (int) (numSamples * 1000 / processor.getSampleRate())));
         }
@@ -306,9 +148,9 @@ namespace
         {
             audioThread.call ([&]
             {
-                countingAllocations = true;
+                BlockCallCounter::setCounting (true);
                 processor.reset();
-                countingAllocations = false;
+                BlockCallCounter::setCounting (false);
             });
         }
 
@@ -345,7 +187,7 @@ namespace
     }
 }
 
-TEST_F (Allocations, NoBlockAllocatesOrLocks)
+TEST_F (Allocations, NoBlockAllocatesLocksOrWaits)
 {
     struct Scenario
     {
@@ -383,6 +225,19 @@ TEST_F (Allocations, NoBlockAllocatesOrLocks)
                   a.block (maximumBlock, true);
               }
               counted (a, 20);
+          } },
+        { "a room change while the reverb's first tail thread and the background worker are held", [&] (Allocations& a)
+          {
+              // What real time leaves to other threads is late: segments are left out, the room
+              // comes once the worker is let go, and no block waits for either.
+              auto threads = PartitionedConvolution::TailThreads::shared();
+              {
+                  BusyWorker tail (threads->forStage (1));
+                  BusyWorker worker;
+                  a.set (reverbLength, 0.6f);
+                  counted (a, 40);
+              }
+              waitForReverb (a.processor.getReverb(), [&a] { a.block (maximumBlock, true); });
           } },
         { "the reverb switched off, rung out, and on again", [&] (Allocations& a)
           {
@@ -498,12 +353,12 @@ TEST_F (Allocations, NoBlockAllocatesOrLocks)
     for (const auto& scenario : scenarios)
     {
         SCOPED_TRACE (scenario.what);
-        allocationsInBlocks = 0;
-        locksInBlocks = 0;
-        yieldsInBlocks = 0;
+        BlockCallCounter::reset();
         scenario.run (*this);
-        EXPECT_EQ (allocationsInBlocks.load(), 0);
-        EXPECT_EQ (locksInBlocks.load(), 0);
-        EXPECT_EQ (yieldsInBlocks.load(), 0);
+        const auto counts = BlockCallCounter::counts();
+        EXPECT_EQ (counts.allocations, 0);
+        EXPECT_EQ (counts.locks, 0);
+        EXPECT_EQ (counts.yields, 0);
+        EXPECT_EQ (counts.waits, 0);
     }
 }

@@ -47,7 +47,7 @@ namespace
         // Blocks run faster than real time here: the tail is waited for, never left out.
         void processBlock (juce::AudioBuffer<float>& block)
         {
-            reverb.process (juce::dsp::AudioBlock<float> (block), false, true);
+            reverb.process (juce::dsp::AudioBlock<float> (block), false, RenderMode::offline());
         }
 
         // A block as block processing runs it: requests served, then the convolution.
@@ -553,25 +553,34 @@ TEST_F (ConvolutionReverbTest, PreparingBuildsTheChosenRoomAtOnceAndItsFirstBloc
 
 TEST (ConvolutionReverbCompleteRender, AChangedRoomIsHeardFromTheBlockThatServesItWhateverTheWorkerDoes)
 {
-    // The same blocks and changes rendered twice, as a render that must be complete serves them:
-    // once while the worker is free, once while it is held busy. Each change is built in the
-    // block that serves it and crossfades in from there, so the two renders are the same. A
-    // change during a crossfade (50 ms, five blocks here) is served in the block after it ends.
+    // The same blocks and changes rendered as renders that must be complete serve them: offline
+    // while the worker is free and while it is held busy (each change built in the block that
+    // serves it), and judged ahead of real time with a budget that covers the worker's build (each
+    // change built by the worker and waited for). Every change crossfades in from the block that
+    // serves it, so the renders are the same. A change during a crossfade (50 ms, five blocks here)
+    // is served in the block after it ends.
     struct Change { int block, type; float length, decay; int servedIn; };
     const Change changes[] = { { 3, 10, 1.0f, 0.0f, 3 },   { 20, 10, 0.4f, 0.0f, 20 }, { 40, 34, 0.4f, 0.7f, 40 },
                                { 42, 34, 0.2f, 0.7f, 45 }, { 70, 0, 0.2f, 0.7f, 70 },  { 80, 17, 0.2f, 0.7f, 80 } };
     constexpr int numBlocks = 100;
 
+    struct Way { const char* what; RenderMode (*mode)(); bool busy; };
+    const Way ways[] = {
+        { "offline, worker free", [] { return RenderMode::offline(); }, false },
+        { "offline, worker busy", [] { return RenderMode::offline(); }, true },
+        { "judged ahead, worker free", [] { return RenderMode::ahead (60.0); }, false },
+    };
+
     std::vector<juce::AudioBuffer<float>> renders;
-    for (const bool busy : { false, true })
+    for (const auto& way : ways)
     {
-        SCOPED_TRACE (busy ? "worker busy" : "worker free");
+        SCOPED_TRACE (way.what);
         juce::AudioParameterFloat length { juce::ParameterID { "reverblength", 1 }, "Reverb Length", 0.0f, 1.0f, 1.0f };
         juce::AudioParameterFloat decay { juce::ParameterID { "reverbdecay", 1 }, "Reverb Decay", 0.0f, 1.0f, 0.0f };
         ConvolutionReverb reverb { &length, &decay };
         reverb.requestImpulseResponse (3);
         reverb.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
-        std::unique_ptr<BusyWorker> busyWorker (busy ? new BusyWorker() : nullptr);
+        std::unique_ptr<BusyWorker> busyWorker (way.busy ? new BusyWorker() : nullptr);
 
         juce::AudioBuffer<float> output (2, numBlocks * blockSize);
         for (int b = 0; b < numBlocks; ++b)
@@ -584,7 +593,8 @@ TEST (ConvolutionReverbCompleteRender, AChangedRoomIsHeardFromTheBlockThatServes
                 decay.setValueNotifyingHost (change->decay);
             }
 
-            const auto served = reverb.serveRequests (true);
+            const auto mode = way.mode();
+            const auto served = reverb.serveRequests (mode);
             const auto* due = std::find_if (std::begin (changes), std::end (changes), [b] (const Change& c) { return c.servedIn == b; });
             EXPECT_EQ (served != Served::none, due != std::end (changes)) << "block " << b;
             if (due != std::end (changes))
@@ -600,7 +610,7 @@ TEST (ConvolutionReverbCompleteRender, AChangedRoomIsHeardFromTheBlockThatServes
             }
 
             auto block = signals::noise (2, blockSize, b + 1);
-            reverb.process (juce::dsp::AudioBlock<float> (block), true, true);
+            reverb.process (juce::dsp::AudioBlock<float> (block), true, mode);
             for (int channel = 0; channel < 2; ++channel)
                 output.copyFrom (channel, b * blockSize, block, channel, 0, blockSize);
         }
@@ -610,7 +620,35 @@ TEST (ConvolutionReverbCompleteRender, AChangedRoomIsHeardFromTheBlockThatServes
     }
 
     EXPECT_GT (renders[0].getMagnitude (0, renders[0].getNumSamples()), 0.01f);
-    EXPECT_LE (BufferMeasures::largestDifference (renders[0], renders[1]), 1.0e-6f);
+    for (size_t r = 1; r < renders.size(); ++r)
+        EXPECT_LE (BufferMeasures::largestDifference (renders[0], renders[r]), 1.0e-6f) << ways[r].what;
+}
+
+TEST_F (ConvolutionReverbTest, JudgedAheadARequestWaitsForABusyWorkerOnlyUntilTheBlocksDeadlineAndIsNeverBuiltInTheBlock)
+{
+    // A budget far below any build: each block gives up waiting at its deadline and the room that
+    // plays goes on, until the worker, let go, delivers the new one.
+    selectAndLoad (3);
+    const auto judgedAhead = [] { return RenderMode::ahead (0.005); };
+    {
+        BusyWorker busy;
+        reverb.requestImpulseResponse (10);
+        EXPECT_EQ (reverb.serveRequests (judgedAhead()), Served::selection);
+
+        for (int b = 0; b < 20; ++b)
+        {
+            EXPECT_EQ (reverb.serveRequests (judgedAhead()), Served::none);
+            auto block = signals::noise (2, blockSize, b);
+            reverb.process (juce::dsp::AudioBlock<float> (block), false, judgedAhead());
+            EXPECT_GT (block.getMagnitude (0, blockSize), 1.0e-3f);
+        }
+        EXPECT_EQ (reverb.getLastTrimSize().length, 4452);
+        EXPECT_TRUE (reverb.hasWorkInFlight());
+    }
+
+    ASSERT_TRUE (MessagePump::runUntil ([&] { reverb.serveRequests (judgedAhead()); return ! reverb.hasWorkInFlight(); }));
+    EXPECT_EQ (reverb.getLastTrimSize().length, 44100);
+    EXPECT_EQ (reverb.getFailedBuilds(), 0);
 }
 
 TEST_F (ConvolutionReverbTest, InRealTimeARequestWaitsForABusyWorkerWhileTheRoomPlaysOnAndAPrepareDoesNotWait)
@@ -836,9 +874,9 @@ TEST (ConvolutionReverbReset, AfterAResetTheReverbPlaysAsAFreshlyPreparedOne)
         juce::AudioBuffer<float> output (2, 40 * blockSize);
         for (int b = 0; b < 40; ++b)
         {
-            reverb.serveRequests (true);
+            reverb.serveRequests (RenderMode::offline());
             auto block = signals::noise (2, blockSize, b + 1);
-            reverb.process (juce::dsp::AudioBlock<float> (block), true, true);
+            reverb.process (juce::dsp::AudioBlock<float> (block), true, RenderMode::offline());
             for (int channel = 0; channel < 2; ++channel)
                 output.copyFrom (channel, b * blockSize, block, channel, 0, blockSize);
         }
@@ -863,7 +901,7 @@ TEST (ConvolutionReverbReset, AfterAResetTheReverbPlaysAsAFreshlyPreparedOne)
         {
             auto block = signals::noise (2, blockSize, 100 + b);
             played.serveRequests();
-            played.process (juce::dsp::AudioBlock<float> (block), true, true);
+            played.process (juce::dsp::AudioBlock<float> (block), true, RenderMode::offline());
         }
 
         {
@@ -874,8 +912,8 @@ TEST (ConvolutionReverbReset, AfterAResetTheReverbPlaysAsAFreshlyPreparedOne)
             for (int b = 0; b < blocks; ++b)
             {
                 auto block = signals::noise (2, blockSize, 200 + b);
-                played.serveRequests (c.blocksAfterAsking < 0);
-                played.process (juce::dsp::AudioBlock<float> (block), true, true);
+                played.serveRequests (c.blocksAfterAsking < 0 ? RenderMode::offline() : RenderMode::realTime());
+                played.process (juce::dsp::AudioBlock<float> (block), true, RenderMode::offline());
             }
 
             played.reset();

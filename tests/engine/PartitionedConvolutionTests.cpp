@@ -2,6 +2,7 @@
 
 #include "engine/PartitionedConvolution.h"
 #include "tests/support/BufferMeasures.h"
+#include "tests/support/BusyWorker.h"
 #include "tests/support/Signals.h"
 
 #include <atomic>
@@ -92,7 +93,8 @@ namespace
         for (int start = from; start < end;)
         {
             const auto length = juce::jmin (blockLengths[turn++ % blockLengths.size()], end - start);
-            convolution.process (juce::dsp::AudioBlock<float> (output).getSubBlock ((size_t) start, (size_t) length), waitForLateResults);
+            convolution.process (juce::dsp::AudioBlock<float> (output).getSubBlock ((size_t) start, (size_t) length),
+                                 waitForLateResults ? RenderMode::offline() : RenderMode::realTime());
             start += length;
         }
     }
@@ -114,39 +116,6 @@ namespace
                 return false;
         return true;
     }
-
-    // Keeps a worker's thread busy with a job of its own until released, as a machine that gives
-    // the thread no time would.
-    class Starvation : private BackgroundWorker::Job
-    {
-    public:
-        explicit Starvation (BackgroundWorker& workerToStarve) : worker (workerToStarve)
-        {
-            worker.add (*this);
-            worker.post (*this);
-            while (! started)
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-
-        ~Starvation() override
-        {
-            release();
-            worker.remove (*this);
-        }
-
-        void release() { released = true; }
-
-    private:
-        void run() override
-        {
-            started = true;
-            while (! released)
-                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-        }
-
-        BackgroundWorker& worker;
-        std::atomic<bool> started { false }, released { false };
-    };
 
     struct PartitionedConvolutionTest : ::testing::Test
     {
@@ -310,7 +279,7 @@ TEST (PartitionedConvolution, AnOfflineRenderIsCompleteAndTheSameWhenItsTailThre
         SCOPED_TRACE ("tail threads given no time");
         auto threads = std::make_shared<PartitionedConvolution::TailThreads>();
         PartitionedConvolution convolution (std::make_shared<const PartitionedConvolution::Response> (response, maximumBlock), threads);
-        Starvation first (threads->forStage (1)), second (threads->forStage (2)), third (threads->forStage (3));
+        BusyWorker first (threads->forStage (1)), second (threads->forStage (2)), third (threads->forStage (3));
         auto output = input;
         render (convolution, output, blocks);
         EXPECT_TRUE (identical (output, withThreads));
@@ -334,7 +303,7 @@ TEST (PartitionedConvolution, InRealTimeAStarvedTailIsLeftOutAndCountedAndComesB
     {
         // The audio thread writes its ring over while the tail threads wait to read it, and goes
         // on writing while they catch up.
-        Starvation first (threads->forStage (1)), second (threads->forStage (2));
+        BusyWorker first (threads->forStage (1)), second (threads->forStage (2));
         render (convolution, output, { 64 }, false, starvedFrom, starvedUntil);
         EXPECT_GT (convolution.getLateSegments(), 0);
     }
@@ -353,7 +322,7 @@ TEST (PartitionedConvolution, LeavesChannelsBeyondTheResponsesAlone)
 
     auto block = signals::noise (2, 64);
     const auto untouched = block;
-    convolution.process (juce::dsp::AudioBlock<float> (block), true);
+    convolution.process (juce::dsp::AudioBlock<float> (block), RenderMode::offline());
 
     for (int i = 0; i < 64; ++i)
     {
@@ -398,10 +367,10 @@ TEST (PartitionedConvolution, AfterAResetItPlaysAsANewOneWhereverTheResetFalls)
         PartitionedConvolution convolution (std::make_shared<const PartitionedConvolution::Response> (response, maximumBlock), threads);
 
         {
-            std::vector<std::unique_ptr<Starvation>> starved;
+            std::vector<std::unique_ptr<BusyWorker>> starved;
             if (c.starvedBefore)
                 for (int stage = 1; stage <= PartitionedConvolution::maximumTailStages; ++stage)
-                    starved.push_back (std::make_unique<Starvation> (threads->forStage (stage)));
+                    starved.push_back (std::make_unique<BusyWorker> (threads->forStage (stage)));
 
             auto earlier = before;
             render (convolution, earlier, blocks, ! c.starvedBefore, 0, c.heardBefore);

@@ -1,126 +1,216 @@
 #include <gtest/gtest.h>
 
 #include "engine/RenderPaceJudge.h"
+#include "tests/support/HostTimeline.h"
 
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace
 {
-    // A host's stream of blocks: how long each block is and when each arrives.
-    struct Timeline
-    {
-        const char* what;
-        double blockSeconds;
-        // The wall-clock time (s) at which block number b arrives.
-        std::function<double (long long b)> arrival;
-        long long numBlocks;
-    };
+    // The host's plug-ins, this one among them, process this many times as fast as real time: a
+    // burst of half a second takes 12.5 ms.
+    constexpr double processingSpeed = 40.0;
 
-    // Feeds a timeline to a fresh judge; returns the audio (s) before the first block judged
-    // ahead, or -1 when none was.
-    double firstAheadAt (const Timeline& timeline, RenderPaceJudge& judge)
+    RenderPaceJudge::Block blockOf (const HostTimeline& timeline, const HostTimeline::Block& block, double arrival)
     {
-        for (long long b = 0; b < timeline.numBlocks; ++b)
-            if (judge.isAhead (timeline.blockSeconds, timeline.arrival (b)))
-                return (double) b * timeline.blockSeconds;
-
-        return -1.0;
+        RenderPaceJudge::Block judged;
+        judged.arrivalSeconds = arrival;
+        judged.audioSeconds = block.numSamples / timeline.rate;
+        judged.numSamples = block.numSamples;
+        judged.hostSaysOffline = block.offline;
+        judged.hasPosition = block.hasPosition;
+        judged.playing = block.hasPosition && block.playing;
+        judged.hasTime = block.hasPosition;
+        judged.timeInSamples = block.timeInSamples;
+        return judged;
     }
 
-    constexpr double block512 = 512.0 / 48000.0;
-    constexpr double block64 = 64.0 / 48000.0;
-    constexpr double block8192 = 8192.0 / 44100.0;
+    // Plays a timeline to a judge as the processor does (a preparation resets it), each block
+    // ending when the next may begin; calls check with each block and its judgement.
+    void play (const HostTimeline& timeline,
+               const std::function<void (const HostTimeline::Block&, double arrival, const RenderPaceJudge::Judgement&)>& check)
+    {
+        RenderPaceJudge judge;
+        const auto arrivals = timeline.simulatedArrivals (processingSpeed);
+        for (size_t b = 0; b < timeline.blocks.size(); ++b)
+        {
+            const auto& block = timeline.blocks[b];
+            if (block.prepareBefore)
+                judge.reset();
+
+            check (block, arrivals[b], judge.judge (blockOf (timeline, block, arrivals[b])));
+            judge.blockEnded (arrivals[b] + block.numSamples / timeline.rate / processingSpeed);
+        }
+    }
 }
 
-TEST (RenderPaceJudge, ARealTimeHostIsNeverAheadWhateverItsBurstsJitterOrClockDrift)
+TEST (RenderPaceJudge, NoRealTimeHostIsJudgedAheadAndAnUnannouncedRenderIsFromItsFirstSecond)
 {
-    constexpr long long hour512 = (long long) (3600.0 / block512);
-    const Timeline timelines[] = {
-        { "steady", block512, [] (long long b) { return 5.0 + b * block512; }, hour512 },
-        // Fills its output with 0.4 s of audio at once, then keeps time.
-        { "start-up burst", block512, [] (long long b) { return b < 37 ? 1.0 + b * 1.0e-5 : 1.0 + (b - 37) * block512; }, hour512 },
-        // A render-ahead of 0.45 s kept all along, blocks two at a time.
-        { "render-ahead in pairs", block512, [] (long long b) { return b < 42 ? 0.0 : (double) ((b - 42) / 2 * 2) * block512; }, hour512 },
-        // The audio clock runs 1% fast against the system clock, for a day, after a burst.
-        { "fast audio clock", block8192, [] (long long b) { return b < 2 ? 0.0 : (b - 1) * block8192 / 1.01; }, (long long) (86400.0 / block8192) },
-        { "slow audio clock", block64, [] (long long b) { return b * block64 / 0.999; }, hour512 },
-        // Large blocks, two of them at once to fill the output.
-        { "large blocks", block8192, [] (long long b) { return b < 2 ? 0.0 : (b - 1) * block8192; }, 20000 },
-        // Stops for a while (the host's transport, a device change), then carries on.
-        { "pause", block512, [] (long long b) { return b < 1000 ? b * block512 : 60.0 + b * block512; }, 5000 },
-    };
+    auto timelines = HostTimeline::table();
+    timelines.push_back (HostTimeline ("render-ahead 0.5 s, device clock 0.1 % slow, an hour").play (3600.0, 0.5, HostTimeline::never, 0.999));
+    timelines.push_back (HostTimeline ("render-ahead 0.5 s, 64-sample blocks, relocating every 0.5 s", 48000.0, 64).play (10.0, 0.5, 0.5));
+    timelines.push_back (HostTimeline ("render-ahead 0.45 s, 8192-sample blocks at 44.1 kHz", 44100.0, 8192).play (60.0, 0.45, 20.0));
+    timelines.push_back (HostTimeline ("an unannounced render at 1.5x, 8192-sample blocks", 44100.0, 8192).render (20.0, 1.5, false));
+    timelines.push_back (HostTimeline ("render-ahead 1 s, relocating every 3 s").play (12.0, 1.0, 3.0));
+    timelines.back().realTimeMayBeJudgedAhead = true;
 
     for (const auto& timeline : timelines)
     {
-        SCOPED_TRACE (timeline.what);
-        RenderPaceJudge judge;
-        EXPECT_EQ (firstAheadAt (timeline, judge), -1.0);
-    }
-}
+        SCOPED_TRACE (timeline.name);
+        int judgedAhead = 0, wronglyAhead = 0, beyondBuffer = 0, renderAheadTooEarly = 0, renderNotAhead = 0;
+        double firstAheadInRender = -1.0;
 
-TEST (RenderPaceJudge, ARenderFasterThanRealTimeIsRecognisedWithinItsFirstSecondsAndStaysSo)
-{
-    struct PaceCase { double speed; double blockSeconds; double recognisedBy; };
-    // Recognised once the audio leads by half a second: after 0.5 x speed / (speed - 1) s of
-    // audio, give or take a block.
-    const PaceCase cases[] = { { 20.0, block512, 0.54 }, { 100.0, block64, 0.51 }, { 2.0, block512, 1.02 }, { 1.5, block8192, 1.7 },
-                               { 1.1, block512, 5.52 } };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.speed);
-        RenderPaceJudge judge;
-        const auto blocks = (long long) (600.0 / c.blockSeconds);
-        int judgedAhead = 0;
-        double firstAhead = -1.0;
-        for (long long b = 0; b < blocks; ++b)
+        play (timeline, [&] (const HostTimeline::Block& block, double arrival, const RenderPaceJudge::Judgement& judgement)
         {
-            if (judge.isAhead (c.blockSeconds, 3.0 + b * c.blockSeconds / c.speed))
+            judgedAhead += judgement.ahead ? 1 : 0;
+            EXPECT_EQ (judgement.budgetSeconds, judgement.ahead ? judgement.leadSeconds - RenderPaceJudge::waitMargin : 0.0);
+
+            if (block.isUnannouncedRender())
             {
-                firstAhead = firstAhead < 0.0 ? (double) b * c.blockSeconds : firstAhead;
-                ++judgedAhead;
+                if (judgement.ahead && firstAheadInRender < 0.0)
+                    firstAheadInRender = block.renderedBefore;
+                // The lead cannot pass the limit before that much audio came, and once it has it
+                // holds to the render's end.
+                renderAheadTooEarly += judgement.ahead && block.renderedBefore <= RenderPaceJudge::leadToJudge ? 1 : 0;
+                renderNotAhead += ! judgement.ahead && block.renderedBefore >= timeline.judgedAheadBy (block.renderSpeed) ? 1 : 0;
             }
-        }
+            else if (! block.offline && judgement.ahead)
+            {
+                wronglyAhead += timeline.realTimeMayBeJudgedAhead ? 0 : 1;
+                // What it may wait, the host holds.
+                beyondBuffer += judgement.budgetSeconds > block.bufferedAt (arrival) - RenderPaceJudge::waitMargin ? 1 : 0;
+            }
+        });
 
-        EXPECT_GT (firstAhead, 0.45);
-        EXPECT_LE (firstAhead, c.recognisedBy);
-        // Ahead from then on, every block.
-        EXPECT_EQ (judgedAhead, blocks - (long long) std::round (firstAhead / c.blockSeconds));
+        EXPECT_EQ (wronglyAhead, 0);
+        EXPECT_EQ (beyondBuffer, 0);
+        EXPECT_EQ (renderAheadTooEarly, 0);
+        EXPECT_EQ (renderNotAhead, 0) << "first judged ahead after " << firstAheadInRender << " s of audio";
     }
-
-    // Slower than 1.07 times real time the lead never reaches the limit within a window.
-    RenderPaceJudge judge;
-    EXPECT_EQ (firstAheadAt ({ "1.05x", block512, [] (long long b) { return b * block512 / 1.05; }, 100000 }, judge), -1.0);
 }
 
-TEST (RenderPaceJudge, AFastRenderThatFallsBackToRealTimeIsJudgedRealTimeWithinAWindowAndAResetForgetsIt)
+TEST (RenderPaceJudge, EveryBreakInTheHostsStreamStartsANewJudgement)
 {
+    // A render at twenty times real time, judged ahead after its first second, then one break.
+    struct Break
+    {
+        const char* what;
+        std::function<void (RenderPaceJudge::Block&, double& arrival)> apply;
+    };
+
+    const Break breaks[] = {
+        { "the host says it renders offline", [] (RenderPaceJudge::Block& b, double&) { b.hostSaysOffline = true; } },
+        { "the play head jumps", [] (RenderPaceJudge::Block& b, double&) { b.timeInSamples += 48000; } },
+        { "the play head goes back one block", [] (RenderPaceJudge::Block& b, double&) { b.timeInSamples -= b.numSamples; } },
+        { "playing stops", [] (RenderPaceJudge::Block& b, double&) { b.playing = false; } },
+        { "the play head is gone", [] (RenderPaceJudge::Block& b, double&) { b.hasPosition = b.playing = b.hasTime = false; } },
+        { "no block for half a second", [] (RenderPaceJudge::Block&, double& arrival) { arrival += 0.5; } },
+    };
+
+    constexpr double blockSeconds = 512.0 / 48000.0;
+    for (const auto& brk : breaks)
+    {
+        SCOPED_TRACE (brk.what);
+        RenderPaceJudge judge;
+        RenderPaceJudge::Block block;
+        block.audioSeconds = blockSeconds;
+        block.numSamples = 512;
+        block.hasPosition = block.playing = block.hasTime = true;
+        double arrival = 0.0;
+
+        const auto next = [&] (const std::function<void (RenderPaceJudge::Block&, double&)>& change)
+        {
+            block.timeInSamples += block.numSamples;
+            arrival += blockSeconds / 20.0;
+            if (change)
+                change (block, arrival);
+            block.arrivalSeconds = arrival;
+            const auto judgement = judge.judge (block);
+            judge.blockEnded (arrival);
+            return judgement;
+        };
+
+        block.timeInSamples = -512;
+        for (int b = 0; b < 100; ++b)
+            next ({});
+        ASSERT_TRUE (next ({}).ahead);
+
+        const auto broken = next (brk.apply);
+        EXPECT_TRUE (broken.startedAnew);
+        EXPECT_FALSE (broken.ahead);
+        EXPECT_EQ (broken.leadSeconds, 0.0);
+
+        // The render goes on as it now is: it needs its half second of lead again.
+        auto blocks = 0;
+        while (! next ({}).ahead)
+            ++blocks;
+        EXPECT_NEAR (blocks * blockSeconds, RenderPaceJudge::leadToJudge / (1.0 - 1.005 / 20.0), 2.0 * blockSeconds);
+    }
+
+    // And a preparation.
     RenderPaceJudge judge;
-    double wall = 0.0;
-    long long b = 0;
-
-    // Ten seconds of audio at twenty times real time, then real time.
-    for (; b * block512 < 10.0; ++b, wall += block512 / 20.0)
-        judge.isAhead (block512, wall);
-    ASSERT_TRUE (judge.isAhead (block512, wall));
-
-    double realTimeAudio = 0.0;
-    while (judge.isAhead (block512, wall += block512))
-        realTimeAudio += block512;
-    EXPECT_LE (realTimeAudio, RenderPaceJudge::windowSeconds);
-
-    for (int i = 0; i < 10000; ++i)
-        EXPECT_FALSE (judge.isAhead (block512, wall += block512));
-
-    // A host that starts a fast render in the middle of playback, without preparing again.
-    double fastAudio = 0.0;
-    while (! judge.isAhead (block512, wall += block512 / 20.0))
-        fastAudio += block512;
-    EXPECT_LE (fastAudio, 0.55);
-
-    // A preparation starts a new stream: what came before counts no more.
+    RenderPaceJudge::Block block;
+    block.audioSeconds = blockSeconds;
+    for (int b = 0; b < 100; ++b)
+    {
+        block.arrivalSeconds = b * blockSeconds / 20.0;
+        judge.judge (block);
+        judge.blockEnded (block.arrivalSeconds);
+    }
     judge.reset();
-    for (int i = 0; i < 30; ++i)
-        EXPECT_FALSE (judge.isAhead (block512, wall += block512));
+    EXPECT_TRUE (judge.judge (block).startedAnew);
+}
+
+TEST (RenderPaceJudge, ARenderKeepsItsJudgementThroughItsOwnWaitsAndLosesItWithinASecondOnceItKeepsTime)
+{
+    constexpr double blockSeconds = 512.0 / 48000.0;
+    RenderPaceJudge judge;
+    RenderPaceJudge::Block block;
+    block.audioSeconds = blockSeconds;
+    block.numSamples = 512;
+    double arrival = 0.0;
+
+    const auto next = [&] (double pace, double waited)
+    {
+        block.arrivalSeconds = arrival;
+        const auto judgement = judge.judge (block);
+        judge.blockEnded (arrival + blockSeconds / 40.0 + waited);
+        arrival += blockSeconds / pace + waited;
+        return judgement;
+    };
+
+    // Twenty times real time for ten seconds, no play head: far ahead.
+    for (int b = 0; b < 940; ++b)
+        next (20.0, 0.0);
+    ASSERT_TRUE (next (20.0, 0.0).ahead);
+
+    // Then twice real time, every tenth block judged ahead waiting 0.3 s for other threads: the
+    // lead pays for the waits, the pace does not (counted, they would bring it to 0.3 times real
+    // time), so the judgement holds while the lead lasts.
+    int stillAhead = 0;
+    double leadBefore = 0.0, leadAfter = 0.0;
+    for (int b = 0; b < 200; ++b)
+    {
+        const auto judgement = next (2.0, b % 10 == 0 ? 0.3 : 0.0);
+        stillAhead += judgement.ahead ? 1 : 0;
+        if (b == 0)
+            leadBefore = judgement.leadSeconds;
+        leadAfter = judgement.leadSeconds;
+    }
+    EXPECT_EQ (stillAhead, 200);
+    EXPECT_NEAR (leadAfter - leadBefore, 199 * blockSeconds * (1.0 - 1.005 / 2.0) - 20 * 0.3 * 1.005, 0.01);
+
+    // Without waits once more, then a host that plays in real time with no pause in between (a
+    // host with no play head going from an export to playback): judged real time within a second.
+    for (int b = 0; b < 600; ++b)
+        next (2.0, 0.0);
+    ASSERT_TRUE (next (2.0, 0.0).ahead);
+    double realTimeSeconds = 0.0;
+    while (next (1.0, 0.0).ahead)
+        realTimeSeconds += blockSeconds;
+    EXPECT_LE (realTimeSeconds, RenderPaceJudge::paceSpan + 2.0 * RenderPaceJudge::paceSpan / 8.0);
+    for (int b = 0; b < 10000; ++b)
+        ASSERT_FALSE (next (1.0, 0.0).ahead);
 }

@@ -6,30 +6,43 @@
 #include <chrono>
 #include <thread>
 
-// Keeps the process's background worker busy with a job of its own for as long as it lives, as a
-// worker stuck behind other instances' long builds would be: nothing else posted to it runs until
-// the holder lets go.
-class BusyWorker
+// Keeps a worker's thread busy with a job of its own for as long as it lives: the process's
+// background worker as one stuck behind other instances' long builds, or any other (a reverb tail
+// stage's thread) as a machine that gives it no time. Nothing else posted to it runs until the
+// holder lets go.
+class BusyWorker : private BackgroundWorker::Job
 {
 public:
-    BusyWorker()
-    {
-        job.post();
-        while (! running.load())
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
+    BusyWorker() : worker (*processWorker) { hold(); }
 
-    ~BusyWorker() { letGo(); }
+    explicit BusyWorker (BackgroundWorker& workerToHold) : worker (workerToHold) { hold(); }
+
+    ~BusyWorker() override
+    {
+        letGo();
+        worker.remove (*this);
+    }
 
     void letGo() { release.store (true); }
 
 private:
+    void hold()
+    {
+        worker.add (*this);
+        worker.post (*this);
+        while (! running.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    void run() override
+    {
+        running.store (true);
+        while (! release.load())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    juce::SharedResourcePointer<BackgroundWorker> processWorker;
+    BackgroundWorker& worker;
     std::atomic<bool> running { false };
     std::atomic<bool> release { false };
-    BackgroundJob job { [this]
-                        {
-                            running.store (true);
-                            while (! release.load())
-                                std::this_thread::sleep_for (std::chrono::milliseconds (1));
-                        } };
 };
