@@ -51,12 +51,6 @@ namespace
     constexpr double kSimulatedProcessingSpeed = 40.0;
     constexpr double kSimulatedEngineSeconds = 5.0;
 
-    struct TimelinePlayHead : juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override { return position; }
-        juce::Optional<PositionInfo> position;
-    };
-
     struct Figures
     {
         int blocks = 0, judgedAhead = 0, offline = 0, late = 0, realTimeCalls = 0;
@@ -237,17 +231,7 @@ namespace
                 }
             }
 
-            if (block.hasPosition)
-            {
-                juce::AudioPlayHead::PositionInfo position;
-                position.setIsPlaying (block.playing);
-                position.setTimeInSamples (block.timeInSamples);
-                session.playHead.position = position;
-            }
-            else
-            {
-                session.playHead.position = {};
-            }
+            session.playHead.show (block);
 
             auto audio = input;
             juce::MidiBuffer midi;

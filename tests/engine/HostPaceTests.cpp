@@ -48,12 +48,6 @@ namespace
                                                "an unannounced export at 20x, then playing at once",
                                                "an unannounced render at 2x" };
 
-    struct TimelinePlayHead : juce::AudioPlayHead
-    {
-        juce::Optional<PositionInfo> getPosition() const override { return position; }
-        juce::Optional<PositionInfo> position;
-    };
-
     // An instance with a long room. The persons are bypassed: what a block may wait for does not
     // depend on what it hears, and the room plays (silence) all the same.
     struct Session
@@ -171,17 +165,7 @@ namespace
                 }
             }
 
-            if (block.hasPosition)
-            {
-                juce::AudioPlayHead::PositionInfo position;
-                position.setIsPlaying (block.playing);
-                position.setTimeInSamples (block.timeInSamples);
-                session.playHead.position = position;
-            }
-            else
-            {
-                session.playHead.position = {};
-            }
+            session.playHead.show (block);
 
             session.now = arrival;
             auto audio = input;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/RenderPaceJudge.h"
 
@@ -239,4 +239,26 @@ private:
     juce::int64 position = 0;
     bool positionGiven = true;
     bool prepareNext = true;
+};
+
+// The play head a timeline's host gives: what each block says of the position, or nothing.
+class TimelinePlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override { return position; }
+
+    void show (const HostTimeline::Block& block)
+    {
+        position = {};
+        if (! block.hasPosition)
+            return;
+
+        PositionInfo info;
+        info.setIsPlaying (block.playing);
+        info.setTimeInSamples (block.timeInSamples);
+        position = info;
+    }
+
+private:
+    juce::Optional<PositionInfo> position;
 };
