@@ -588,8 +588,7 @@ bool PartitionedConvolution::waitForSegment (TailStage& stage, juce::int64 segme
 
         // The later stages are woken by the first stage's thread, which may be the one that is late.
         stage.thread.post (stage);
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (giveUp - now).count() + 1;
-        stage.progress.waitFor ((int) juce::jmin ((decltype (left)) kWaitStepMilliseconds, left));
+        stage.progress.waitUntil (giveUp, kWaitStepMilliseconds);
     }
 }
 

@@ -17,6 +17,7 @@ namespace
     // preparation the worker is running: many times what one takes, so that only a worker that no
     // longer answers runs it out.
     constexpr int kPreparationWaitMilliseconds = 2000;
+    constexpr int kPreparationWaitStepMilliseconds = 10;
 
     bool isUsableRate (double rate) { return rate > 0.0 && std::isfinite (rate); }
 
@@ -410,28 +411,12 @@ bool SaldenoStudioTarnholmAudioProcessor::engineReadyFor (int numSamples, const 
 
     if (state == requested || state == preparing)
     {
-        if (mode.buildsInBlock())
-        {
-            // Offline, the block takes over a request the worker has not begun, and waits a
-            // bounded time for one it is running.
-            const auto giveUp = juce::Time::getMillisecondCounter() + (juce::uint32) kPreparationWaitMilliseconds;
-            while (state == preparing && juce::Time::getMillisecondCounter() < giveUp)
-            {
-                preparationFinished.waitFor (10);
-                state = engineState.load();
-            }
-
-            if (state == preparing)
-                return false;
-        }
-        else
-        {
-            // In real time the worker prepares while blocks pass the dry signal; judged ahead, the
-            // block waits for it until its deadline.
-            state = awaitPreparation (mode);
-            if (state == requested || state == preparing)
-                return false;
-        }
+        // In real time the worker prepares while blocks pass the dry signal; judged ahead, the
+        // block waits for it until its deadline. Offline, the block takes over a request the
+        // worker has not begun (below), and waits a bounded time for one it is running.
+        state = awaitPreparation (mode);
+        if (state == preparing || (state == requested && ! mode.buildsInBlock()))
+            return false;
     }
 
     const auto sampleRate = rateForBlocks();
@@ -485,15 +470,16 @@ int SaldenoStudioTarnholmAudioProcessor::awaitPreparation (const RenderMode& mod
     const auto giveUp = mode.waitEnd (Clock::now() + std::chrono::milliseconds (kPreparationWaitMilliseconds));
     auto state = engineState.load();
 
-    // In real time the wait has ended before it began.
-    while (state == requested || state == preparing)
+    // A preparation under way is waited for. A request is too, unless the block takes it over
+    // (offline) or no worker runs to take it. In real time the wait has ended before it began.
+    const auto waitsFor = [&mode, this] (int s)
     {
-        const auto now = Clock::now();
-        if (now >= giveUp || preparationHeldUp.load())
-            break;
+        return s == preparing || (s == requested && ! mode.buildsInBlock() && ! preparationHeldUp.load());
+    };
 
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (giveUp - now).count() + 1;
-        preparationFinished.waitFor ((int) juce::jmin ((decltype (left)) 10, left));
+    while (waitsFor (state) && Clock::now() < giveUp)
+    {
+        preparationFinished.waitUntil (giveUp, kPreparationWaitStepMilliseconds);
         state = engineState.load();
     }
 

@@ -148,7 +148,8 @@ private:
     // it until the block's deadline; offline it prepares here (waiting a bounded time for one the
     // worker is running).
     bool engineReadyFor (int numSamples, const RenderMode& mode);
-    // Judged ahead: waits for the worker's preparation until the block's deadline.
+    // Waits for a preparation as long as the render mode allows (judged ahead, until the block's
+    // deadline; offline, a bounded time for one under way) and returns the state it then finds.
     int awaitPreparation (const RenderMode& mode);
     void passDrySignal (juce::AudioBuffer<float>& buffer);
     void copyDrySourceToWorkBuffer (juce::AudioBuffer<float>& buffer);

@@ -1,5 +1,6 @@
 #include "platform/CountingSemaphore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <new>
@@ -102,3 +103,14 @@ bool CountingSemaphore::waitFor (int milliseconds) noexcept
     }
 }
 #endif
+
+bool CountingSemaphore::waitUntil (std::chrono::steady_clock::time_point end, int longestMilliseconds) noexcept
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= end)
+        return false;
+
+    // Rounded up, so that the last wait before end still sleeps.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (end - now).count() + 1;
+    return waitFor ((int) std::min ((long long) longestMilliseconds, (long long) left));
+}
