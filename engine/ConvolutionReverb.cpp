@@ -263,11 +263,7 @@ ConvolutionReverb::ServedRequest ConvolutionReverb::serveRequests (const RenderM
     if (mode.mayWait() && ! mode.buildsInBlock())
         awaitRoom (mode);
 
-    if (workerState.load() == roomReady)
-    {
-        takeReadyRoom();
-        workerState = idle;
-    }
+    takeReadyRoom();
 
     const auto pending = requestState.load();
 
@@ -325,11 +321,7 @@ ConvolutionReverb::ServedRequest ConvolutionReverb::serveRequests (const RenderM
     if (mode.mayWait())
     {
         awaitRoom (mode);
-        if (workerState.load() == roomReady)
-        {
-            takeReadyRoom();
-            workerState = idle;
-        }
+        takeReadyRoom();
     }
 
     return served;
@@ -341,26 +333,21 @@ void ConvolutionReverb::awaitRoom (const RenderMode& mode)
     const auto giveUp = mode.waitEnd (Clock::now() + kRoomWait);
 
     // A hand-over counted for an earlier room only sends the loop round once more.
-    while (workerState.load() == building)
-    {
-        const auto now = Clock::now();
-        if (now >= giveUp)
-            return;
-
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (giveUp - now).count() + 1;
-        roomHandedOver.waitFor ((int) juce::jmin ((decltype (left)) kRoomWaitStepMilliseconds, left));
-    }
+    while (workerState.load() == building && Clock::now() < giveUp)
+        roomHandedOver.waitUntil (giveUp, kRoomWaitStepMilliseconds);
 }
 
 void ConvolutionReverb::takeReadyRoom()
 {
-    if (readyGeneration != generation)
-    {
-        retire (readyRoom.convolution);
+    if (workerState.load() != roomReady)
         return;
-    }
 
-    install (std::move (readyRoom), false);
+    if (readyGeneration != generation)
+        retire (readyRoom.convolution);
+    else
+        install (std::move (readyRoom), false);
+
+    workerState = idle;
 }
 
 void ConvolutionReverb::install (Room room, bool mayFreeHere)

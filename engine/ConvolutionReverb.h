@@ -175,8 +175,11 @@ private:
     Room buildRoom (const Settings& settings, double rate, int blockSize);
     std::unique_ptr<PartitionedConvolution> buildConvolution (const Settings& settings, double rate, int blockSize, TrimSize size);
     void runJob();
+    // Audio thread: takes the room the worker handed over, if it did, and frees the worker for the
+    // next job.
     void takeReadyRoom();
-    // Audio thread, judged ahead: waits for the room the worker is building, and takes it.
+    // Audio thread, where the render mode may wait: waits for the room the worker is building,
+    // until the block's deadline or kRoomWait.
     void awaitRoom (const RenderMode& mode);
     // Audio thread: the room crossfades in from this block, or simply takes over if nothing was heard.
     void install (Room room, bool mayFreeHere);
