@@ -13,6 +13,31 @@ namespace
 {
     constexpr size_t chunkBytes = 4096;
 
+    // Reads to the end of what was opened, one byte past the limit at most: another instance may
+    // have replaced the file since its size was read. readChunk fills the buffer it is given and
+    // returns how many bytes it read, 0 at the end, or -1 on a failure.
+    template <typename ReadChunk>
+    bool readToEnd (ReadChunk&& readChunk, size_t maximumBytes, juce::MemoryBlock& bytes)
+    {
+        char buffer[chunkBytes];
+
+        for (;;)
+        {
+            const auto numRead = readChunk (buffer, sizeof (buffer));
+
+            if (numRead < 0)
+                return false;
+
+            if (numRead == 0)
+                return true;
+
+            bytes.append (buffer, (size_t) numRead);
+
+            if (bytes.getSize() > maximumBytes)
+                return false;
+        }
+    }
+
    #if JUCE_WINDOWS
     // A handle opened on a regular file on a disk; directories do not open without
     // FILE_FLAG_BACKUP_SEMANTICS, and consoles, pipes and devices report another type.
@@ -33,25 +58,11 @@ namespace
         if (! isRegularFile (handle) || ! GetFileSizeEx (handle, &size) || (unsigned long long) size.QuadPart > maximumBytes)
             return false;
 
-        // Read to the end of what was opened, one byte past the limit at most: another instance
-        // may have replaced the file since its size was read.
-        char buffer[chunkBytes];
-
-        for (;;)
+        return readToEnd ([handle] (char* buffer, size_t capacity) -> long long
         {
             DWORD numRead = 0;
-
-            if (! ReadFile (handle, buffer, (DWORD) sizeof (buffer), &numRead, nullptr))
-                return false;
-
-            if (numRead == 0)
-                return true;
-
-            bytes.append (buffer, numRead);
-
-            if (bytes.getSize() > maximumBytes)
-                return false;
-        }
+            return ReadFile (handle, buffer, (DWORD) capacity, &numRead, nullptr) ? (long long) numRead : -1;
+        }, maximumBytes, bytes);
     }
    #else
     bool isRegularFile (const struct stat& status)
@@ -73,28 +84,15 @@ namespace
         if (flags == -1 || fcntl (descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1)
             return false;
 
-        // Read to the end of what was opened, one byte past the limit at most: another instance
-        // may have replaced the file since its size was read.
-        char buffer[chunkBytes];
-
-        for (;;)
+        return readToEnd ([descriptor] (char* buffer, size_t capacity) -> long long
         {
-            const auto numRead = read (descriptor, buffer, sizeof (buffer));
-
-            if (numRead < 0 && errno == EINTR)
-                continue;
-
-            if (numRead < 0)
-                return false;
-
-            if (numRead == 0)
-                return true;
-
-            bytes.append (buffer, (size_t) numRead);
-
-            if (bytes.getSize() > maximumBytes)
-                return false;
-        }
+            for (;;)
+            {
+                const auto numRead = read (descriptor, buffer, capacity);
+                if (numRead >= 0 || errno != EINTR)
+                    return (long long) numRead;
+            }
+        }, maximumBytes, bytes);
     }
    #endif
 }
