@@ -156,23 +156,12 @@ void PersonComponent::resized()
 }
 
 //==============================================================================
-void PersonComponent::updateSideLimits (float bottomY)
-{
-    const auto limits = PersonPlacement::sideLimitsAt (geometry, bottomY, getWidth());
-    leftLimit = limits.left;
-    rightLimit = limits.right;
-    span = limits.span;
-}
-
 void PersonComponent::placeFromValues (float pan, float distance)
 {
     const auto standing = PersonPlacement::standingFor (geometry, pan, distance);
     placedPan = pan;
     placement = standing.box;
     setBounds (placement.toBounds());
-
-    // The limits are always those of the bottom the box stands on, also where the margin holds it.
-    updateSideLimits (placement.bottom);
 }
 
 void PersonComponent::placeFromParameters()

@@ -34,15 +34,11 @@ public:
     // Placement on the stage, from the geometry the stage handed over.
     void setGeometry (const StageGeometry& newGeometry) { geometry = newGeometry; }
     const StageGeometry& getGeometry() const { return geometry; }
-    void updateSideLimits (float bottomY);
     // Places the box from the person's parameters, as on every stage layout.
     void updatePosition();
 
     int getIndex() const { return getComponentID().getIntValue(); }
     const PersonPlacement::Box& getPlacement() const { return placement; }
-    float getLeftLimit() const { return leftLimit; }
-    float getRightLimit() const { return rightLimit; }
-    float getSpan() const { return span; }
     int getCornerSize() const { return cornerSize; }
     float getCurrentAlpha() const { return currentAlpha; }
     juce::Colour getFillColour() const { return fillColour; }
@@ -118,8 +114,6 @@ private:
     float previousScreenX = 0.0f;
     float previousScreenY = 0.0f;
     bool axisDecided = false;
-    float leftLimit = 0.0f;
-    float rightLimit = 0.0f;
     int accumulatedHorizontal = 0;
     int accumulatedVertical = 0;
     bool horizontalAxis = false;
@@ -129,7 +123,6 @@ private:
     bool rightButtonWasUp = true;
     juce::Font labelFont;
     StageGeometry geometry;
-    float span = 0.0f;
     // The pan the box's corner paths were last set for, and the box standing on them.
     float placedPan = 0.0f;
     // The values a drag has given the person so far, as the parameters hold them; the box stands
