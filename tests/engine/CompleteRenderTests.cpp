@@ -63,6 +63,13 @@ namespace
         float units;
     };
 
+    // Sets a parameter in its own units, as a host does.
+    void setUnits (SaldenoStudioTarnholmAudioProcessor& processor, int index, float units)
+    {
+        auto& parameter = *(*processor.getParameterList())[(size_t) index];
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 (units));
+    }
+
     // The longest room at full length with three persons singing; a transposition changes, then
     // the room twice (Length, then Type).
     const Change changes[] = {
@@ -89,21 +96,18 @@ namespace
     {
         SaldenoStudioTarnholmAudioProcessor processor;
         auto& list = *processor.getParameterList();
-        const auto setUnits = [&list] (int index, float units)
-        {
-            list[(size_t) index]->setValueNotifyingHost (list[(size_t) index]->convertTo0to1 (units));
-        };
+        const auto set = [&processor] (int index, float units) { setUnits (processor, index, units); };
 
         // Three persons: enough for the changes, and light enough that a sanitized build still
         // renders faster than real time.
         for (int p = 0; p < personCount; ++p)
         {
-            setUnits (forPerson (p, transpos), (float) (p % 2 == 0 ? 3 - p : p + 2));
-            setUnits (forPerson (p, startDelay), 4.0f * (float) p);
-            setUnits (forPerson (p, pitchRate), 8.0f);
-            setUnits (forPerson (p, precision), 60.0f);
-            setUnits (forPerson (p, detune), 30.0f);
-            setUnits (forPerson (p, pan), -0.6f + 0.2f * (float) p);
+            set (forPerson (p, transpos), (float) (p % 2 == 0 ? 3 - p : p + 2));
+            set (forPerson (p, startDelay), 4.0f * (float) p);
+            set (forPerson (p, pitchRate), 8.0f);
+            set (forPerson (p, precision), 60.0f);
+            set (forPerson (p, detune), 30.0f);
+            set (forPerson (p, pan), -0.6f + 0.2f * (float) p);
             list[(size_t) forPerson (p, distance)]->setValueNotifyingHost (0.4f);
             list[(size_t) forPerson (p, loudness)]->setValueNotifyingHost (0.5f);
             list[(size_t) forPerson (p, bypass)]->setValueNotifyingHost (p < 3 ? 0.0f : 1.0f);
@@ -113,7 +117,7 @@ namespace
         list[hightpass]->setValueNotifyingHost (0.0f);
         list[dryWet]->setValueNotifyingHost (0.7f);
         list[reverbAmbient]->setValueNotifyingHost (0.6f);
-        setUnits (reverbType, 34.0f);
+        set (reverbType, 34.0f);
         list[reverbLength]->setValueNotifyingHost (1.0f);
         list[reverbDecay]->setValueNotifyingHost (0.0f);
 
@@ -169,13 +173,29 @@ namespace
         double speed;
     };
 
+    // The audio in output through the processor block by block, in place; each change is set just
+    // before the block it falls in.
+    void playThrough (SaldenoStudioTarnholmAudioProcessor& processor, juce::AudioBuffer<float>& output)
+    {
+        const auto total = output.getNumSamples();
+        juce::MidiBuffer midi;
+
+        for (int first = 0; first < total; first += blockSize)
+        {
+            for (const auto& change : changes)
+                if ((int) (change.seconds * rate) / blockSize * blockSize == first)
+                    setUnits (processor, change.index, change.units);
+
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, first, juce::jmin (blockSize, total - first));
+            processor.processBlock (block, midi);
+        }
+    }
+
     Rendered render (const juce::MemoryBlock& state, const Render& how)
     {
         SaldenoStudioTarnholmAudioProcessor processor;
         processor.setStateInformation (state.getData(), (int) state.getSize());
-        auto& list = *processor.getParameterList();
-        const auto total = (int) (renderSeconds * rate);
-        auto output = phrase (total);
+        auto output = phrase ((int) (renderSeconds * rate));
         auto speed = 0.0;
 
         const auto run = [&]
@@ -186,17 +206,8 @@ namespace
             if (how.afterPreparing)
                 how.afterPreparing();
 
-            juce::MidiBuffer midi;
             const auto began = juce::Time::getMillisecondCounterHiRes();
-            for (int start = 0; start < total; start += blockSize)
-            {
-                for (const auto& change : changes)
-                    if ((int) (change.seconds * rate) / blockSize * blockSize == start)
-                        list[(size_t) change.index]->setValueNotifyingHost (list[(size_t) change.index]->convertTo0to1 (change.units));
-
-                juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, juce::jmin (blockSize, total - start));
-                processor.processBlock (block, midi);
-            }
+            playThrough (processor, output);
             speed = renderSeconds * 1000.0 / juce::jmax (1.0, juce::Time::getMillisecondCounterHiRes() - began);
         };
 
@@ -229,7 +240,6 @@ namespace
     juce::AudioBuffer<float> bounce (SaldenoStudioTarnholmAudioProcessor& processor, Start start,
                                      const std::function<void()>& afterStart = {})
     {
-        auto& list = *processor.getParameterList();
         processor.setNonRealtime (true);
 
         if (start == Start::prepared)
@@ -246,19 +256,8 @@ namespace
         if (afterStart)
             afterStart();
 
-        const auto total = (int) (phraseSeconds * rate);
-        auto output = phrase (total);
-        juce::MidiBuffer midi;
-        for (int first = 0; first < total; first += blockSize)
-        {
-            for (const auto& change : changes)
-                if ((int) (change.seconds * rate) / blockSize * blockSize == first)
-                    list[(size_t) change.index]->setValueNotifyingHost (list[(size_t) change.index]->convertTo0to1 (change.units));
-
-            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, first, juce::jmin (blockSize, total - first));
-            processor.processBlock (block, midi);
-        }
-
+        auto output = phrase ((int) (phraseSeconds * rate));
+        playThrough (processor, output);
         return output;
     }
 
@@ -277,10 +276,7 @@ namespace
     void playUnrelatedAudio (SaldenoStudioTarnholmAudioProcessor& processor, double seconds)
     {
         auto& list = *processor.getParameterList();
-        const auto set = [&list] (int index, float units)
-        {
-            list[(size_t) index]->setValueNotifyingHost (list[(size_t) index]->convertTo0to1 (units));
-        };
+        const auto set = [&processor] (int index, float units) { setUnits (processor, index, units); };
 
         processor.setNonRealtime (false);
         processor.setRenderPaceJudged (false);
