@@ -21,10 +21,9 @@
 #include <juce_events/juce_events.h>
 
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
-#include "platform/MidiInputDevices.h"
 #include "tests/support/BlockCallCounter.h"
-#include "tests/support/BusyWorker.h"
 #include "tests/support/HostTimeline.h"
+#include "tests/support/TimelineInstance.h"
 #include "tests/support/Signals.h"
 
 #include <atomic>
@@ -60,11 +59,10 @@ namespace
         juce::int64 leftOut = 0, leftOutWhereMayWait = 0;
     };
 
-    struct Session
+    struct Session : TimelineInstance
     {
         Session()
         {
-            MidiInputDevices::setQuery ([] { return 0; });
             for (int p = 0; p < personCount; ++p)
             {
                 const auto person = PersonParameters::of (list, p);
@@ -84,54 +82,9 @@ namespace
             setUnits (*list[reverbType], (float) kRoomType);
             list[reverbLength]->setValueNotifyingHost (kFirstRoomLength);
             list[reverbDecay]->setValueNotifyingHost (0.0f);
-            processor.setPlayHead (&playHead);
         }
 
-        ~Session()
-        {
-            processor.setPlayHead (nullptr);
-            MidiInputDevices::setQuery ({});
-        }
-
-        static void setUnits (juce::RangedAudioParameter& parameter, float value)
-        {
-            parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
-        }
-
-        SaldenoStudioTarnholmAudioProcessor processor;
-        std::vector<juce::RangedAudioParameter*>& list = *processor.getParameterList();
-        TimelinePlayHead playHead;
         double simulatedNow = 0.0;
-    };
-
-    // Holds a worker's thread, as other instances' work would, and lets go on its own after the
-    // given time: a block that waits for the thread (one that builds a room in place takes the
-    // thread's lock) waits that long, not for ever.
-    class TimedHold
-    {
-    public:
-        TimedHold (BackgroundWorker& worker, double seconds)
-            : busy (std::make_unique<BusyWorker> (worker)),
-              releaser ([this, seconds]
-              {
-                  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration> (std::chrono::duration<double> (seconds));
-                  while (! ended.load() && Clock::now() < end)
-                      std::this_thread::sleep_for (std::chrono::milliseconds (1));
-                  busy->letGo();
-              })
-        {
-        }
-
-        ~TimedHold()
-        {
-            ended = true;
-            releaser.join();
-        }
-
-    private:
-        std::atomic<bool> ended { false };
-        std::unique_ptr<BusyWorker> busy;
-        std::thread releaser;
     };
 
     bool startsStretch (const HostTimeline& timeline, size_t b)
@@ -157,9 +110,8 @@ namespace
             processor.setBlockClock ([&session] { return session.simulatedNow; });
 
         const auto input = signals::noise (2, timeline.blockSize, 5);
-        auto tailThreads = PartitionedConvolution::TailThreads::shared();
-        std::unique_ptr<TimedHold> heldTail;
-        size_t nextRoomChange = 0, nextHold = 0;
+        TimelineTailHolds tailHolds (timeline, true);
+        size_t nextRoomChange = 0;
         auto roomChanges = 0;
         double lastRoomChange = -HostTimeline::never, renderStart = 0.0, renderedAudio = 0.0;
         Figures figures;
@@ -175,12 +127,7 @@ namespace
             processor.setNonRealtime (block.offline);
             if (block.prepareBefore)
             {
-                // A preparation lets go of what the reverb played, which waits for its tail threads.
-                if (heldTail != nullptr)
-                {
-                    heldTail.reset();
-                    ++nextHold;
-                }
+                tailHolds.letGo();
                 processor.setRateAndBufferSizeDetails (timeline.rate, timeline.blockSize);
                 processor.prepareToPlay (timeline.rate, timeline.blockSize);
                 if (! simulated)
@@ -219,17 +166,7 @@ namespace
                 session.list[reverbLength]->setValueNotifyingHost (kFirstRoomLength - kRoomLengthStep * (float) roomChanges);
             }
 
-            if (nextHold < timeline.tailHolds.size())
-            {
-                const auto [from, until] = timeline.tailHolds[nextHold];
-                if (heldTail == nullptr && arrival >= from)
-                    heldTail = std::make_unique<TimedHold> (tailThreads->forStage (1), until - from);
-                if (heldTail != nullptr && arrival >= until)
-                {
-                    heldTail.reset();
-                    ++nextHold;
-                }
-            }
+            tailHolds.follow (arrival);
 
             session.playHead.show (block);
 
@@ -275,7 +212,7 @@ namespace
             }
         }
 
-        heldTail.reset();
+        tailHolds.letGo();
         BlockCallCounter::markThisThread (false);
         figures.leftOut = reverb.getLateTailSegments();
         return figures;

@@ -9,10 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
-#include "platform/MidiInputDevices.h"
 #include "tests/support/BlockCallCounter.h"
-#include "tests/support/BusyWorker.h"
 #include "tests/support/HostTimeline.h"
+#include "tests/support/TimelineInstance.h"
 #include "tests/support/ReverbResponses.h"
 #include "tests/support/Signals.h"
 
@@ -50,15 +49,12 @@ namespace
 
     // An instance with a long room. The persons are bypassed: what a block may wait for does not
     // depend on what it hears, and the room plays (silence) all the same.
-    struct Session
+    struct Session : TimelineInstance
     {
         Session()
         {
-            MidiInputDevices::setQuery ([] { return 0; });
             for (int p = 0; p < personCount; ++p)
-            {
                 PersonParameters::of (list, p).bypass.setValueNotifyingHost (1.0f);
-            }
             list[dryWetBypass]->setValueNotifyingHost (0.0f);
             list[ParameterIndex::midi]->setValueNotifyingHost (0.0f);
             list[hightpass]->setValueNotifyingHost (0.0f);
@@ -69,23 +65,8 @@ namespace
             list[reverbDecay]->setValueNotifyingHost (0.0f);
 
             processor.setBlockClock ([this] { return now; });
-            processor.setPlayHead (&playHead);
         }
 
-        ~Session()
-        {
-            processor.setPlayHead (nullptr);
-            MidiInputDevices::setQuery ({});
-        }
-
-        static void setUnits (juce::RangedAudioParameter& parameter, float value)
-        {
-            parameter.setValueNotifyingHost (parameter.convertTo0to1 (value));
-        }
-
-        SaldenoStudioTarnholmAudioProcessor processor;
-        std::vector<juce::RangedAudioParameter*>& list = *processor.getParameterList();
-        TimelinePlayHead playHead;
         double now = 0.0;
     };
 
@@ -118,9 +99,8 @@ namespace
         const auto arrivals = timeline.simulatedArrivals (processingSpeed);
         const auto input = signals::noise (2, timeline.blockSize, 5);
         const auto fullLength = ReverbResponses::decodeEmbedded (roomType).getNumSamples();
-        auto tailThreads = PartitionedConvolution::TailThreads::shared();
-        std::unique_ptr<BusyWorker> heldTail;
-        size_t nextRoomChange = 0, nextHold = 0;
+        TimelineTailHolds tailHolds (timeline, false);
+        size_t nextRoomChange = 0;
         auto roomLength = session.list[reverbLength]->getValue() == roomLengths[0] ? 0 : 1;
         Faults faults;
 
@@ -132,12 +112,7 @@ namespace
             processor.setNonRealtime (block.offline);
             if (block.prepareBefore)
             {
-                // A preparation lets go of what the reverb played, which waits for its tail threads.
-                if (heldTail != nullptr)
-                {
-                    heldTail.reset();
-                    ++nextHold;
-                }
+                tailHolds.letGo();
                 processor.setRateAndBufferSizeDetails (timeline.rate, timeline.blockSize);
                 processor.prepareToPlay (timeline.rate, timeline.blockSize);
             }
@@ -154,16 +129,7 @@ namespace
                 session.list[reverbLength]->setValueNotifyingHost (roomLengths[roomLength]);
             }
 
-            if (nextHold < timeline.tailHolds.size())
-            {
-                if (heldTail == nullptr && arrival >= timeline.tailHolds[nextHold].first)
-                    heldTail = std::make_unique<BusyWorker> (tailThreads->forStage (1));
-                if (heldTail != nullptr && arrival >= timeline.tailHolds[nextHold].second)
-                {
-                    heldTail.reset();
-                    ++nextHold;
-                }
-            }
+            tailHolds.follow (arrival);
 
             session.playHead.show (block);
 

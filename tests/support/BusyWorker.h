@@ -17,6 +17,15 @@ public:
 
     explicit BusyWorker (BackgroundWorker& workerToHold) : worker (workerToHold) { hold(); }
 
+    // Lets go on its own after the given time too: whatever waits for the thread meanwhile waits
+    // that long, not for ever.
+    BusyWorker (BackgroundWorker& workerToHold, std::chrono::duration<double> longest)
+        : worker (workerToHold),
+          until (std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration> (longest))
+    {
+        hold();
+    }
+
     ~BusyWorker() override
     {
         letGo();
@@ -37,7 +46,7 @@ private:
     void run() override
     {
         running.store (true);
-        while (! release.load())
+        while (! release.load() && std::chrono::steady_clock::now() < until)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
@@ -45,4 +54,5 @@ private:
     BackgroundWorker& worker;
     std::atomic<bool> running { false };
     std::atomic<bool> release { false };
+    std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max();
 };
