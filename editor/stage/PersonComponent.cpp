@@ -80,7 +80,6 @@ void PersonComponent::distanceChanged (float)
     if (dragging)
         return;
 
-    cornerSize = (int) std::round (4.0f * distanceParameter->getValue()) + 7;
     placeFromParameters();
 }
 
@@ -162,6 +161,13 @@ void PersonComponent::placeFromValues (float pan, float distance)
     placedPan = pan;
     placement = standing.box;
     setBounds (placement.toBounds());
+
+    // A box that keeps its size is drawn from its cached image, which has the old corners.
+    if (standing.cornerSize != cornerSize)
+    {
+        cornerSize = standing.cornerSize;
+        repaint();
+    }
 }
 
 void PersonComponent::placeFromParameters()
@@ -366,8 +372,6 @@ void PersonComponent::dragDistance (float movement)
     draggedDistance = heldValue (*distanceParameter, distance);
     placeFromValues (draggedPan, draggedDistance);
     movedCallback (this);
-
-    cornerSize = (int) std::round ((placement.bottom - geometry.backLine) / geometry.depthSpan * 3.0f) + 7;
     writeToHost (*distanceParameter, distance);
 }
 

@@ -62,9 +62,9 @@ private:
     void loudnessChanged();
     void bypassChanged (float bypassValue);
 
-    // The box these values stand for, placed as every layout places it. The layout, the
-    // parameters' callbacks and the drags all place through it, so whatever moved a box, the
-    // next layout draws it where it stands.
+    // The box these values stand for, placed as every layout places it, corners included. The
+    // layout, the parameters' callbacks and the drags all place through it, so whatever moved a
+    // box, the next layout draws it where it stands.
     void placeFromValues (float pan, float distance);
     void placeFromParameters();
 

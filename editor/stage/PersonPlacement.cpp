@@ -152,5 +152,5 @@ PersonPlacement::Standing PersonPlacement::standingFor (const StageGeometry& g, 
     const auto proposed = juce::jlimit (g.backLine, g.backLine + g.depthSpan, std::round (distanceBottom));
     const auto limited = limitBottom (g, pan, atPan.toBounds(), proposed);
 
-    return { boxAt (g, pan, limited.bottom), limited.heldBy };
+    return { boxAt (g, pan, limited.bottom), limited.heldBy, (int) std::round (4.0f * distance) + 7 };
 }

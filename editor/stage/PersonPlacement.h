@@ -57,11 +57,13 @@ namespace PersonPlacement
 
     // Where a person with these values stands, as every layout places it: on its corner paths at
     // the Distance's own bottom, then moved to its Pan inside the edge lines and the side margins,
-    // then brought to its Distance, held back where a corner path would cross a side margin.
+    // then brought to its Distance, held back where a corner path would cross a side margin. The
+    // box's corners round more as the person comes forward, by its Distance, held back or not.
     struct Standing
     {
         Box box;
         Side heldBy = Side::none;
+        int cornerSize = 7;
     };
 
     Standing standingFor (const StageGeometry& geometry, float pan, float distance);

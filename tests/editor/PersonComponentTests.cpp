@@ -179,8 +179,8 @@ TEST_F (PersonFigure, DraggedValuesPlaceTheBoxWhereTheDragLeftIt)
     dragFar ({ 0, 700 });
     EXPECT_EQ (figure().getPlacement().bottom, stage->getGeometry().backLine + stage->getGeometry().depthSpan);
     EXPECT_EQ (distance()->getValue(), 1.0f);
-    // A drag to the front line gives the drag's corner size, not the one a Distance change gives.
-    EXPECT_EQ (figure().getCornerSize(), 10);
+    // A drag to the front line gives the corners a layout at Distance 1 gives.
+    EXPECT_EQ (figure().getCornerSize(), 11);
     dragFar ({ 0, -700 });
     EXPECT_EQ (distance()->getValue(), 0.0f);
     EXPECT_EQ (figure().getCornerSize(), 7);

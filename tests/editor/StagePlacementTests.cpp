@@ -11,9 +11,10 @@
 #include "tests/support/ScriptedChooser.h"
 
 // Whatever changes a person's Pan or Distance in the open editor (host automation in either order,
-// randomise, a preset loaded any way, a restored project, a size change), every box then stands
-// where a stage built anew from the same values puts it, as a reopened editor does, and follows a
-// one-pixel drag by at most a pixel, the way the pointer went.
+// the drags themselves, randomise, a preset loaded any way, a restored project, a size change),
+// every box then stands where a stage built anew from the same values puts it, with the same
+// corners, as a reopened editor does, and follows a one-pixel drag by at most a pixel, the way the
+// pointer went.
 namespace
 {
     using Editor = SaldenoStudioTarnholmAudioProcessorEditor;
@@ -63,9 +64,33 @@ namespace
             fresh.setBounds (stage.getLocalBounds());
 
             for (int k = 0; k < StageComponent::personCount; ++k)
-                EXPECT_EQ (stage.getPerson (k).getBounds(), fresh.getPerson (k).getBounds())
-                    << "person " << k + 1 << ", pan " << person (k).pan.getValue()
-                    << ", distance " << person (k).distance.getValue();
+            {
+                SCOPED_TRACE ("person " + juce::String (k + 1) + ", pan " + juce::String (person (k).pan.getValue())
+                              + ", distance " + juce::String (person (k).distance.getValue()));
+                EXPECT_EQ (stage.getPerson (k).getBounds(), fresh.getPerson (k).getBounds());
+                EXPECT_EQ (stage.getPerson (k).getCornerSize(), fresh.getPerson (k).getCornerSize());
+            }
+        }
+
+        // Each person's box in turn: a press on it, the pointer moved this way (its first six
+        // pixels decide the axis), whatever is given while the button is still held, then the
+        // release.
+        static void dragEachPerson (StageComponent& stage, juce::Point<int> way, const std::function<void (int)>& whileHeld)
+        {
+            using namespace MouseEvents;
+
+            for (int k = 0; k < StageComponent::personCount; ++k)
+            {
+                auto& figure = stage.getPerson (k);
+                auto position = figure.getScreenBounds().getCentre();
+                const auto lock = juce::Point<int> (juce::jlimit (-6, 6, way.x), juce::jlimit (-6, 6, way.y));
+
+                press (figure, position);
+                drag (figure, position += lock);
+                drag (figure, position += way - lock);
+                whileHeld (k);
+                release (figure, position);
+            }
         }
 
         // A press on each box, six pixels to decide the axis (which move nothing), then one more.
@@ -126,6 +151,7 @@ TEST_F (StagePlacement, EveryBoxStandsWhereAFreshLayoutPutsItWhateverMovedIt)
     };
     const auto clickAt = [] (juce::Component& c, juce::Point<int> at) { click (c, c.getScreenPosition() + at); };
     const auto clickCentre = [] (juce::Component& c) { click (c, c.getScreenBounds().getCentre()); };
+    const auto stageOf = [] (Editor& editor) -> StageComponent& { return editor.getMainChorus().getStage(); };
 
     struct Case
     {
@@ -158,6 +184,9 @@ TEST_F (StagePlacement, EveryBoxStandsWhereAFreshLayoutPutsItWhateverMovedIt)
           {
               processor.setStateInformation (savedProject.getData(), (int) savedProject.getSize());
           } },
+        // Where the corners of a box dragged in depth differ from a layout's.
+        { "a drag back", [&] (Editor& e) { dragEachPerson (stageOf (e), { 0, -30 }, [] (int) {}); } },
+        { "a drag forward", [&] (Editor& e) { dragEachPerson (stageOf (e), { 0, 30 }, [] (int) {}); } },
         { "a size change", [&] (Editor& e) { clickCentre (e.getSizeChanger()); } },
     };
 
