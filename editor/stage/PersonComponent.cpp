@@ -62,7 +62,8 @@ PersonComponent::PersonComponent (int index, MovedCallback moved, SelectCallback
 
 PersonComponent::~PersonComponent()
 {
-    // The host's window can close in the middle of a drag; its gestures still end.
+    // The host's window can close in the middle of a drag; its gestures still end. The box is not
+    // placed: the stage it would report to goes with it, and the next editor places it afresh.
     endOpenGestures();
 }
 
@@ -197,7 +198,7 @@ void PersonComponent::updatePosition()
 void PersonComponent::mouseDown (const juce::MouseEvent& e)
 {
     // A press while a drag is still open (a release the component never saw) ends it first.
-    endOpenGestures();
+    endDrag();
 
     if (e.mods.isLeftButtonDown())
         leftButtonDrives = true;
@@ -294,7 +295,7 @@ void PersonComponent::trackButton (bool held, bool& wasUp, bool drivesWhenHeld, 
 
 void PersonComponent::mouseUp (const juce::MouseEvent&)
 {
-    endOpenGestures();
+    endDrag();
 }
 
 void PersonComponent::resetDragReference (const juce::MouseEvent& e)
@@ -394,6 +395,17 @@ void PersonComponent::writeToHost (juce::RangedAudioParameter& parameter, float 
         return;
 
     parameter.setValueNotifyingHost (limited);
+}
+
+void PersonComponent::endDrag()
+{
+    if (! dragging)
+        return;
+
+    endOpenGestures();
+    // The drag's own writes are what the parameters hold unless the host wrote since; either way
+    // the box now shows the values the voice plays.
+    placeFromParameters();
 }
 
 void PersonComponent::endOpenGestures()

@@ -78,6 +78,9 @@ private:
     void dragDistance (float movement);
     // The pan a sideways drag by this movement leaves, from this pan at this distance.
     float panAfterDrag (float pan, float distance, float movement) const;
+    // A drag ends on its release, or on a press whose release never came: the box then stands
+    // where the values the host now holds put it, which automation may have changed meanwhile.
+    void endDrag();
     void endOpenGestures();
     // What the host hears from a drag: a finite value inside the parameter's range, and only one
     // that differs from the value held.

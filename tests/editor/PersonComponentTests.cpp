@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/editor/StageFixture.h"
 #include "tests/support/GestureRecorder.h"
 #include "tests/support/MouseEvents.h"
@@ -529,25 +531,52 @@ TEST_F (PersonFigure, APressWithoutTheLastReleaseEndsTheOpenGestureFirst)
     }
 }
 
-TEST_F (PersonFigure, AutomationDuringADragLeavesTheBoxAlone)
+// The drag owns the box while it lasts; however it ends, the box then stands where the values the
+// host holds put it, and the values stay as the host left them.
+TEST_F (PersonFigure, AutomationDuringADragPlacesTheBoxOnceTheDragEnds)
 {
     using namespace MouseEvents;
-    auto position = centre();
-    press (figure(), position);
-    drag (figure(), position += { 8, 0 });
-    drag (figure(), position += { 8, 0 });
-    const auto held = figure().getBounds();
 
-    setNormalised (personParameter (person, ParameterIndex::pan), 0.1f);
-    setNormalised (personParameter (person, ParameterIndex::distance), 0.9f);
-    EXPECT_EQ (figure().getBounds(), held);
+    struct Case
+    {
+        const char* name;
+        std::function<void (juce::Point<int>)> end;
+    };
 
-    release (figure(), position);
-    EXPECT_EQ (figure().getBounds(), held);
+    const Case cases[] = {
+        { "released", [this] (juce::Point<int> at) { release (figure(), at); } },
+        // A release the person never saw: the next press ends the drag first.
+        { "pressed again", [this] (juce::Point<int> at) { press (figure(), at); } },
+    };
 
-    // The next change after the release places the box again.
-    setNormalised (personParameter (person, ParameterIndex::pan), 0.2f);
-    EXPECT_NE (figure().getBounds(), held);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        place (person, 0.5f, 0.5f);
+        auto position = centre();
+        press (figure(), position);
+        drag (figure(), position += { 8, 0 });
+        drag (figure(), position += { 22, 0 });
+        const auto held = figure().getBounds();
+
+        setNormalised (personParameter (person, ParameterIndex::pan), 0.15f);
+        setNormalised (personParameter (person, ParameterIndex::distance), 0.2f);
+        EXPECT_EQ (figure().getBounds(), held);
+        const auto automated = std::pair (pan()->getValue(), distance()->getValue());
+        recorder.clear();
+
+        c.end (position);
+        EXPECT_NE (figure().getBounds(), held);
+        EXPECT_TRUE (recorder.values (pan()).empty());
+        EXPECT_TRUE (recorder.values (distance()).empty());
+        EXPECT_EQ (std::pair (pan()->getValue(), distance()->getValue()), automated);
+
+        const auto reopened = layOutAnotherStage (stage->getBounds());
+        EXPECT_EQ (figure().getBounds(), reopened.stage->getPerson (person).getBounds());
+        EXPECT_EQ (figure().getCornerSize(), reopened.stage->getPerson (person).getCornerSize());
+
+        release (figure(), position);
+    }
 }
 
 TEST_F (PersonFigure, TheLookFollowsBypassLoudnessAndDistance)

@@ -11,10 +11,10 @@
 #include "tests/support/ScriptedChooser.h"
 
 // Whatever changes a person's Pan or Distance in the open editor (host automation in either order,
-// the drags themselves, randomise, a preset loaded any way, a restored project, a size change),
-// every box then stands where a stage built anew from the same values puts it, with the same
-// corners, as a reopened editor does, and follows a one-pixel drag by at most a pixel, the way the
-// pointer went.
+// also while the user holds a drag, the drags themselves, randomise, a preset loaded any way, a
+// restored project, a size change), every box then stands where a stage built anew from the same
+// values puts it, with the same corners, as a reopened editor does, and follows a one-pixel drag by
+// at most a pixel, the way the pointer went.
 namespace
 {
     using Editor = SaldenoStudioTarnholmAudioProcessorEditor;
@@ -73,8 +73,8 @@ namespace
         }
 
         // Each person's box in turn: a press on it, the pointer moved this way (its first six
-        // pixels decide the axis), whatever is given while the button is still held, then the
-        // release.
+        // pixels decide the axis), the host's automation while the button is still held, then
+        // the release.
         static void dragEachPerson (StageComponent& stage, juce::Point<int> way, const std::function<void (int)>& whileHeld)
         {
             using namespace MouseEvents;
@@ -183,6 +183,31 @@ TEST_F (StagePlacement, EveryBoxStandsWhereAFreshLayoutPutsItWhateverMovedIt)
         { "a project restored", [&] (Editor&)
           {
               processor.setStateInformation (savedProject.getData(), (int) savedProject.getSize());
+          } },
+        { "Pan automated during a held drag sideways", [&] (Editor& e)
+          {
+              dragEachPerson (stageOf (e), { 30, 0 }, [this] (int k) { person (k).pan.setValueNotifyingHost (placesAfter[k].pan); });
+          } },
+        { "Distance automated during a held drag sideways", [&] (Editor& e)
+          {
+              dragEachPerson (stageOf (e), { 30, 0 },
+                              [this] (int k) { person (k).distance.setValueNotifyingHost (placesAfter[k].distance); });
+          } },
+        { "Pan and Distance automated during a held drag sideways", [&] (Editor& e)
+          {
+              dragEachPerson (stageOf (e), { 30, 0 }, [this] (int k)
+                              {
+                                  person (k).pan.setValueNotifyingHost (placesAfter[k].pan);
+                                  person (k).distance.setValueNotifyingHost (placesAfter[k].distance);
+                              });
+          } },
+        { "Pan and Distance automated during a held drag back", [&] (Editor& e)
+          {
+              dragEachPerson (stageOf (e), { 0, -30 }, [this] (int k)
+                              {
+                                  person (k).distance.setValueNotifyingHost (placesAfter[k].distance);
+                                  person (k).pan.setValueNotifyingHost (placesAfter[k].pan);
+                              });
           } },
         // Where the corners of a box dragged in depth differ from a layout's.
         { "a drag back", [&] (Editor& e) { dragEachPerson (stageOf (e), { 0, -30 }, [] (int) {}); } },

@@ -104,9 +104,9 @@ TEST_F (StageScreenshots, ABoxLaidOutAgainStandsWhereTheDragLeftIt)
 }
 
 // Review pictures of the stage in the open editor after its persons were moved from outside a
-// drag (host automation in either order, randomise), beside a stage built anew from the same
-// values, as a reopened editor lays it out, with the open editor's boxes outlined on it. Written
-// to build/editor_screenshots/stage_moved_*.png.
+// drag (host automation in either order, also while a drag is held, randomise), beside a stage
+// built anew from the same values, as a reopened editor lays it out, with the open editor's boxes
+// outlined on it. Written to build/editor_screenshots/stage_moved_*.png.
 TEST_F (StageScreenshots, BoxesMovedFromOutsideADragStandWhereAFreshLayoutPutsThem)
 {
     // Free, and held by either side margin, before and after: each person crosses between them.
@@ -139,6 +139,18 @@ TEST_F (StageScreenshots, BoxesMovedFromOutsideADragStandWhereAFreshLayoutPutsTh
         { "automation, Distance then Pan", [&] (auto&) { automate (after, true); } },
         { "automation, Pan then Distance", [&] (auto&) { automate (after, false); } },
         { "randomise", [] (auto& editor) { editor.getPresetPanel().randomiseParameters(); } },
+        { "automation while person 4 is dragged 30 px right, then the release", [&] (auto& editor)
+          {
+              using namespace MouseEvents;
+              auto& figure = editor.getMainChorus().getStage().getPerson (person);
+              auto position = figure.getScreenBounds().getCentre();
+              press (figure, position);
+              drag (figure, position += { 6, 0 });
+              drag (figure, position += { 24, 0 });
+              setNormalised (personParameter (person, ParameterIndex::pan), 0.15f);
+              setNormalised (personParameter (person, ParameterIndex::distance), 0.2f);
+              release (figure, position);
+          } },
     };
 
     const auto folder = juce::File (QUELLARY_SCREENSHOT_DIR);
@@ -171,6 +183,7 @@ TEST_F (StageScreenshots, BoxesMovedFromOutsideADragStandWhereAFreshLayoutPutsTh
             for (int k = 0; k < StageComponent::personCount; ++k)
             {
                 EXPECT_EQ (stage.getPerson (k).getBounds(), fresh.stage->getPerson (k).getBounds()) << "person " << k + 1;
+                EXPECT_EQ (stage.getPerson (k).getCornerSize(), fresh.stage->getPerson (k).getCornerSize()) << "person " << k + 1;
                 g.drawRect (stage.getPerson (k).getBounds(), 1);
             }
         }
