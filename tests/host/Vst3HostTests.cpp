@@ -4,17 +4,16 @@
 #include "tests/host/ExpectedParameters.h"
 #include "tests/host/FirstFavourite.h"
 #include "tests/host/PluginArtefacts.h"
+#include "tests/host/Vst3DamagedStates.h"
 #include "tests/host/Vst3Instance.h"
 #include "tests/support/BufferMeasures.h"
 #include "tests/support/Signals.h"
 
-#include <pluginterfaces/base/ibstream.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
 
 #include <algorithm>
 #include <string>
-#include <cstring>
 
 using BufferMeasures::allFinite;
 
@@ -39,82 +38,6 @@ namespace
 
         instance.getExtensions (finder);
         return finder.component;
-    }
-
-    // A DAW's stream over bytes in memory; it lives on the caller's stack, so counting is moot.
-    class MemoryStream final : public Steinberg::IBStream
-    {
-    public:
-        MemoryStream() = default;
-        explicit MemoryStream (std::vector<char> contents) : bytes (std::move (contents)) {}
-
-        const std::vector<char>& contents() const { return bytes; }
-
-        Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID, void** object) override
-        {
-            *object = nullptr;
-            return Steinberg::kNoInterface;
-        }
-
-        Steinberg::uint32 PLUGIN_API addRef() override  { return 1; }
-        Steinberg::uint32 PLUGIN_API release() override { return 1; }
-
-        Steinberg::tresult PLUGIN_API read (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesRead) override
-        {
-            const auto count = (size_t) std::clamp<Steinberg::int64> ((Steinberg::int64) bytes.size() - position, 0, std::max (numBytes, 0));
-            std::memcpy (buffer, bytes.data() + position, count);
-            position += (Steinberg::int64) count;
-            if (numBytesRead != nullptr)
-                *numBytesRead = (Steinberg::int32) count;
-            return Steinberg::kResultOk;
-        }
-
-        Steinberg::tresult PLUGIN_API write (void* buffer, Steinberg::int32 numBytes, Steinberg::int32* numBytesWritten) override
-        {
-            if (numBytes < 0)
-                return Steinberg::kInvalidArgument;
-            bytes.resize (std::max (bytes.size(), (size_t) position + (size_t) numBytes));
-            std::memcpy (bytes.data() + position, buffer, (size_t) numBytes);
-            position += numBytes;
-            if (numBytesWritten != nullptr)
-                *numBytesWritten = numBytes;
-            return Steinberg::kResultOk;
-        }
-
-        Steinberg::tresult PLUGIN_API seek (Steinberg::int64 offset, Steinberg::int32 mode, Steinberg::int64* result) override
-        {
-            const auto base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? position : (Steinberg::int64) bytes.size();
-            if (base + offset < 0)
-                return Steinberg::kInvalidArgument;
-            position = base + offset;
-            if (result != nullptr)
-                *result = position;
-            return Steinberg::kResultOk;
-        }
-
-        Steinberg::tresult PLUGIN_API tell (Steinberg::int64* result) override
-        {
-            if (result != nullptr)
-                *result = position;
-            return Steinberg::kResultOk;
-        }
-
-    private:
-        std::vector<char> bytes;
-        Steinberg::int64 position = 0;
-    };
-
-    std::vector<char> saveComponentState (Steinberg::Vst::IComponent& component)
-    {
-        MemoryStream stream;
-        EXPECT_EQ (component.getState (&stream), Steinberg::kResultOk);
-        return stream.contents();
-    }
-
-    void restoreComponentState (Steinberg::Vst::IComponent& component, std::vector<char> state)
-    {
-        MemoryStream stream (std::move (state));
-        component.setState (&stream);
     }
 }
 
@@ -390,70 +313,33 @@ TEST (Vst3Host, DamagedComponentStatesRestoreNothing)
         instance->getParameters()[i]->setValueNotifyingHost ((float) std::fmod (0.67 + i * 0.0173, 1.0));
     }
 
-    // The saved state with the client's bypass turned on: the value tree's "Bypass" is a boolean
-    // var, its size and type in the three bytes after the name.
-    auto state = saveComponentState (*sourceComponent);
-    const std::string marker ("JUCEPrivateData");
-    ASSERT_GT (state.size(), marker.size() + 8);
-    ASSERT_EQ (std::string (state.end() - (std::ptrdiff_t) marker.size(), state.end()), marker);
-    const auto lengthAt = state.size() - marker.size() - 8;
-    const auto privateBytes = (size_t) juce::ByteOrder::littleEndianInt64 (state.data() + lengthAt);
-    ASSERT_LT (privateBytes + 8, lengthAt);
-    const auto trailerAt = lengthAt - privateBytes - 8;
+    const auto saved = Vst3DamagedStates::save (*sourceComponent);
+    const auto layout = Vst3DamagedStates::Layout::of (saved);
+    ASSERT_TRUE (layout.has_value()) << "no trailer at the state's end";
+    const auto state = Vst3DamagedStates::withBypassOn (saved, *layout);
+    ASSERT_TRUE (state.has_value()) << "no bypass, off, in the trailer";
+    const auto trailerAt = layout->trailerAt;
 
-    const std::string bypassName ("Bypass", 7);
-    const auto bypassAt = std::search (state.begin() + (std::ptrdiff_t) trailerAt, state.end(), bypassName.begin(), bypassName.end());
-    ASSERT_NE (bypassAt, state.end());
-    auto& bypassType = *(bypassAt + (std::ptrdiff_t) bypassName.size() + 2);
-    ASSERT_EQ (bypassType, 3) << "the bypass is off when saved";
-    bypassType = 2;
+    const auto before = Vst3DamagedStates::save (*component);
 
-    const auto cut = [&state] (size_t length) { return std::vector<char> (state.begin(), state.begin() + (std::ptrdiff_t) length); };
-
-    struct StateCase
-    {
-        std::string what;
-        std::vector<char> state;
-    };
-
-    std::vector<StateCase> cases;
-    for (size_t byte = 0; byte < 8; ++byte)
-    {
-        auto damaged = state;
-        damaged[lengthAt + byte] = (char) ~damaged[lengthAt + byte];
-        cases.push_back ({ "byte " + std::to_string (byte) + " of the length inverted", damaged });
-    }
-    cases.push_back ({ "bit 0 of the length's most significant byte flipped",
-                       [&] { auto s = state; s[lengthAt + 7] ^= 1; return s; }() });
-    cases.push_back ({ "cut inside the plug-in's part", cut (trailerAt / 2) });
-    cases.push_back ({ "cut just before the trailer, without the block's closing zero", cut (trailerAt - 1) });
-    cases.push_back ({ "cut inside the trailer's opening zeros", cut (trailerAt + 4) });
-    cases.push_back ({ "cut inside the private data", cut (trailerAt + 8 + privateBytes / 2) });
-    cases.push_back ({ "cut inside the length", cut (lengthAt + 4) });
-    cases.push_back ({ "cut inside the marker", cut (state.size() - 1) });
-    cases.push_back ({ "the marker with no data before it", { marker.begin(), marker.end() } });
-    cases.push_back ({ "the trailer with no data before it", { state.begin() + (std::ptrdiff_t) trailerAt, state.end() } });
-
-    const auto before = saveComponentState (*component);
-
-    for (const auto& c : cases)
+    for (const auto& c : Vst3DamagedStates::casesFor (*state, *layout))
     {
         SCOPED_TRACE (c.what);
-        restoreComponentState (*component, c.state);
-        EXPECT_EQ (saveComponentState (*component), before);
+        Vst3DamagedStates::restore (*component, c.state);
+        EXPECT_EQ (Vst3DamagedStates::save (*component), before);
     }
 
     // Whole, the same state restores, the bypass with it; the values to a float's precision (a
     // parameter that goes through its range and back may come out a few units in the last place off).
-    restoreComponentState (*component, state);
-    const auto after = saveComponentState (*component);
-    const auto trailerBytes = state.size() - trailerAt;
+    Vst3DamagedStates::restore (*component, *state);
+    const auto after = Vst3DamagedStates::save (*component);
+    const auto trailerBytes = state->size() - trailerAt;
     ASSERT_GT (after.size(), trailerBytes);
     EXPECT_EQ (std::vector<char> (after.end() - (std::ptrdiff_t) trailerBytes, after.end()),
-               std::vector<char> (state.begin() + (std::ptrdiff_t) trailerAt, state.end()));
+               std::vector<char> (state->begin() + (std::ptrdiff_t) trailerAt, state->end()));
 
     const auto restoredXml = juce::AudioProcessor::getXmlFromBinary (after.data(), (int) (after.size() - trailerBytes));
-    const auto savedXml = juce::AudioProcessor::getXmlFromBinary (state.data(), (int) trailerAt);
+    const auto savedXml = juce::AudioProcessor::getXmlFromBinary (state->data(), (int) trailerAt);
     ASSERT_NE (restoredXml, nullptr);
     ASSERT_NE (savedXml, nullptr);
     ASSERT_EQ (restoredXml->getNumAttributes(), savedXml->getNumAttributes());
