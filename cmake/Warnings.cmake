@@ -34,8 +34,10 @@ function(quellary_apply_warning_policy)
     endforeach()
 
     # Each JUCE module is compiled from the .cpp (or .mm) files at the top of its folder, the
-    # plug-in clients' wrappers among them.
-    file(GLOB juce_module_sources "${JUCE_MODULES_DIR}/*/*.cpp" "${JUCE_MODULES_DIR}/*/*.mm")
+    # plug-in clients' wrappers among them; the patched copy of the clients' module builds alike
+    # (cmake/PatchedPluginClient.cmake).
+    file(GLOB juce_module_sources "${JUCE_MODULES_DIR}/*/*.cpp" "${JUCE_MODULES_DIR}/*/*.mm"
+                                  "${quellary_patched_modules}/*/*.cpp")
     set_source_files_properties(${juce_module_sources}
         TARGET_DIRECTORY ${compiled_targets}
         PROPERTIES COMPILE_OPTIONS "-w")

@@ -38,10 +38,12 @@ namespace
     constexpr const char* kOpenSaveDir = "Open_Save_Dir";
     constexpr const char* kSavedBypass = "Saved_Bypass";
 
-    // The text of a block: the magic number, the stated length, then UTF-8 up to the shorter of
-    // that length and the bytes present. It ends at the first zero byte, so that nothing past
-    // the text is ever decoded; text longer than any state, or not UTF-8 as JUCE's strings need
-    // it (every character in its shortest form), reads as none.
+    // The text of a block: the magic number, the stated length, then that many bytes of UTF-8.
+    // A stated length that runs past the bytes present marks a damaged block, as the length in
+    // the VST3 client's trailer does (Vst3StateParts); only the closing zero may be missing. The
+    // text ends at the first zero byte, so that nothing past it is ever decoded; text longer
+    // than any state, or not UTF-8 as JUCE's strings need it (every character in its shortest
+    // form), reads as none.
     juce::String unwrapText (const void* data, int sizeInBytes)
     {
         if (data == nullptr || sizeInBytes <= kHeaderBytes
@@ -49,7 +51,7 @@ namespace
             return {};
 
         const auto statedLength = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-        if (statedLength <= 0)
+        if (statedLength <= 0 || statedLength > sizeInBytes - kHeaderBytes)
             return {};
 
         // Looked at no further than one byte past the longest state.

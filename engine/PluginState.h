@@ -52,10 +52,10 @@ public:
     void writeTo (juce::MemoryBlock& destData) const;
 
     // The state in a host's block, or nothing when the block is not a whole state: too short, no
-    // magic number, no text, text longer than maximumTextBytes, text that is not UTF-8 or not one
-    // complete XML element. A missing attribute reads as 0, false or an empty text; a number
-    // outside its range as above; a folder or path text JUCE would not hold as UTF-8 as an empty
-    // text.
+    // magic number, no text, a stated text length longer than the bytes after the header, text
+    // longer than maximumTextBytes, text that is not UTF-8 or not one complete XML element. A
+    // missing attribute reads as 0, false or an empty text; a number outside its range as above;
+    // a folder or path text JUCE would not hold as UTF-8 as an empty text.
     static std::optional<PluginState> readFrom (const void* data, int sizeInBytes);
     static PluginState fromXml (const juce::XmlElement& element);
 };

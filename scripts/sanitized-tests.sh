@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the engine's and the presets' unit tests under a sanitizer in build-<sanitizer>/ and runs
-# them: address (AddressSanitizer with UndefinedBehaviorSanitizer, the default) or thread.
+# them: address (AddressSanitizer with UndefinedBehaviorSanitizer, the default) or thread. The
+# address pass also builds the VST3 and runs the host test that hands its component damaged states
+# (label host-sanitized), so that the client's own restore runs under the sanitizers too.
 # Run scripts/test.sh (or scripts/install-dependencies.sh) first: this installs nothing. QUELLARY_JOBS
 # limits the parallel jobs (all cores by default).
 set -euo pipefail
@@ -26,7 +28,13 @@ fi
 cmake -S "$repository" -B "$sanitized_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
     -DQUELLARY_SANITIZER="$sanitizer" -DQUELLARY_BUILD_BENCHMARKS=OFF "${launcher[@]}" "${tools[@]}"
-cmake --build "$sanitized_build" -j"$jobs" --target quellary_engine_unit_tests quellary_presets_unit_tests
+targets=(quellary_engine_unit_tests quellary_presets_unit_tests)
+labels='unit-(engine|presets)'
+if [ "$sanitizer" = address ]; then
+    targets+=(vst3_component_state_tests)
+    labels='unit-(engine|presets)|host-sanitized'
+fi
+cmake --build "$sanitized_build" -j"$jobs" --target "${targets[@]}"
 
 # Any report fails the test that caused it, but for what scripts/sanitizers/ lists of the
 # libraries' own (JUCE's, SoundTouch's, the system's).
@@ -37,4 +45,4 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$suppressi
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$suppressions/tsan-suppressions.txt"
 
 cd "$sanitized_build"
-with_display ctest --output-on-failure -j"$jobs" -L '^unit-(engine|presets)$'
+with_display ctest --output-on-failure -j"$jobs" -L "^($labels)\$"

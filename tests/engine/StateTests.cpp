@@ -670,6 +670,9 @@ TEST_F (State, BlocksThatAreNoWholeStateChangeNothing)
         { "another magic number", withHeader (0x21324357, (juce::int32) good.getSize() - 9) },
         { "a length of zero", withHeader (PluginState::magicNumber, 0) },
         { "a negative length", withHeader (PluginState::magicNumber, -5) },
+        // The text and its zero are whole; only the length says there is more.
+        { "a length one past the bytes present", withHeader (PluginState::magicNumber, (juce::int32) good.getSize() - 7) },
+        { "a length with a byte inverted", withHeader (PluginState::magicNumber, ((juce::int32) good.getSize() - 9) ^ 0xff00) },
         { "text that is not XML", withText ("Hello, this is no XML at all") },
         { "only the declaration", withText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") },
         { "bytes that are not UTF-8", invalidUtf8 },

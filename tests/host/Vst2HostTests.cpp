@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <random>
+#include <string>
 
 // The VST2 deliverable as a DAW sees it through our own VST2 host.
 namespace
@@ -278,4 +279,68 @@ TEST (Vst2Host, StateRestoresIntoANewInstance)
     restored->setChunk (damaged);
     for (int i = 0; i < ExpectedParameters::count; ++i)
         EXPECT_FLOAT_EQ (restored->parameter (i), saved[(size_t) i]);
+}
+
+// A chunk damaged where it says how long its text is, cut short, or holding no state, handed to
+// the plug-in as the whole bank or as the current program: the host survives it, nothing is
+// restored and the next chunk is the one before.
+TEST (Vst2Host, DamagedChunksRestoreNothing)
+{
+    auto source = loadVst2();
+    auto plugin = loadVst2();
+    ASSERT_NE (source, nullptr);
+    ASSERT_NE (plugin, nullptr);
+
+    for (int i = 0; i < ExpectedParameters::count; ++i)
+    {
+        source->setParameter (i, (float) std::fmod (0.21 + i * 0.0173, 1.0));
+        plugin->setParameter (i, (float) std::fmod (0.67 + i * 0.0173, 1.0));
+    }
+
+    const auto chunk = source->getChunk();
+    ASSERT_GT (chunk.size(), 16u);
+    const auto cut = [&chunk] (size_t length) { return std::vector<char> (chunk.begin(), chunk.begin() + (std::ptrdiff_t) length); };
+    const std::string marker ("JUCEPrivateData");
+
+    struct ChunkCase
+    {
+        std::string what;
+        std::vector<char> chunk;
+    };
+
+    std::vector<ChunkCase> cases;
+    for (size_t byte = 0; byte < 4; ++byte)
+    {
+        auto damaged = chunk;
+        damaged[4 + byte] = (char) ~damaged[4 + byte];
+        cases.push_back ({ "byte " + std::to_string (byte) + " of the text's length inverted", damaged });
+    }
+    cases.push_back ({ "the text's length one past the bytes present",
+                       [&] { auto c = chunk; c[4] = (char) (c[4] + 2); return c; }() });
+    cases.push_back ({ "cut inside the text", cut (chunk.size() / 2) });
+    cases.push_back ({ "cut before the text's last byte", cut (chunk.size() - 2) });
+    cases.push_back ({ "the header alone", cut (8) });
+    cases.push_back ({ "the VST3 client's marker alone", { marker.begin(), marker.end() } });
+
+    for (const bool currentProgramOnly : { false, true })
+    {
+        const auto before = plugin->getChunk (currentProgramOnly);
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (c.what + (currentProgramOnly ? " (program)" : " (bank)"));
+            plugin->setChunk (c.chunk, currentProgramOnly);
+            EXPECT_EQ (plugin->getChunk (currentProgramOnly), before);
+        }
+    }
+
+    // Whole, the chunk restores through either.
+    for (const bool currentProgramOnly : { false, true })
+    {
+        auto restored = loadVst2();
+        ASSERT_NE (restored, nullptr);
+        restored->setChunk (chunk, currentProgramOnly);
+        for (int i = 0; i < ExpectedParameters::count; ++i)
+            EXPECT_FLOAT_EQ (restored->parameter (i), source->parameter (i)) << i;
+    }
 }

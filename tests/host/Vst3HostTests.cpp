@@ -4,6 +4,7 @@
 #include "tests/host/ExpectedParameters.h"
 #include "tests/host/FirstFavourite.h"
 #include "tests/host/PluginArtefacts.h"
+#include "tests/host/Vst3DamagedStates.h"
 #include "tests/host/Vst3Instance.h"
 #include "tests/support/BufferMeasures.h"
 #include "tests/support/Signals.h"
@@ -12,6 +13,7 @@
 #include <pluginterfaces/vst/ivstunits.h>
 
 #include <algorithm>
+#include <string>
 
 using BufferMeasures::allFinite;
 
@@ -23,6 +25,19 @@ namespace
     std::unique_ptr<juce::AudioPluginInstance> createVst3 (double sampleRate = 48000.0, int blockSize = 512)
     {
         return Vst3Instance::create (sampleRate, blockSize);
+    }
+
+    // The plug-in's component, which a DAW asks for its state and hands it back.
+    Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
+    {
+        struct ComponentFinder : juce::ExtensionsVisitor
+        {
+            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+            Steinberg::Vst::IComponent* component = nullptr;
+        } finder;
+
+        instance.getExtensions (finder);
+        return finder.component;
     }
 }
 
@@ -63,18 +78,12 @@ TEST (Vst3Host, PublishesOneProgramNamedDefault)
     auto instance = createVst3();
     ASSERT_NE (instance, nullptr);
 
-    struct ComponentFinder : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
-        Steinberg::Vst::IComponent* component = nullptr;
-    } finder;
-
-    instance->getExtensions (finder);
-    ASSERT_NE (finder.component, nullptr);
+    auto* component = componentOf (*instance);
+    ASSERT_NE (component, nullptr);
 
     Steinberg::Vst::IUnitInfo* units = nullptr;
     const Steinberg::TUID unitInfoId = INLINE_UID (0x3D4BD6B5, 0x913A4FD2, 0xA886E768, 0xA5EB92C1);
-    ASSERT_EQ (finder.component->queryInterface (unitInfoId, reinterpret_cast<void**> (&units)), Steinberg::kResultOk);
+    ASSERT_EQ (component->queryInterface (unitInfoId, reinterpret_cast<void**> (&units)), Steinberg::kResultOk);
     ASSERT_NE (units, nullptr);
 
     const auto text = [] (const Steinberg::Vst::String128 s)
@@ -281,6 +290,67 @@ TEST (Vst3Host, StateRestoresIntoANewInstance)
     reloaded->setStateInformation (again.getData(), (int) again.getSize());
     for (int i = 0; i < ExpectedParameters::count; ++i)
         EXPECT_FLOAT_EQ (reloaded->getParameters()[i]->getValue(), saved[(size_t) i]) << i;
+}
+
+// What a DAW may hand back: a state saved by the component, damaged where the client's trailer
+// says how long its private data is, cut short, or nothing but the trailer, handed back to the
+// component. The host survives it; nothing is restored, neither the plug-in's values nor the
+// bypass the client keeps for it, and the next saved state is the one before.
+TEST (Vst3Host, DamagedComponentStatesRestoreNothing)
+{
+    auto source = createVst3();
+    auto instance = createVst3();
+    ASSERT_NE (source, nullptr);
+    ASSERT_NE (instance, nullptr);
+    auto* sourceComponent = componentOf (*source);
+    auto* component = componentOf (*instance);
+    ASSERT_NE (sourceComponent, nullptr);
+    ASSERT_NE (component, nullptr);
+
+    for (int i = 0; i < ExpectedParameters::count; ++i)
+    {
+        source->getParameters()[i]->setValueNotifyingHost ((float) std::fmod (0.21 + i * 0.0173, 1.0));
+        instance->getParameters()[i]->setValueNotifyingHost ((float) std::fmod (0.67 + i * 0.0173, 1.0));
+    }
+
+    const auto saved = Vst3DamagedStates::save (*sourceComponent);
+    const auto layout = Vst3DamagedStates::Layout::of (saved);
+    ASSERT_TRUE (layout.has_value()) << "no trailer at the state's end";
+    const auto state = Vst3DamagedStates::withBypassOn (saved, *layout);
+    ASSERT_TRUE (state.has_value()) << "no bypass, off, in the trailer";
+    const auto trailerAt = layout->trailerAt;
+
+    const auto before = Vst3DamagedStates::save (*component);
+
+    for (const auto& c : Vst3DamagedStates::casesFor (*state, *layout))
+    {
+        SCOPED_TRACE (c.what);
+        Vst3DamagedStates::restore (*component, c.state);
+        EXPECT_EQ (Vst3DamagedStates::save (*component), before);
+    }
+
+    // Whole, the same state restores, the bypass with it; the values to a float's precision (a
+    // parameter that goes through its range and back may come out a few units in the last place off).
+    Vst3DamagedStates::restore (*component, *state);
+    const auto after = Vst3DamagedStates::save (*component);
+    const auto trailerBytes = state->size() - trailerAt;
+    ASSERT_GT (after.size(), trailerBytes);
+    EXPECT_EQ (std::vector<char> (after.end() - (std::ptrdiff_t) trailerBytes, after.end()),
+               std::vector<char> (state->begin() + (std::ptrdiff_t) trailerAt, state->end()));
+
+    const auto restoredXml = juce::AudioProcessor::getXmlFromBinary (after.data(), (int) (after.size() - trailerBytes));
+    const auto savedXml = juce::AudioProcessor::getXmlFromBinary (state->data(), (int) trailerAt);
+    ASSERT_NE (restoredXml, nullptr);
+    ASSERT_NE (savedXml, nullptr);
+    ASSERT_EQ (restoredXml->getNumAttributes(), savedXml->getNumAttributes());
+    for (int i = 0; i < savedXml->getNumAttributes(); ++i)
+    {
+        SCOPED_TRACE (savedXml->getAttributeName (i));
+        if (i < ExpectedParameters::count)
+            EXPECT_FLOAT_EQ ((float) restoredXml->getAttributeValue (i).getDoubleValue(), (float) savedXml->getAttributeValue (i).getDoubleValue());
+        else
+            EXPECT_EQ (restoredXml->getAttributeValue (i), savedXml->getAttributeValue (i));
+    }
 }
 
 TEST (Vst3Host, PreparingAndPlayingEditNoParameterOfTheirOwn)

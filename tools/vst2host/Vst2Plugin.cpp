@@ -275,10 +275,10 @@ void Vst2Plugin::process (float** inputs, float** outputs, int numSamples)
     state->advanceTransport (numSamples);
 }
 
-std::vector<char> Vst2Plugin::getChunk() const
+std::vector<char> Vst2Plugin::getChunk (bool currentProgramOnly) const
 {
     void* data = nullptr;
-    const auto size = dispatch (effGetChunk, 0, 0, &data);
+    const auto size = dispatch (effGetChunk, currentProgramOnly ? 1 : 0, 0, &data);
 
     if (data == nullptr || size <= 0)
         return {};
@@ -287,9 +287,9 @@ std::vector<char> Vst2Plugin::getChunk() const
     return { bytes, bytes + size };
 }
 
-void Vst2Plugin::setChunk (const std::vector<char>& chunk)
+void Vst2Plugin::setChunk (const std::vector<char>& chunk, bool currentProgramOnly)
 {
-    dispatch (effSetChunk, 0, (std::intptr_t) chunk.size(), const_cast<char*> (chunk.data()));
+    dispatch (effSetChunk, currentProgramOnly ? 1 : 0, (std::intptr_t) chunk.size(), const_cast<char*> (chunk.data()));
 }
 
 int Vst2Plugin::automationCount() const noexcept

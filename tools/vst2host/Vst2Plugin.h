@@ -67,9 +67,10 @@ public:
     // numInputs() input and numOutputs() output channel pointers, numSamples each.
     void process (float** inputs, float** outputs, int numSamples);
 
-    // The plug-in's saved state (its "chunk"), and restoring it.
-    std::vector<char> getChunk() const;
-    void setChunk (const std::vector<char>& chunk);
+    // The plug-in's saved state (its "chunk"), and restoring it: the whole bank's, or with
+    // currentProgramOnly the current program's (index 1), as a host saves one preset.
+    std::vector<char> getChunk (bool currentProgramOnly = false) const;
+    void setChunk (const std::vector<char>& chunk, bool currentProgramOnly = false);
 
     // Parameter changes the plug-in reported to the host since it was opened.
     int automationCount() const noexcept;
