@@ -20,8 +20,12 @@ void HighPassStage::prepare (double newSampleRate)
 
 void HighPassStage::reset()
 {
-    filter->restart();
-    updateCoefficients();
+    // At its design from the first sample: a glide from the identity would run over the first
+    // blocks, whose lengths and number before the music are the host's.
+    if (const auto coefficients = makeHighPass (sampleRate, kCutoffHz, kQ))
+        filter->startAt (*coefficients);
+    else
+        filter->restart();
 }
 
 void HighPassStage::updateCoefficients()

@@ -15,8 +15,8 @@ public:
 
     // Starts afresh at the rate (reset).
     void prepare (double sampleRate);
-    // The filter as preparation leaves it: nothing of what it filtered before, gliding from the
-    // identity to its first set. Allocates nothing.
+    // The filter as preparation leaves it: nothing of what it filtered before, at its design with
+    // no glide. Allocates nothing.
     void reset();
     void process (juce::AudioBuffer<float>& buffer, int numSamples);
 

@@ -59,11 +59,24 @@ void ModulatedDelay::setTargetDelayMs (float newDelayMs)
 
 void ModulatedDelay::process (juce::AudioBuffer<float>& block, int n)
 {
-    if (delayMs.getNextValue() <= 0.0f)
+    startSegment();
+    processSegment (block, 0, n);
+}
+
+void ModulatedDelay::startSegment() noexcept
+{
+    // Only a look: a step taken here would move the glide by one per call, and so with the number
+    // of calls, not with the samples.
+    segmentPassesThrough = ! delayMs.isSmoothing() && delayMs.getCurrentValue() <= 0.0f;
+}
+
+void ModulatedDelay::processSegment (juce::AudioBuffer<float>& block, int start, int n)
+{
+    if (segmentPassesThrough || n <= 0)
         return;
 
-    auto* left = block.getWritePointer (0);
-    auto* right = block.getWritePointer (1);
+    auto* left = block.getWritePointer (0) + start;
+    auto* right = block.getWritePointer (1) + start;
     auto* ringLeft = ring.getWritePointer (0);
     auto* ringRight = ring.getWritePointer (1);
 
@@ -83,5 +96,5 @@ void ModulatedDelay::process (juce::AudioBuffer<float>& block, int n)
             writeIndex = 0;
     }
 
-    block.applyGain (0, n, kGain);
+    block.applyGain (start, n, kGain);
 }

@@ -3,8 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 // The short delay a person's LFO modulates: each sample and the one before it, summed, read back a
-// whole number of samples later and scaled by 0.512. A block that starts at a delay of 0 skips the
-// stage altogether, gain included. Runs once per block, in place, on the voice's two channels.
+// whole number of samples later and scaled by 0.512. A stretch that starts at rest at a delay of 0
+// skips the stage altogether, gain included. Runs in place on the voice's two channels.
 class ModulatedDelay
 {
 public:
@@ -20,7 +20,13 @@ public:
     void setTargetDelayMs (float delayMs);
     float getTargetDelayMs() const noexcept { return delayMs.getTargetValue(); }
 
+    // One block as one stretch (startSegment, then processSegment).
     void process (juce::AudioBuffer<float>& block, int numSamples);
+
+    // Whether the stage runs is decided once per stretch: one that starts at rest at a delay of
+    // 0 passes its samples as they are. A stretch may come in several calls.
+    void startSegment() noexcept;
+    void processSegment (juce::AudioBuffer<float>& block, int startSample, int numSamples);
 
     // Silence in the ring and no previous sample; clears only the ring's own short length.
     void clear();
@@ -42,4 +48,5 @@ private:
     float previousLeft = 0.0f;
     float previousRight = 0.0f;
     juce::AudioBuffer<float> ring { 2, 1 };
+    bool segmentPassesThrough = false;
 };

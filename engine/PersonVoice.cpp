@@ -1,6 +1,7 @@
 #include "engine/PersonVoice.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -168,11 +169,50 @@ void PersonVoice::startAfresh()
     bypassChangePending = false;
     blockBypass = {};
 
-    distanceFilter->restart();
-    panGainLeft = panGainRight = 1.0f;
+    startDistanceAndPan();
     lfoSampleCounter = 0;
+    lfoGridPosition = 0;
+    waitingForSignal = true;
     hostPosition = {};
     output.clear();
+}
+
+void PersonVoice::startDistanceAndPan()
+{
+    // A fresh voice has nothing to glide from: a glide from the identity or the middle would run
+    // over its first blocks, whose lengths are the host's.
+    if (const auto design = distanceDesign())
+        distanceFilter->startAt (*design);
+    else
+        distanceFilter->restart();
+
+    std::tie (panGainLeft, panGainRight) = panGains();
+}
+
+void PersonVoice::startAtSignal()
+{
+    // Nothing was fed to the chain while it waited, or only silence to complete a fade or a change;
+    // either way it starts here as a fresh voice would, at the parameters as they now stand.
+    startDelayLine->startAfresh();
+    modulatedDelay.startAfresh (pitchRateValue->load());
+    discardShiftedFrames();
+    loudnessDb.setCurrentAndTargetValue (loudnessValue->load());
+    attenuationDb.setCurrentAndTargetValue (attenuationForDistance (distanceValue->load()));
+    startDistanceAndPan();
+    lfoSampleCounter = 0;
+    lfoGridPosition = 0;
+}
+
+int PersonVoice::firstSoundingSample (int n) const noexcept
+{
+    const auto* left = output.getReadPointer (0);
+    const auto* right = output.getReadPointer (1);
+
+    for (int i = 0; i < n; ++i)
+        if (left[i] != 0.0f || right[i] != 0.0f)
+            return i;
+
+    return n;
 }
 
 void PersonVoice::prepareBlockSize (int newBlockSize)
@@ -244,7 +284,8 @@ void PersonVoice::process (const juce::AudioBuffer<float>& input)
     {
         // Silence keeps the shifter running and lets a pending transposition change complete.
         output.clear();
-        processModulatedDelayAndPitch (n);
+        modulatedDelay.process (output, n);
+        processPitch (output, n);
         return;
     }
 
@@ -264,15 +305,35 @@ void PersonVoice::process (const juce::AudioBuffer<float>& input)
     const auto changePending = blockBypass.changePending;
     const auto fadingOut = blockBypass.fadingOut;
 
+    // A voice with no fade or transposition change under way starts at the first sample that is
+    // not silence: silence before it, in any number of blocks, leaves no trace in what it sings.
+    auto start = 0;
+
+    if (waitingForSignal)
+    {
+        const auto first = firstSoundingSample (n);
+        const auto holdsStart = ! changePending && ! pitchChangeActive && targetSemitones.load() == currentSemitones.load();
+        waitingForSignal = first == n;
+
+        if (holdsStart)
+        {
+            if (first == n)
+            {
+                output.clear();
+                return;
+            }
+
+            startAtSignal();
+            start = first;
+            output.clear (0, start);
+        }
+    }
+
     if (changePending)
         rampBlock (output, 0, n, fadingOut ? 1.0f : 0.0f, fadingOut ? 0.0f : 1.0f);
 
-    processModulatedDelayAndPitch (n);
-    startDelayLine->process (output);
-    updateLfo();
-    processDistance (n);
-    processPan (n);
-    processLoudness (n);
+    juce::AudioBuffer<float> sounding (output.getArrayOfWritePointers(), 2, start, n - start);
+    processChain (sounding, n - start, start);
 
     if (changePending)
     {
@@ -285,13 +346,35 @@ void PersonVoice::process (const juce::AudioBuffer<float>& input)
     }
 }
 
-void PersonVoice::processModulatedDelayAndPitch (int n)
+void PersonVoice::processChain (juce::AudioBuffer<float>& block, int n, int start)
 {
-    modulatedDelay.process (output, n);
-    processPitch (n);
+    processModulatedDelay (block, n, start);
+    processPitch (block, n);
+    startDelayLine->process (block);
+    processDistance (block, n);
+    processPan (block, n);
+    processLoudness (block, n);
 }
 
-void PersonVoice::processPitch (int n)
+void PersonVoice::processModulatedDelay (juce::AudioBuffer<float>& block, int n, int start)
+{
+    for (int done = 0; done < n;)
+    {
+        if (lfoGridPosition == 0)
+        {
+            modulatedDelay.setTargetDelayMs (lfoTarget (start + done));
+            modulatedDelay.startSegment();
+        }
+
+        const auto length = juce::jmin (n - done, lfoGridSamples - lfoGridPosition);
+        modulatedDelay.processSegment (block, done, length);
+        done += length;
+        lfoGridPosition = (lfoGridPosition + length) % lfoGridSamples;
+        lfoSampleCounter = hostPosition.isPlaying ? 0 : lfoSampleCounter + length;
+    }
+}
+
+void PersonVoice::processPitch (juce::AudioBuffer<float>& block, int n)
 {
     auto changeBlock = false;
     const auto target = targetSemitones.load();
@@ -315,20 +398,20 @@ void PersonVoice::processPitch (int n)
         if (changeBlock)
         {
             // Whatever waits in the shifter is discarded at the end of this block.
-            rampBlock (output, 0, n, 1.0f, 0.0f);
+            rampBlock (block, 0, n, 1.0f, 0.0f);
         }
         else if (fadeIn)
         {
-            rampBlock (output, 0, n, 0.0f, 1.0f);
+            rampBlock (block, 0, n, 0.0f, 1.0f);
         }
         else
         {
-            output.clear (0, n);
+            block.clear (0, n);
         }
     }
 
-    const auto* left = output.getReadPointer (0);
-    const auto* right = output.getReadPointer (1);
+    const auto* left = block.getReadPointer (0);
+    const auto* right = block.getReadPointer (1);
 
     for (int i = 0; i < n; ++i)
     {
@@ -337,13 +420,13 @@ void PersonVoice::processPitch (int n)
     }
 
     shifters.current().putSamples (interleaveBuffer.data(), (unsigned int) n);
-    pullShiftedFrames (n);
+    pullShiftedFrames (block, n);
 
     if (pitchChangeActive)
     {
         if (changeBlock)
         {
-            rampBlock (output, 0, n, 1.0f, 0.0f);
+            rampBlock (block, 0, n, 1.0f, 0.0f);
 
             // All that still waits behind this block, in the store and inside the shifter
             // (this block's faded input too), is the old pitch. Played after the silence it
@@ -353,11 +436,11 @@ void PersonVoice::processPitch (int n)
         else if (fadeIn)
         {
             pitchChangeActive = false;
-            rampBlock (output, 0, n, 0.0f, 1.0f);
+            rampBlock (block, 0, n, 0.0f, 1.0f);
         }
         else
         {
-            output.clear (0, n);
+            block.clear (0, n);
         }
 
         pitchChangeCountdown -= n;
@@ -370,7 +453,7 @@ void PersonVoice::discardShiftedFrames()
     shiftedFrames.resetWithSilence (shifterHeadStart);
 }
 
-void PersonVoice::pullShiftedFrames (int n)
+void PersonVoice::pullShiftedFrames (juce::AudioBuffer<float>& block, int n)
 {
     // Top the store up to one block plus its head start, taking whatever the shifter has.
     auto wanted = juce::jmin (n + shifterHeadStart - shiftedFrames.getNumFrames(), shiftedFrames.getFreeFrames());
@@ -386,8 +469,8 @@ void PersonVoice::pullShiftedFrames (int n)
         wanted -= received;
     }
 
-    auto* left = output.getWritePointer (0);
-    auto* right = output.getWritePointer (1);
+    auto* left = block.getWritePointer (0);
+    auto* right = block.getWritePointer (1);
     const auto delivered = shiftedFrames.pop (left, right, n);
 
     // Only while the store first fills (or refills after a long drop) is there nothing to hand out.
@@ -399,46 +482,30 @@ void PersonVoice::pullShiftedFrames (int n)
 }
 
 //==============================================================================
-void PersonVoice::updateLfo()
+float PersonVoice::lfoTarget (juce::int64 offsetInBlock) const
 {
     const auto samplesPerBeat = (float) (60.0 / hostPosition.bpm * sampleRate);
     const auto barSamples = samplesPerBeat * beatsPerBar;
 
-    juce::int64 count = 0;
-    double k = 0.0;
-
-    if (hostPosition.isPlaying)
-    {
-        lfoSampleCounter = 0;
-        count = hostPosition.timeInSamples;
-        k = 1.0;
-    }
-    else
-    {
-        lfoSampleCounter += blockSize;
-        count = lfoSampleCounter;
-        k = 0.5;
-    }
-
-    auto target = 0.0f;
+    // Playing, the LFO follows the host's timeline; stopped, it runs from where the voice began.
+    const auto count = hostPosition.isPlaying ? hostPosition.timeInSamples + offsetInBlock : lfoSampleCounter;
+    const auto k = hostPosition.isPlaying ? 1.0 : 0.5;
     const auto precision = precisionParameter->getValue();
 
-    if (precision != 0.0f && barSamples >= 1.0f && std::isfinite (barSamples))
-    {
-        const auto step = juce::jlimit (0, 13, (int) std::lround (precisionStepRange.convertFrom0to1 (precision)));
-        const auto factor = lfoRateFactors[step];
+    if (! (precision != 0.0f && barSamples >= 1.0f && std::isfinite (barSamples)))
+        return 0.0f;
 
-        // In double and with an exact remainder, so the phase stays continuous however long
-        // the session or the host's timeline runs.
-        const auto position = k / (double) factor * (double) count;
-        const auto bar = std::floor ((double) barSamples);
-        const auto phase = (float) std::fmod (std::trunc (position), bar);
+    const auto step = juce::jlimit (0, 13, (int) std::lround (precisionStepRange.convertFrom0to1 (precision)));
+    const auto factor = lfoRateFactors[step];
 
-        const auto lfo = 0.5f + 0.5f * std::sin (juce::MathConstants<float>::twoPi * phase / barSamples);
-        target = pitchRateRange.convertFrom0to1 (detuneParameter->getValue() * lfo);
-    }
+    // In double and with an exact remainder, so the phase stays continuous however long
+    // the session or the host's timeline runs.
+    const auto position = k / (double) factor * (double) count;
+    const auto bar = std::floor ((double) barSamples);
+    const auto phase = (float) std::fmod (std::trunc (position), bar);
 
-    modulatedDelay.setTargetDelayMs (target);
+    const auto lfo = 0.5f + 0.5f * std::sin (juce::MathConstants<float>::twoPi * phase / barSamples);
+    return pitchRateRange.convertFrom0to1 (detuneParameter->getValue() * lfo);
 }
 
 float PersonVoice::cutoffForDistance (float x) noexcept
@@ -456,40 +523,48 @@ float PersonVoice::cutoffForDistance (float x) noexcept
     return 3500.0f;
 }
 
-void PersonVoice::processDistance (int n)
+std::optional<BiquadCoefficients> PersonVoice::distanceDesign() const
+{
+    const auto x = 1.0f - distanceParameter->getValue();
+    const auto cutoff = juce::jmin ((double) cutoffForDistance (x), kHighestCutoffShare * sampleRate);
+    return makeLowPass (sampleRate, cutoff, kDistanceFilterQ);
+}
+
+void PersonVoice::processDistance (juce::AudioBuffer<float>& block, int n)
 {
     const auto db = attenuationDb.getNextValue();
     attenuationDb.skip (n);
-    output.applyGain (0, n, gainForDb (db));
-
-    const auto x = 1.0f - distanceParameter->getValue();
-    const auto cutoff = juce::jmin ((double) cutoffForDistance (x), kHighestCutoffShare * sampleRate);
+    block.applyGain (0, n, gainForDb (db));
 
     // Without a rate there is no filter to design; the last one in use stays.
-    if (const auto coefficients = makeLowPass (sampleRate, cutoff, kDistanceFilterQ))
+    if (const auto coefficients = distanceDesign())
         distanceFilter->setCoefficients (*coefficients, sampleRate);
 
-    for (int channel = 0; channel < output.getNumChannels(); ++channel)
-        distanceFilter->process (output.getWritePointer (channel), n, channel);
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+        distanceFilter->process (block.getWritePointer (channel), n, channel);
 }
 
-void PersonVoice::processPan (int n)
+std::pair<float, float> PersonVoice::panGains() const
 {
     const auto pan = panValue->load();
     const auto distance = distanceParameter->getValue();
     const auto x = (float) ((double) pan * (0.9 + 1.12 * (double) distance));
-    const auto left = juce::jmin (1.0f, 1.0f - x);
-    const auto right = juce::jmin (1.0f, 1.0f + x);
+    return { juce::jmin (1.0f, 1.0f - x), juce::jmin (1.0f, 1.0f + x) };
+}
 
-    output.applyGainRamp (0, 0, n, panGainLeft, left);
-    output.applyGainRamp (1, 0, n, panGainRight, right);
+void PersonVoice::processPan (juce::AudioBuffer<float>& block, int n)
+{
+    const auto [left, right] = panGains();
+
+    block.applyGainRamp (0, 0, n, panGainLeft, left);
+    block.applyGainRamp (1, 0, n, panGainRight, right);
     panGainLeft = left;
     panGainRight = right;
 }
 
-void PersonVoice::processLoudness (int n)
+void PersonVoice::processLoudness (juce::AudioBuffer<float>& block, int n)
 {
     const auto db = loudnessDb.getNextValue();
-    loudnessDb.skip (blockSize);
-    output.applyGain (0, n, gainForDb (db));
+    loudnessDb.skip (n);
+    block.applyGain (0, n, gainForDb (db));
 }

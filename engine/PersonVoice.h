@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/DirectParameterListener.h"
@@ -33,6 +35,7 @@ public:
     // keeping what it allocated. Nothing it heard before is left (delay lines, shifters, filter,
     // modulation phase, pan and level glides, fades under way), and it stands where its
     // parameters say: at their transposition and bypass, with no change to fade. Allocates nothing.
+    // It then stays so until the first sample that is not silence reaches it, and starts there.
     void startAfresh();
 
     // The host's transport for the coming block, read by the processor on the audio thread.
@@ -79,22 +82,39 @@ public:
     // Frames of silence the shifter's output starts with, so that every block can be filled.
     static int shifterPrimeFrames (double sampleRate) noexcept;
 
+    // The LFO moves the modulated delay at this step, whatever the host's blocks.
+    static constexpr int lfoGridSamples = 64;
+
 private:
     float attenuationForDistance (float distance) const noexcept;
     void applyParameterTargets();
-    void processModulatedDelayAndPitch (int n);
-    void processPitch (int n);
-    void pullShiftedFrames (int n);
+    // The voice's chain on block, n samples: the modulated delay, the pitch, the start delay,
+    // distance, pan and level. start is where block begins in the host's block.
+    void processChain (juce::AudioBuffer<float>& block, int n, int start);
+    // The modulated delay with its LFO taken on the voice's own grid of lfoGridSamples, counted from
+    // its start, so that neither the host's blocks nor where they begin change the modulation.
+    void processModulatedDelay (juce::AudioBuffer<float>& block, int n, int start);
+    float lfoTarget (juce::int64 offsetInBlock) const;
+    void processPitch (juce::AudioBuffer<float>& block, int n);
+    void pullShiftedFrames (juce::AudioBuffer<float>& block, int n);
+    // The first sample of the voice's copy of the input that is not silence; n if there is none.
+    int firstSoundingSample (int n) const noexcept;
+    // The chain as a fresh voice's, at the parameters as they stand: where a voice that heard
+    // only silence since it started begins.
+    void startAtSignal();
+    // The distance filter and the pan at the parameters as they stand, with no glide to come.
+    void startDistanceAndPan();
     // Forgets what the shifter and its frame store hold and starts the store again with its
     // head start of silence; neither allocates.
     void discardShiftedFrames();
     // Starts the new transposition on an empty shifter already set to it.
     void startNewPitch() noexcept;
     void sizeShifterBuffers();
-    void updateLfo();
-    void processDistance (int n);
-    void processPan (int n);
-    void processLoudness (int n);
+    std::optional<BiquadCoefficients> distanceDesign() const;
+    std::pair<float, float> panGains() const;
+    void processDistance (juce::AudioBuffer<float>& block, int n);
+    void processPan (juce::AudioBuffer<float>& block, int n);
+    void processLoudness (juce::AudioBuffer<float>& block, int n);
 
     double sampleRate = 0.0;
     int blockSize = 0;
@@ -125,6 +145,11 @@ private:
     std::unique_ptr<StartDelayLine> startDelayLine;
     // Counts free-running samples for sessions of any length.
     juce::int64 lfoSampleCounter = 0;
+    // Where the voice stands in its LFO grid.
+    int lfoGridPosition = 0;
+    // Until the first sample that is not silence reaches it, the voice stays as it started, so
+    // that however long the host played silence first, what follows sounds the same.
+    bool waitingForSignal = true;
     float beatsPerBar = 4.0f;
     static constexpr float lfoRateFactors[14] { 2.0f,   1.0f,  0.9375f, 0.875f, 0.8125f, 0.75f,  0.6875f,
                                                 0.625f, 0.5625f, 0.5f,  0.4375f, 0.375f, 0.3125f, 0.25f };

@@ -71,6 +71,13 @@ void SmoothedBiquad::restart()
     reset();
 }
 
+void SmoothedBiquad::startAt (const BiquadCoefficients& c)
+{
+    reset();
+    currentCoefficients = { 1.0f, c.a1, c.a2, c.b0, c.b1, c.b2 };
+    previousCoefficients = currentCoefficients;
+}
+
 float SmoothedBiquad::blendCoefficient (float current, float requested, float keep)
 {
     return keep * current + (1.0f - keep) * requested;
@@ -89,10 +96,15 @@ void SmoothedBiquad::setCoefficients (float a0, float a1, float a2, float b0, fl
             return;
 
     previousCoefficients = currentCoefficients;
+    const Coefficients requested { a0, a1, a2, b0, b1, b2 };
+
+    // Blended into itself the set would wander by a rounding step now and then, at block
+    // boundaries, which are the host's.
+    if (requested == currentCoefficients)
+        return;
 
     const auto rateRatio = referenceSampleRate > 0.0f ? sampleRate / (double) referenceSampleRate : 1.0;
     const auto keep = (float) ((double) kKeptShare * rateRatio);
-    const Coefficients requested { a0, a1, a2, b0, b1, b2 };
 
     for (size_t j = 0; j < currentCoefficients.size(); ++j)
         currentCoefficients[j] = blendCoefficient (currentCoefficients[j], requested[j], keep);

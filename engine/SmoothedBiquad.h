@@ -35,8 +35,13 @@ public:
     // that what it filtered before leaves nothing behind, not even in its coefficients.
     void restart();
 
+    // As restart, but with this set at both ends of the next glide: the filter runs at it from
+    // its first sample.
+    void startAt (const BiquadCoefficients& c);
+
     // One update per block, before the block's channels are filtered. A request with a coefficient
-    // that is not a finite number is ignored: the filter keeps gliding on the set it has.
+    // that is not a finite number is ignored: the filter keeps gliding on the set it has. A request
+    // for the set in use holds it exactly, however many blocks ask.
     void setCoefficients (float a0, float a1, float a2, float b0, float b1, float b2, double sampleRate);
     void setCoefficients (const BiquadCoefficients& c, double sampleRate);
 

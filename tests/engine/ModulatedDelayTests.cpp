@@ -102,3 +102,35 @@ TEST (ModulatedDelay, ClearSilencesTheRingAndForgetsThePreviousSample)
     const auto y = impulseThrough (delay, kBlock * 10, 3);
     EXPECT_EQ (std::count_if (y.begin(), y.end(), [] (float v) { return v != 0.0f; }), 0);
 }
+
+TEST (ModulatedDelay, TheSameDelayReadsTheSameSampleWhereverTheRingStands)
+{
+    // The ring is as long as the longest delay plus the longest block, and its write index runs
+    // round it: neither may change which sample a delay of 10.01 ms (480.48 samples) reads.
+    const auto delayed = [] (int largestBlock, int silentBlocks)
+    {
+        ModulatedDelay delay;
+        delay.prepare (kRate, 10.01f, kLongestMs);
+        delay.setLargestBlockSize (largestBlock);
+        juce::AudioBuffer<float> block (2, kBlock);
+        block.clear();
+        for (int b = 0; b < silentBlocks; ++b)
+            delay.process (block, kBlock);
+
+        std::vector<float> y;
+        for (int b = 0; b < 8; ++b)
+        {
+            for (int i = 0; i < kBlock; ++i)
+                for (int c = 0; c < 2; ++c)
+                    block.setSample (c, i, std::sin (0.05f * (float) (b * kBlock + i)));
+            delay.process (block, kBlock);
+            y.insert (y.end(), block.getReadPointer (0), block.getReadPointer (0) + kBlock);
+        }
+        return y;
+    };
+
+    const auto reference = delayed (kBlock, 0);
+    for (const auto largestBlock : { kBlock, 1000, 4096 })
+        for (const auto silentBlocks : { 0, 1, 3, 7 })
+            EXPECT_EQ (delayed (largestBlock, silentBlocks), reference) << "longest block " << largestBlock << ", " << silentBlocks << " blocks first";
+}

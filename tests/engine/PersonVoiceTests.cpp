@@ -589,8 +589,10 @@ TEST (PersonVoice, LfoFollowsPrecisionAndTheHostTransport)
 
         HostPosition position;
         position.isPlaying = c.playing;
+        // Something to sing: a voice that hears only silence stays where it started, LFO and all.
         juce::AudioBuffer<float> block (2, kBlock);
-        block.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (block.getWritePointer (ch), 0.01f, kBlock);
 
         std::vector<float> targets;
         for (int b = 0; b < (int) (9.0 * kRate / kBlock); ++b)
@@ -836,7 +838,9 @@ TEST (PersonVoice, PreparationStartsTheVoiceAtTheTranspositionItIsAskedFor)
 TEST (PersonVoice, PitchRateSeedsTheModulatedDelay)
 {
     // With Precision 0 the LFO asks for no delay, but a voice starts at its Pitch Rate and glides
-    // down from there: a click at the start comes out that much later than from a voice at 0 ms.
+    // down from there: a click at the start comes out later than from a voice at 0 ms. The glide
+    // (20 ms in 100 ms) begins with the click, so the delay shrinks while the click waits in it:
+    // it comes out where t = 20 ms - t / 5, at 20 ms / 1.2.
     Voices v;
     for (int person : { 0, 1 })
     {
@@ -868,7 +872,7 @@ TEST (PersonVoice, PitchRateSeedsTheModulatedDelay)
         const auto peak = std::max_element (y.begin(), y.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
         return (double) (peak - y.begin());
     };
-    EXPECT_NEAR (arrival (out[1]) - arrival (out[0]), 0.02 * kRate, 0.002 * kRate);
+    EXPECT_NEAR (arrival (out[1]) - arrival (out[0]), 0.02 / 1.2 * kRate, 0.002 * kRate);
 }
 
 TEST (PersonVoice, ABypassAskedForWhileABlockRunsWaitsForTheNextBlocksFade)

@@ -140,6 +140,36 @@ TEST (SmoothedBiquad, FirstUpdateStartsFromTheIdentity)
     EXPECT_NEAR (ones[99], 0.3f, 1.0e-6f);
 }
 
+TEST (SmoothedBiquad, StartedAtADesignItFiltersTheSameInBlocksOfAnyLength)
+{
+    // Started at its design and asked for it again in every block, the filter never glides: what
+    // it makes of the same samples does not depend on how the host cut them into blocks.
+    const auto design = makeLowPass (kRate, 3000.0, 0.3);
+    ASSERT_TRUE (design.has_value());
+    const auto input = noise (4096);
+
+    const auto filtered = [&] (std::vector<int> blockLengths)
+    {
+        auto filter = preparedFilter();
+        filter.startAt (*design);
+        auto output = input;
+        for (size_t start = 0, b = 0; start < output.size(); ++b)
+        {
+            const auto n = std::min ((size_t) blockLengths[b % blockLengths.size()], output.size() - start);
+            filter.setCoefficients (*design, kRate);
+            filter.process (output.data() + start, (int) n, 0);
+            start += n;
+        }
+        return output;
+    };
+
+    const auto reference = filtered ({ kBlock });
+    EXPECT_NE (reference, input);
+    EXPECT_EQ (filtered ({ 64 }), reference);
+    EXPECT_EQ (filtered ({ 1000 }), reference);
+    EXPECT_EQ (filtered ({ 7, 333, 1, 512 }), reference);
+}
+
 TEST (SmoothedBiquad, EmptyBlocksAndUnknownChannelsTouchNothing)
 {
     const auto coefficients = juce::IIRCoefficients::makeLowPass (kRate, 1000.0, 0.3);

@@ -344,3 +344,36 @@ TEST (EndToEndAudio, ABounceAgainWithTheSameInstanceHoldsTheSameSamples)
             EXPECT_TRUE (bitIdentical (bounces[b], bounces.front())) << "bounce " << b + 1;
     }
 }
+
+TEST (EndToEndAudio, AnExportNullsWithAnotherWhateverSilenceOrBlocksCameBeforeIt)
+{
+    // A DAW plays silence for as long as it likes before an export (blocks while it stands still,
+    // its pre-roll), in blocks of its own choosing. Neither may change the export, modulation and
+    // all: each nulls with another, in either format, down to the room's rounding (-120 dBFS).
+    // Both warm up long enough for the settings, which reach the plug-in with its first blocks,
+    // to have arrived.
+    auto settings = wetPath (-3, 34, 0.8);
+    for (int p = 1; p <= 3; ++p)
+    {
+        settings.push_back (normalised ("Precision " + juce::String (p), 0.3 * p));
+        settings.push_back (normalised ("Detune " + juce::String (p), 0.5));
+        settings.push_back (normalised ("Transpos " + juce::String (p), (4.0 * p - 5.0 + 12.0) / 24.0));
+    }
+    settings.push_back (normalised ("Hightpass", 1.0));
+    const auto input = noise ((int) (1.0 * kRate), 45);
+
+    for (const auto& format : bothFormats())
+    {
+        SCOPED_TRACE (HostedPlugin::formatName (format.format));
+        auto first = Session::open (format, settings, 0.2);
+        auto afterSilence = Session::open (format, settings, 0.7);
+        ASSERT_NE (first, nullptr);
+        ASSERT_NE (afterSilence, nullptr);
+
+        const auto reference = first->renderer->render (input);
+        const auto exported = afterSilence->renderInVaryingBlocks (input);
+
+        EXPECT_GT (rms (reference, 0, input.getNumSamples()), 1.0e-3);
+        EXPECT_LE (BufferMeasures::largestDifference (exported, reference), 1.0e-6f);
+    }
+}

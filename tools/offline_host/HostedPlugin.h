@@ -41,6 +41,10 @@ public:
     // Processes a stereo block in place; at most the prepared block size.
     virtual void process (juce::AudioBuffer<float>& stereoBlock) = 0;
 
+    // Whether the transport the plug-in is shown plays (and moves on with each block) or stands
+    // still at its start; it plays unless told. A plug-in shown no transport ignores it.
+    virtual void setTransportPlaying (bool) {}
+
     // The host index of the parameter with this name; a name also matches when it equals the
     // parameter's name in lower case without blanks (its ID). -1 when there is none.
     int findParameter (const juce::String& name) const;

@@ -161,7 +161,8 @@ Options:
                            by the plug-in's own text-to-value function (e.g. "Transpos 1=7",
                            "Input Gain=-6" for a 6 dB cut)
   --warmup-seconds S       before rendering, process silence for S seconds of real time while
-                           pumping messages, so that what glides to the settings made with --set
+                           pumping messages, with the transport standing still as a DAW's does
+                           before it plays, so that what glides to the settings made with --set
                            has arrived when the render starts (default 0)
   --help                   shows this text
 

@@ -62,6 +62,9 @@ void OfflineRenderer::warmUp (double seconds)
     const auto blocks = (juce::int64) std::ceil (seconds * sampleRate / blockSize);
     const auto start = juce::Time::getMillisecondCounterHiRes();
 
+    // As a DAW's blocks while it stands still: the render then starts at the timeline's start.
+    plugin.setTransportPlaying (false);
+
     for (juce::int64 b = 0; b < blocks; ++b)
     {
         block.clear();
@@ -70,6 +73,8 @@ void OfflineRenderer::warmUp (double seconds)
         const auto due = start + 1000.0 * seconds * (double) (b + 1) / (double) blocks;
         pumpMessages (juce::jmax (0, (int) std::ceil (due - juce::Time::getMillisecondCounterHiRes())));
     }
+
+    plugin.setTransportPlaying (true);
 }
 
 juce::AudioBuffer<float> OfflineRenderer::render (const juce::AudioBuffer<float>& input)

@@ -24,7 +24,7 @@ public:
     juce::Result applySettings (const std::vector<OfflineHostOptions::ParameterSetting>& settings, const Log& log = {});
 
     // Processes this much audio as silence, always in the same number of blocks, over at least
-    // this many seconds of real time, while pumping messages.
+    // this many seconds of real time, while pumping messages, with the transport standing still.
     void warmUp (double seconds);
 
     // The plug-in's output for a stereo input of any length.

@@ -62,6 +62,11 @@ void Vst2HostedPlugin::release()
     plugin->release();
 }
 
+void Vst2HostedPlugin::setTransportPlaying (bool playing)
+{
+    plugin->setTransportPlaying (playing);
+}
+
 void Vst2HostedPlugin::process (juce::AudioBuffer<float>& stereoBlock)
 {
     const auto numSamples = stereoBlock.getNumSamples();

@@ -22,6 +22,7 @@ public:
     void prepare (double sampleRate, int maximumBlockSize) override;
     void release() override;
     void process (juce::AudioBuffer<float>& stereoBlock) override;
+    void setTransportPlaying (bool playing) override;
 
 private:
     explicit Vst2HostedPlugin (std::unique_ptr<Vst2Plugin>);

@@ -134,7 +134,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> Vst3HostedPlugin::Transport::g
     const auto quarterNotes = seconds * kTransportTempo / 60.0;
 
     PositionInfo position;
-    position.setIsPlaying (true);
+    position.setIsPlaying (playing);
     position.setTimeInSamples (samplePosition);
     position.setTimeInSeconds (seconds);
     position.setBpm (kTransportTempo);

@@ -4,7 +4,8 @@
 
 #include "tools/offline_host/HostedPlugin.h"
 
-// A VST3 plug-in loaded through JUCE's VST3 hosting, fed by a playing transport at 120 bpm.
+// A VST3 plug-in loaded through JUCE's VST3 hosting, fed by a transport at 120 bpm that plays
+// unless told to stand still.
 class Vst3HostedPlugin : public HostedPlugin
 {
 public:
@@ -29,6 +30,7 @@ public:
     void prepare (double sampleRate, int maximumBlockSize) override;
     void release() override;
     void process (juce::AudioBuffer<float>& stereoBlock) override;
+    void setTransportPlaying (bool playing) override { transport.setPlaying (playing); }
 
     juce::AudioPluginInstance& getInstance() { return *instance; }
 
@@ -38,11 +40,13 @@ private:
     public:
         juce::Optional<PositionInfo> getPosition() const override;
         void start (double rate) { sampleRate = rate; samplePosition = 0; }
-        void advance (int numSamples) { samplePosition += numSamples; }
+        void setPlaying (bool shouldPlay) { playing = shouldPlay; }
+        void advance (int numSamples) { samplePosition += playing ? numSamples : 0; }
 
     private:
         double sampleRate = 44100.0;
         juce::int64 samplePosition = 0;
+        bool playing = true;
     };
 
     explicit Vst3HostedPlugin (std::unique_ptr<juce::AudioPluginInstance>);

@@ -120,8 +120,20 @@ struct Vst2Plugin::State
         timeInfo.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstTimeSigValid;
     }
 
+    void setTransportPlaying (bool playing)
+    {
+        if (playing)
+            timeInfo.flags |= kVstTransportPlaying;
+        else
+            timeInfo.flags &= ~kVstTransportPlaying;
+    }
+
     void advanceTransport (int numSamples)
     {
+        // A transport that stands still stays where it is.
+        if ((timeInfo.flags & kVstTransportPlaying) == 0)
+            return;
+
         timeInfo.samplePos += numSamples;
         const auto quarterNotes = timeInfo.samplePos / timeInfo.sampleRate * timeInfo.tempo / 60.0;
         timeInfo.ppqPos = quarterNotes;
@@ -248,6 +260,11 @@ bool Vst2Plugin::setSpeakerArrangement (int inputChannels, int outputChannels)
 void Vst2Plugin::setOffline (bool shouldBeOffline)
 {
     state->offline = shouldBeOffline;
+}
+
+void Vst2Plugin::setTransportPlaying (bool playing)
+{
+    state->setTransportPlaying (playing);
 }
 
 void Vst2Plugin::prepare (double sampleRate, int maximumBlockSize)

@@ -59,6 +59,10 @@ public:
     // runs faster than real time) or in real time, the default.
     void setOffline (bool shouldBeOffline);
 
+    // Whether the transport the plug-in is shown plays, moving on with each block, or stands still
+    // where it is; preparing starts it playing at its start. Between blocks.
+    void setTransportPlaying (bool playing);
+
     // Sets rate and block size and resumes; process() may be called until release().
     void prepare (double sampleRate, int maximumBlockSize);
     void release();
