@@ -23,8 +23,9 @@ namespace
     constexpr double rate = 48000.0;
     constexpr int blockSize = 512;
 
-    // A render that does not say it is offline is recognised by its pace within its first second
-    // of audio (at twice real time or faster); the session starts with that much silence.
+    // A render that does not say it is offline, with a play head that shows where it renders, is
+    // recognised by its pace within its first second of audio (at twice real time or faster); the
+    // session starts with that much silence.
     constexpr double phraseStart = 1.0, phraseEnd = 4.5;
 
     // A sung phrase: four notes with short gaps between them, each with a soft attack and release
@@ -156,6 +157,24 @@ namespace
         std::vector<std::thread> threads;
     };
 
+    // The play head of a host that exports without saying so: playing from the session's start,
+    // a block further at each block (the processor reads it once per block).
+    class ExportPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setIsPlaying (true);
+            info.setTimeInSamples (next);
+            next += blockSize;
+            return info;
+        }
+
+    private:
+        mutable juce::int64 next = 0;
+    };
+
     // One instance restored from the state, prepared and rendered through by a host.
     struct Render
     {
@@ -197,6 +216,9 @@ namespace
         processor.setStateInformation (state.getData(), (int) state.getSize());
         auto output = phrase ((int) (renderSeconds * rate));
         auto speed = 0.0;
+        // The host shows where it renders, as one that exports does.
+        ExportPlayHead playHead;
+        processor.setPlayHead (&playHead);
 
         const auto run = [&]
         {
@@ -226,6 +248,7 @@ namespace
             run();
         }
 
+        processor.setPlayHead (nullptr);
         return { output, speed };
     }
     // How an instance that already exists starts a bounce.

@@ -47,7 +47,8 @@ namespace
 #endif
     const char* const sanitizedTimelines[] = { "render-ahead 0.5 s, relocating every 0.5 s",
                                                "an unannounced export at 20x, then playing at once",
-                                               "an unannounced render at 2x" };
+                                               "an unannounced render at 2x",
+                                               "no play head: render-ahead 0.5 s, refilled every 0.5 s" };
 
     // An instance with a long room. The persons are bypassed: what a block may wait for does not
     // depend on what it hears, and the room plays (silence) all the same.
@@ -176,11 +177,11 @@ namespace
                 const auto ahead = mode.getKind() == RenderMode::Kind::ahead;
                 if (ahead && block.renderedBefore <= RenderPaceJudge::leadToJudge)
                     faults.note ("a render was judged ahead before it could be", b, arrival);
-                if (! ahead && block.renderedBefore >= timeline.judgedAheadBy (block.renderSpeed))
+                if (! ahead && block.renderedBefore >= timeline.judgedAheadBy (block))
                     faults.note ("a render was not judged ahead", b, arrival);
 
                 // What it may wait: the audio it is provably ahead by, less the margin.
-                const auto lead = block.renderedBefore * (1.0 - (1.0 + RenderPaceJudge::clockTolerance) / block.renderSpeed);
+                const auto lead = HostTimeline::provenLead (block);
                 if (ahead && std::abs (budget - (lead - RenderPaceJudge::waitMargin)) > timeline.blockSeconds())
                     faults.note ("a render judged ahead may wait other than its lead", b, arrival);
             }
@@ -188,6 +189,8 @@ namespace
             {
                 if (! timeline.realTimeMayBeJudgedAhead)
                     faults.note ("a host playing in real time was judged ahead", b, arrival);
+                if (! timeline.realTimeMayBeJudgedAhead && calls.waits != 0)
+                    faults.note ("a host playing in real time waited", b, arrival);
                 if (budget > block.bufferedAt (arrival) - RenderPaceJudge::waitMargin)
                     faults.note ("a host playing in real time may wait more than it holds", b, arrival);
             }
