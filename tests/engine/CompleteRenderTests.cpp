@@ -171,9 +171,17 @@ namespace
             return info;
         }
 
+        // The audio the host has asked for so far, in seconds.
+        double renderedSeconds() const { return (double) next / rate; }
+
     private:
         mutable juce::int64 next = 0;
     };
+
+    // An unannounced render's blocks come to the pace judgement at this many times real time,
+    // whatever the machine does meanwhile: the judgement is the pace tests' concern, and a pace
+    // taken from the wall clock would hang this test's outcome on how busy the machine is.
+    constexpr double unannouncedPace = 4.0;
 
     // One instance restored from the state, prepared and rendered through by a host.
     struct Render
@@ -219,6 +227,8 @@ namespace
         // The host shows where it renders, as one that exports does.
         ExportPlayHead playHead;
         processor.setPlayHead (&playHead);
+        if (! how.announced)
+            processor.setBlockClock ([&playHead] { return playHead.renderedSeconds() / unannouncedPace; });
 
         const auto run = [&]
         {
@@ -403,9 +413,10 @@ TEST (CompleteRender, EveryWayOfBouncingTheSameSessionGivesTheSameAudio)
         { "faster than real time, unannounced, every core busy", { false, {}, true, true } },
     };
 
-    // An unannounced render is recognised by its pace. A build that renders this session at less
-    // than twice real time (a sanitized one) cannot show it, and its unannounced renders would
-    // only starve the tail threads: they are not rendered.
+    // An unannounced render is recognised by its pace, and then waits only as long as a render at
+    // that pace is ahead. A build that renders this session at less than twice real time (a
+    // sanitized one) could not keep such a pace, and its worker and tail threads would not keep to
+    // such waits: its unannounced renders are not rendered.
     constexpr double neededSpeed = 2.0;
     std::vector<Rendered> renders;
     std::vector<const char*> notFasterThanRealTime;
