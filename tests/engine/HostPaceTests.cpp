@@ -164,7 +164,8 @@ namespace
             // it than the render is ahead by.
             const auto trim = ConvolutionReverb::computeTrimSize (fullLength, roomLengths[roomLength], 0.0f);
             const auto waitedItsBudget = mode.getKind() == RenderMode::Kind::ahead && took >= budget;
-            if (changesRoom && engineRuns && mode.mayWait() && reverb.getLastTrimSize().length != trim.length && ! waitedItsBudget)
+            const auto heard = reverb.getLastTrimSize().length == trim.length;
+            if (changesRoom && engineRuns && mode.mayWait() && ! heard && ! waitedItsBudget)
                 faults.note ("a room change judged ahead or offline was neither heard from its block nor waited for", b, arrival);
 
             if (block.offline)

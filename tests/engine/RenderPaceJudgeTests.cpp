@@ -56,9 +56,11 @@ TEST (RenderPaceJudge, NoRealTimeHostIsJudgedAheadAndAnUnannouncedRenderIsFromIt
     timelines.push_back (HostTimeline ("an unannounced render at 1.5x, 8192-sample blocks", 44100.0, 8192).render (20.0, 1.5, false));
     timelines.push_back (HostTimeline ("no play head: render-ahead 0.5 s, refilled every 0.5 s, an hour", 48000.0, 4096)
                              .withoutPlayHead().play (3600.0, 0.5, 0.5));
-    timelines.push_back (HostTimeline ("a play head that never plays: render-ahead 0.5 s, 64-sample blocks, refilled every 0.5 s", 48000.0, 64)
+    timelines.push_back (HostTimeline ("a play head that never plays: render-ahead 0.5 s, 64-sample blocks, refilled every 0.5 s",
+                                       48000.0, 64)
                              .withPlayHeadThatNeverPlays().play (20.0, 0.5, 0.5));
-    timelines.push_back (HostTimeline ("an unannounced render at 2.5x, no play head", 44100.0, 8192).withoutPlayHead().render (20.0, 2.5, false));
+    timelines.push_back (HostTimeline ("an unannounced render at 2.5x, no play head", 44100.0, 8192)
+                             .withoutPlayHead().render (20.0, 2.5, false));
     timelines.push_back (HostTimeline ("render-ahead 1 s, relocating every 3 s").play (12.0, 1.0, 3.0));
     timelines.back().realTimeMayBeJudgedAhead = true;
 
@@ -153,7 +155,8 @@ TEST (RenderPaceJudge, EveryBreakInTheHostsStreamStartsANewJudgement)
         auto blocks = 0;
         while (! next ({}).ahead)
             ++blocks;
-        const auto needed = block.positionMoves() ? RenderPaceJudge::leadToJudge / (1.0 - 1.005 / 20.0) : 20.0 * RenderPaceJudge::paceSpan;
+        const auto needed = block.positionMoves() ? RenderPaceJudge::leadToJudge / (1.0 - 1.005 / 20.0)
+                                                  : 20.0 * RenderPaceJudge::paceSpan;
         EXPECT_NEAR (blocks * blockSeconds, needed, 2.0 * blockSeconds);
     }
 
@@ -211,7 +214,8 @@ TEST (RenderPaceJudge, ARenderKeepsItsJudgementOnlyByItsOwnPaceWaitsIncludedAndA
         leadAfter = judgement.leadSeconds;
     }
     EXPECT_EQ (stillAhead, 300);
-    EXPECT_NEAR (leadAfter - leadBefore, 299 * blockSeconds * (1.0 - RenderPaceJudge::refillDrain / 20.0) - 3 * 0.3 * RenderPaceJudge::refillDrain, 0.01);
+    EXPECT_NEAR (leadAfter - leadBefore,
+                 299 * blockSeconds * (1.0 - RenderPaceJudge::refillDrain / 20.0) - 3 * 0.3 * RenderPaceJudge::refillDrain, 0.01);
 
     // Then a host that plays in real time with no pause in between (a host with no play head going
     // from an export to playback), calling each block when its device needs it. Each block judged

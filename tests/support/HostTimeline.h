@@ -214,9 +214,13 @@ public:
         for (const auto& r : refills)
         {
             HostTimeline neverPlays (std::string ("a play head that never plays: ") + r.name);
-            add (neverPlays.withPlayHeadThatNeverPlays().play (6.0, r.renderAhead, r.every).changeRoomAt (r.roomChangeAt).holdTailThread (r.roomChangeAt + 0.2, 0.3));
             HostTimeline none (std::string ("no play head: ") + r.name);
-            add (none.withoutPlayHead().play (6.0, r.renderAhead, r.every).changeRoomAt (r.roomChangeAt).holdTailThread (r.roomChangeAt + 0.2, 0.3));
+            neverPlays.withPlayHeadThatNeverPlays();
+            none.withoutPlayHead();
+            for (auto* timeline : { &neverPlays, &none })
+                add (timeline->play (6.0, r.renderAhead, r.every)
+                         .changeRoomAt (r.roomChangeAt)
+                         .holdTailThread (r.roomChangeAt + 0.2, 0.3));
         }
 
         // Playing at once after an unannounced export, with no play head: a drag of Reverb Length
@@ -239,8 +243,10 @@ public:
         add (HostTimeline ("an unannounced render at 2x").render (5.0, 2.0, false).changeRoomAt (2.0).holdTailThread (2.2, 0.15));
         add (HostTimeline ("an unannounced render at 4x").render (5.0, 4.0, false).changeRoomAt (1.0).holdTailThread (1.1, 0.08));
         add (HostTimeline ("an unannounced render at 20x").render (5.0, 20.0, false).changeRoomAt (0.2).holdTailThread (0.22, 0.015));
-        add (HostTimeline ("an unannounced render at 2x, no play head").withoutPlayHead().render (5.0, 2.0, false).changeRoomAt (2.0).holdTailThread (2.2, 0.15));
-        add (HostTimeline ("an unannounced render at 4x, no play head").withoutPlayHead().render (8.0, 4.0, false).changeRoomAt (1.5).holdTailThread (1.6, 0.08));
+        add (HostTimeline ("an unannounced render at 2x, no play head")
+                 .withoutPlayHead().render (5.0, 2.0, false).changeRoomAt (2.0).holdTailThread (2.2, 0.15));
+        add (HostTimeline ("an unannounced render at 4x, no play head")
+                 .withoutPlayHead().render (8.0, 4.0, false).changeRoomAt (1.5).holdTailThread (1.6, 0.08));
         add (HostTimeline ("an unannounced render at 20x, no play head")
                  .withoutPlayHead().render (30.0, 20.0, false).changeRoomAt (1.2).holdTailThread (1.22, 0.015));
         return timelines;
@@ -259,8 +265,8 @@ public:
         if (speed <= RenderPaceJudge::refillDrain)
             return never;
 
-        return std::max (speed * RenderPaceJudge::paceSpan, 2.0 * RenderPaceJudge::leadToJudge / (1.0 - RenderPaceJudge::refillDrain / speed))
-               + blockSeconds();
+        const auto heldEnough = 2.0 * RenderPaceJudge::leadToJudge / (1.0 - RenderPaceJudge::refillDrain / speed);
+        return std::max (speed * RenderPaceJudge::paceSpan, heldEnough) + blockSeconds();
     }
 
     // The audio an unannounced render provably holds when the block arrives: what it rendered
