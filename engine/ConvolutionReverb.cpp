@@ -18,10 +18,6 @@ namespace
     constexpr float kSilentEnergy = 1.0e-8f;
     // The crossfade from one convolution to the next.
     constexpr double kCrossfadeSeconds = 0.05;
-    // The longest a block judged ahead of real time waits for the worker's room: many times what
-    // the longest room takes, so that only a worker that no longer answers runs it out, and the
-    // host is never held longer. The block's deadline is usually nearer.
-    constexpr auto kRoomWait = std::chrono::seconds (5);
     constexpr int kRoomWaitStepMilliseconds = 20;
 
     bool isUsableRate (double rate) { return rate > 0.0 && std::isfinite (rate); }
@@ -330,7 +326,7 @@ ConvolutionReverb::ServedRequest ConvolutionReverb::serveRequests (const RenderM
 void ConvolutionReverb::awaitRoom (const RenderMode& mode)
 {
     using Clock = RenderMode::Clock;
-    const auto giveUp = mode.waitEnd (Clock::now() + kRoomWait);
+    const auto giveUp = mode.waitEnd (Clock::now() + longestRoomWait);
 
     // A hand-over counted for an earlier room only sends the loop round once more.
     while (workerState.load() == building && Clock::now() < giveUp)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -85,9 +86,14 @@ public:
     // requests while no crossfade is under way. In real time it hands them to the worker, and only
     // while the worker is free; it never decodes, copies, allocates or waits. Judged ahead, it hands
     // them over the same way and waits for the room (and first for one the worker is building),
-    // until the block's deadline or kRoomWait: a room done by then is heard from this block on, the
-    // same as in a bounce. Offline (mode.buildsInBlock()) it builds the room here and now.
+    // until the block's deadline or the longest room wait: a room done by then is heard from this
+    // block on, the same as in a bounce. Offline (mode.buildsInBlock()) it builds the room here and
+    // now.
     ServedRequest serveRequests (const RenderMode& mode = RenderMode::realTime());
+
+    // Before processing: the longest a block judged ahead waits for the worker's room whatever its
+    // deadline (5 s unless told): for tests on a machine that may build a room slower than that.
+    void setLongestRoomWait (std::chrono::milliseconds longest) noexcept { longestRoomWait = longest; }
 
     // Audio thread: convolves block in place while a response is chosen (silence while its room
     // is still being built); otherwise leaves it. With ringOut, a room that was running goes on
@@ -179,7 +185,7 @@ private:
     // next job.
     void takeReadyRoom();
     // Audio thread, where the render mode may wait: waits for the room the worker is building,
-    // until the block's deadline or kRoomWait.
+    // until the block's deadline or the longest room wait.
     void awaitRoom (const RenderMode& mode);
     // Audio thread: the room crossfades in from this block, or simply takes over if nothing was heard.
     void install (Room room, bool mayFreeHere);
@@ -243,6 +249,9 @@ private:
     std::atomic<juce::int64> lateTailSegments { 0 };
     std::atomic<juce::int64> failedBuilds { 0 };
     std::atomic<bool> heldUpByStoppedWorker { false };
+    // Many times what the longest room takes, so that only a worker that no longer answers runs it
+    // out, and the host is never held longer. The block's deadline is usually nearer.
+    std::chrono::milliseconds longestRoomWait { std::chrono::seconds (5) };
 
     // Length in samples and sample rate of every embedded response, read once at construction.
     std::array<std::pair<int, double>, numImpulseResponses + 1> responseSizes {};

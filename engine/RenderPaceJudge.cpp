@@ -14,7 +14,8 @@ void RenderPaceJudge::startAnew() noexcept
     judging = true;
     lead = 0.0;
     audioSeconds = 0.0;
-    paceSeconds = 0.0;
+    wallSeconds = 0.0;
+    hostSeconds = 0.0;
     lastWaited = 0.0;
     newest = 0;
     count = 1;
@@ -44,7 +45,7 @@ double RenderPaceJudge::pace() const noexcept
 {
     const auto& oldest = checkpoints[(size_t) ((newest - count + 1 + numCheckpoints) % numCheckpoints)];
     const auto audio = audioSeconds - oldest.audioSeconds;
-    const auto wall = paceSeconds - oldest.paceSeconds;
+    const auto wall = wallSeconds - oldest.wallSeconds;
 
     if (wall > 0.0)
         return audio / wall;
@@ -52,9 +53,23 @@ double RenderPaceJudge::pace() const noexcept
     return audio > 0.0 ? std::numeric_limits<double>::infinity() : 0.0;
 }
 
+bool RenderPaceJudge::paceHeldThroughout() const noexcept
+{
+    for (int k = 1; k < count; ++k)
+    {
+        const auto& later = checkpoints[(size_t) ((newest - k + 1 + numCheckpoints) % numCheckpoints)];
+        const auto& earlier = checkpoints[(size_t) ((newest - k + numCheckpoints) % numCheckpoints)];
+        if (later.audioSeconds - earlier.audioSeconds < sustainedPace * (later.hostSeconds - earlier.hostSeconds))
+            return false;
+    }
+
+    return true;
+}
+
 RenderPaceJudge::Judgement RenderPaceJudge::judge (const Block& block) noexcept
 {
     Judgement judgement;
+    const auto positionMoves = block.positionMoves();
 
     if (! judging || ! follows (block))
     {
@@ -63,23 +78,32 @@ RenderPaceJudge::Judgement RenderPaceJudge::judge (const Block& block) noexcept
     }
     else
     {
-        // What the last block added, and what the host's device may have played since it arrived.
+        // What the last block added, and what the host's device (and, where the position does not
+        // move, its refills) may have taken since it arrived. The time a block waited is the
+        // host's time too.
         const auto interval = std::max (0.0, block.arrivalSeconds - last.arrivalSeconds);
-        lead = std::max (0.0, lead + last.audioSeconds - (1.0 + clockTolerance) * interval);
+        const auto drain = positionMoves ? 1.0 + clockTolerance : refillDrain;
+        lead = std::max (0.0, lead + last.audioSeconds - drain * interval);
         audioSeconds += last.audioSeconds;
-        paceSeconds += std::max (0.0, interval - lastWaited);
+        wallSeconds += interval;
+        hostSeconds += std::max (0.0, interval - lastWaited);
 
-        if (paceSeconds - checkpoints[(size_t) newest].paceSeconds >= paceSpan / (numCheckpoints - 1))
+        if (wallSeconds - checkpoints[(size_t) newest].wallSeconds >= paceSpan / (numCheckpoints - 1))
         {
             newest = (newest + 1) % numCheckpoints;
-            checkpoints[(size_t) newest] = { audioSeconds, paceSeconds };
+            checkpoints[(size_t) newest] = { audioSeconds, wallSeconds, hostSeconds };
             count = std::min (count + 1, numCheckpoints);
         }
     }
 
-    judgement.leadSeconds = lead;
-    judgement.ahead = lead > leadToJudge && pace() >= sustainedPace;
-    judgement.budgetSeconds = judgement.ahead ? lead - waitMargin : 0.0;
+    // Where a refill cannot be seen, one may have come just now: what the host proves it holds is
+    // the lead less one refill, and only a pace kept through a whole span is a render's.
+    const auto held = positionMoves ? lead : std::max (0.0, lead - leadToJudge);
+    const auto sustained = positionMoves || (wallSeconds >= paceSpan && paceHeldThroughout());
+
+    judgement.leadSeconds = held;
+    judgement.ahead = sustained && held > leadToJudge && pace() >= sustainedPace;
+    judgement.budgetSeconds = judgement.ahead ? held - waitMargin : 0.0;
 
     last = block;
     lastEnd = block.arrivalSeconds;

@@ -15,10 +15,25 @@
 //   adds to it, the wall-clock time between blocks takes from it (the host's device plays at most
 //   that much meanwhile), and it never falls below zero (a device that ran dry played less). It
 //   is what a block may wait without the host running dry, whatever the host is.
-// - pace: the audio that arrived over the last paceSpan of wall-clock time, per second. Time a
-//   block judged ahead spent beyond its own length (waiting for other threads) does not count: a
-//   render is not slowed down by its own waits.
+// - pace: the audio that arrived over the last paceSpan of wall-clock time, per second. A block's
+//   own waiting counts as the host's time like any other: a host that caught up after a stall
+//   has not shown a render's pace by doing so.
 // A block is judged ahead while lead > leadToJudge and pace >= sustainedPace.
+//
+// Where the position does not move (no play head, one that says it does not play, or one without
+// a time; a VST3 host that gives none looks like one that never plays), a relocation cannot be
+// seen: a refill, which throws away what the host had buffered and renders it again, looks like
+// audio still buffered. There the lead counts every second of wall-clock time as refillDrain
+// seconds of audio gone, the device's second and the refills a second can hold (a render-ahead of
+// up to leadToJudge, refilled at most every refillEvery), and what it proves the host holds is
+// that less one more refill. A real-time host with such refills never shows more than it holds,
+// however long it plays; only a render faster than refillDrain times real time gains on it. Such
+// a host is also judged only once the judgement has lasted a whole paceSpan of wall-clock time,
+// and only while every eighth of the last span brought audio at sustainedPace or faster, counting
+// the host's own time (a judged block's waiting left out): a short burst, however fast, is not a
+// render's pace, a host that goes from a short export straight into playback is not taken for a
+// render when it starts to play, and one that goes there from a longer export is judged real time
+// a quarter of a second after its refill, stall or no stall.
 //
 // A judgement starts anew wherever continuity breaks, since what a host buffered before may be
 // gone: at the first block, after reset (a preparation), when the host's offline flag changes,
@@ -30,13 +45,17 @@
 // - leadToJudge 0.5 s: the largest render-ahead a real-time host keeps (its buffer refilled after
 //   each relocation or start, a device period included). The lead never exceeds the buffer, so a
 //   real-time host is never judged ahead, whatever its bursts; a render at speed k passes it after
-//   0.5 x k / (k - 1) s of audio: 1 s at twice real time, 0.53 s at twenty times.
+//   0.5 x k / (k - 1) s of audio: 1 s at twice real time, 0.53 s at twenty times. Where the
+//   position does not move, a render at speed k is judged after the longer of k x paceSpan and
+//   1.0 x k / (k - 2.005) s of audio: 4 s at four times, 20 s at twenty times, never at twice.
+// - refillEvery 0.5 s: the most often a host that shows no moving position throws its buffer away
+//   and renders it again (a user's relocations). Playing with such refills, it delivers at most
+//   2 W + 0.5 s of audio in W seconds: 2.5 times real time over a second.
 // - sustainedPace 1.25 over paceSpan 1 s: a real-time host that keeps more than 0.5 s buffered is
 //   judged ahead at most while its refill is within the last second (and may wait only what it
 //   holds); once blocks come at the pace of real time (at most 1.19 times within a second with
-//   device periods of up to 186 ms) the judgement ends within a second, as it does when a host
-//   that gives no play head goes from an export to playback without a pause. A render at twice
-//   real time keeps its judgement through a stall of 0.37 s in a second.
+//   device periods of up to 186 ms) the judgement ends within a second, after a stall too. A
+//   render at twice real time keeps its judgement through waits of 0.37 s in a second.
 // - clockTolerance 0.5 %: the lead counts wall-clock time 0.5 % long, so that a device clock up to
 //   that much faster than the system clock (0.1 % is far off for an audio device) adds nothing to
 //   it, however long it plays without relocating. A render loses 0.5 % of its lead.
@@ -57,6 +76,9 @@ public:
     static constexpr double clockTolerance = 0.005;
     static constexpr double waitMargin = 0.25;
     static constexpr double gapSeconds = 0.25;
+    static constexpr double refillEvery = 0.5;
+    // What a second of wall-clock time takes from the lead where the position does not move.
+    static constexpr double refillDrain = 1.0 + clockTolerance + leadToJudge / refillEvery;
 
     // What a host tells of a block as it arrives.
     struct Block
@@ -69,6 +91,9 @@ public:
         bool playing = false;
         bool hasTime = false;        // the position had a time in samples
         std::int64_t timeInSamples = 0;
+
+        // Whether a relocation would show: the host plays and says where.
+        bool positionMoves() const noexcept { return hasPosition && playing && hasTime; }
     };
 
     struct Judgement
@@ -92,12 +117,14 @@ public:
     void blockEnded (double endSeconds) noexcept;
 
 private:
-    // Where the audio stood at some wall-clock time (less the waits of judged blocks): one every
-    // paceSpan / (numCheckpoints - 1), the oldest one a span back.
+    // Where the audio stood at some wall-clock time: one every paceSpan / (numCheckpoints - 1),
+    // the oldest one a span back.
     struct Checkpoint
     {
         double audioSeconds = 0.0;
-        double paceSeconds = 0.0;
+        double wallSeconds = 0.0;
+        // The host's own time: the wall-clock time less the waits of judged blocks.
+        double hostSeconds = 0.0;
     };
 
     static constexpr int numCheckpoints = 9;
@@ -105,6 +132,9 @@ private:
     bool follows (const Block& block) const noexcept;
     void startAnew() noexcept;
     double pace() const noexcept;
+    // Whether the audio came at sustainedPace or faster between every two checkpoints, in the
+    // host's own time.
+    bool paceHeldThroughout() const noexcept;
 
     std::array<Checkpoint, numCheckpoints> checkpoints {};
     int newest = 0;
@@ -119,5 +149,6 @@ private:
 
     double lead = 0.0;
     double audioSeconds = 0.0;
-    double paceSeconds = 0.0;
+    double wallSeconds = 0.0;
+    double hostSeconds = 0.0;
 };

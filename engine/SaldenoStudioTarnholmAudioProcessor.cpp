@@ -307,7 +307,7 @@ void SaldenoStudioTarnholmAudioProcessor::processBlock (juce::AudioBuffer<float>
         buffer.clear();
     }
 
-    // What a block judged ahead spent beyond its own length was its waiting, not the host's pace.
+    // The host's own time starts when the block ends: a pause after it breaks the judgement.
     renderPace.blockEnded (blockClockSeconds());
 }
 

@@ -23,8 +23,9 @@ namespace
     constexpr double rate = 48000.0;
     constexpr int blockSize = 512;
 
-    // A render that does not say it is offline is recognised by its pace within its first second
-    // of audio (at twice real time or faster); the session starts with that much silence.
+    // A render that does not say it is offline, with a play head that shows where it renders, is
+    // recognised by its pace within its first second of audio (at twice real time or faster); the
+    // session starts with that much silence.
     constexpr double phraseStart = 1.0, phraseEnd = 4.5;
 
     // A sung phrase: four notes with short gaps between them, each with a soft attack and release
@@ -156,6 +157,32 @@ namespace
         std::vector<std::thread> threads;
     };
 
+    // The play head of a host that exports without saying so: playing from the session's start,
+    // a block further at each block (the processor reads it once per block).
+    class ExportPlayHead : public juce::AudioPlayHead
+    {
+    public:
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setIsPlaying (true);
+            info.setTimeInSamples (next);
+            next += blockSize;
+            return info;
+        }
+
+        // The audio the host has asked for so far, in seconds.
+        double renderedSeconds() const { return (double) next / rate; }
+
+    private:
+        mutable juce::int64 next = 0;
+    };
+
+    // An unannounced render's blocks come to the pace judgement at this many times real time,
+    // whatever the machine does meanwhile: the judgement is the pace tests' concern, and a pace
+    // taken from the wall clock would hang this test's outcome on how busy the machine is.
+    constexpr double unannouncedPace = 4.0;
+
     // One instance restored from the state, prepared and rendered through by a host.
     struct Render
     {
@@ -197,6 +224,11 @@ namespace
         processor.setStateInformation (state.getData(), (int) state.getSize());
         auto output = phrase ((int) (renderSeconds * rate));
         auto speed = 0.0;
+        // The host shows where it renders, as one that exports does.
+        ExportPlayHead playHead;
+        processor.setPlayHead (&playHead);
+        if (! how.announced)
+            processor.setBlockClock ([&playHead] { return playHead.renderedSeconds() / unannouncedPace; });
 
         const auto run = [&]
         {
@@ -226,6 +258,7 @@ namespace
             run();
         }
 
+        processor.setPlayHead (nullptr);
         return { output, speed };
     }
     // How an instance that already exists starts a bounce.
@@ -380,9 +413,10 @@ TEST (CompleteRender, EveryWayOfBouncingTheSameSessionGivesTheSameAudio)
         { "faster than real time, unannounced, every core busy", { false, {}, true, true } },
     };
 
-    // An unannounced render is recognised by its pace. A build that renders this session at less
-    // than twice real time (a sanitized one) cannot show it, and its unannounced renders would
-    // only starve the tail threads: they are not rendered.
+    // An unannounced render is recognised by its pace, and then waits only as long as a render at
+    // that pace is ahead. A build that renders this session at less than twice real time (a
+    // sanitized one) could not keep such a pace, and its worker and tail threads would not keep to
+    // such waits: its unannounced renders are not rendered.
     constexpr double neededSpeed = 2.0;
     std::vector<Rendered> renders;
     std::vector<const char*> notFasterThanRealTime;

@@ -555,10 +555,10 @@ TEST (ConvolutionReverbCompleteRender, AChangedRoomIsHeardFromTheBlockThatServes
 {
     // The same blocks and changes rendered as renders that must be complete serve them: offline
     // while the worker is free and while it is held busy (each change built in the block that
-    // serves it), and judged ahead of real time with a budget that covers the worker's build (each
-    // change built by the worker and waited for). Every change crossfades in from the block that
-    // serves it, so the renders are the same. A change during a crossfade (50 ms, five blocks here)
-    // is served in the block after it ends.
+    // serves it), and judged ahead of real time with a budget and a longest room wait that cover
+    // the worker's build however slow the machine (each change built by the worker and waited
+    // for). Every change crossfades in from the block that serves it, so the renders are the same.
+    // A change during a crossfade (50 ms, five blocks here) is served in the block after it ends.
     struct Change { int block, type; float length, decay; int servedIn; };
     const Change changes[] = { { 3, 10, 1.0f, 0.0f, 3 },   { 20, 10, 0.4f, 0.0f, 20 }, { 40, 34, 0.4f, 0.7f, 40 },
                                { 42, 34, 0.2f, 0.7f, 45 }, { 70, 0, 0.2f, 0.7f, 70 },  { 80, 17, 0.2f, 0.7f, 80 } };
@@ -568,7 +568,7 @@ TEST (ConvolutionReverbCompleteRender, AChangedRoomIsHeardFromTheBlockThatServes
     const Way ways[] = {
         { "offline, worker free", [] { return RenderMode::offline(); }, false },
         { "offline, worker busy", [] { return RenderMode::offline(); }, true },
-        { "judged ahead, worker free", [] { return RenderMode::ahead (60.0); }, false },
+        { "judged ahead, worker free", [] { return RenderMode::ahead (3600.0); }, false },
     };
 
     std::vector<juce::AudioBuffer<float>> renders;
@@ -578,6 +578,7 @@ TEST (ConvolutionReverbCompleteRender, AChangedRoomIsHeardFromTheBlockThatServes
         juce::AudioParameterFloat length { juce::ParameterID { "reverblength", 1 }, "Reverb Length", 0.0f, 1.0f, 1.0f };
         juce::AudioParameterFloat decay { juce::ParameterID { "reverbdecay", 1 }, "Reverb Decay", 0.0f, 1.0f, 0.0f };
         ConvolutionReverb reverb { &length, &decay };
+        reverb.setLongestRoomWait (std::chrono::hours (1));
         reverb.requestImpulseResponse (3);
         reverb.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
         std::unique_ptr<BusyWorker> busyWorker (way.busy ? new BusyWorker() : nullptr);

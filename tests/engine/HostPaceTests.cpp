@@ -4,7 +4,8 @@
 // thread. The test asserts which blocks are judged ahead of real time and what they may wait,
 // that a block in real time never waits for another thread (nor allocates or locks), that a block
 // judged ahead or offline leaves no tail segment out, and that a room change there is heard from
-// the block that serves it. This binary counts the calls of blocks (BlockCallCounter).
+// the block that serves it, or waited for until the block's deadline. This binary counts the calls
+// of blocks (BlockCallCounter).
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -37,7 +39,7 @@ namespace
     constexpr double engineRunsSeconds = 5.0;
 
     // A sanitized build runs many times slower: it plays a few timelines, for what its sanitizer
-    // checks, and does not ask that the worker build a room within what a render is ahead by.
+    // checks.
 #if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
     constexpr bool sanitized = true;
 #else
@@ -45,7 +47,8 @@ namespace
 #endif
     const char* const sanitizedTimelines[] = { "render-ahead 0.5 s, relocating every 0.5 s",
                                                "an unannounced export at 20x, then playing at once",
-                                               "an unannounced render at 2x" };
+                                               "an unannounced render at 2x",
+                                               "no play head: render-ahead 0.5 s, refilled every 0.5 s" };
 
     // An instance with a long room. The persons are bypassed: what a block may wait for does not
     // depend on what it hears, and the room plays (silence) all the same.
@@ -65,6 +68,9 @@ namespace
             list[reverbDecay]->setValueNotifyingHost (0.0f);
 
             processor.setBlockClock ([this] { return now; });
+            // However long the worker takes on a busy machine, a block judged ahead waits for its
+            // room until the block's deadline.
+            processor.getReverb().setLongestRoomWait (std::chrono::hours (1));
         }
 
         double now = 0.0;
@@ -139,7 +145,9 @@ namespace
             const auto lateBefore = reverb.getLateTailSegments();
             BlockCallCounter::reset();
             BlockCallCounter::setCounting (true);
+            const auto began = RenderMode::Clock::now();
             processor.processBlock (audio, midi);
+            const auto took = std::chrono::duration<double> (RenderMode::Clock::now() - began).count();
             BlockCallCounter::setCounting (false);
             const auto calls = BlockCallCounter::counts();
             const auto mode = processor.getLastRenderMode();
@@ -151,10 +159,14 @@ namespace
             if (mode.mayWait() && engineRuns && reverb.getLateTailSegments() != lateBefore)
                 faults.note ("a block judged ahead or offline left a tail segment out", b, arrival);
 
-            // A changed room is heard from the block that serves it, as in every bounce.
+            // A changed room is heard from the block that serves it, as in every bounce, or, judged
+            // ahead, the block waited for it until its deadline: a machine may take longer to build
+            // it than the render is ahead by.
             const auto trim = ConvolutionReverb::computeTrimSize (fullLength, roomLengths[roomLength], 0.0f);
-            if (! sanitized && changesRoom && engineRuns && mode.mayWait() && reverb.getLastTrimSize().length != trim.length)
-                faults.note ("a room change judged ahead or offline was not heard from its block", b, arrival);
+            const auto waitedItsBudget = mode.getKind() == RenderMode::Kind::ahead && took >= budget;
+            const auto heard = reverb.getLastTrimSize().length == trim.length;
+            if (changesRoom && engineRuns && mode.mayWait() && ! heard && ! waitedItsBudget)
+                faults.note ("a room change judged ahead or offline was neither heard from its block nor waited for", b, arrival);
 
             if (block.offline)
             {
@@ -166,11 +178,11 @@ namespace
                 const auto ahead = mode.getKind() == RenderMode::Kind::ahead;
                 if (ahead && block.renderedBefore <= RenderPaceJudge::leadToJudge)
                     faults.note ("a render was judged ahead before it could be", b, arrival);
-                if (! ahead && block.renderedBefore >= timeline.judgedAheadBy (block.renderSpeed))
+                if (! ahead && block.renderedBefore >= timeline.judgedAheadBy (block))
                     faults.note ("a render was not judged ahead", b, arrival);
 
                 // What it may wait: the audio it is provably ahead by, less the margin.
-                const auto lead = block.renderedBefore * (1.0 - (1.0 + RenderPaceJudge::clockTolerance) / block.renderSpeed);
+                const auto lead = HostTimeline::provenLead (block);
                 if (ahead && std::abs (budget - (lead - RenderPaceJudge::waitMargin)) > timeline.blockSeconds())
                     faults.note ("a render judged ahead may wait other than its lead", b, arrival);
             }
@@ -178,6 +190,8 @@ namespace
             {
                 if (! timeline.realTimeMayBeJudgedAhead)
                     faults.note ("a host playing in real time was judged ahead", b, arrival);
+                if (! timeline.realTimeMayBeJudgedAhead && calls.waits != 0)
+                    faults.note ("a host playing in real time waited", b, arrival);
                 if (budget > block.bufferedAt (arrival) - RenderPaceJudge::waitMargin)
                     faults.note ("a host playing in real time may wait more than it holds", b, arrival);
             }

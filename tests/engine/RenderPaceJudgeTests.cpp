@@ -3,6 +3,7 @@
 #include "engine/RenderPaceJudge.h"
 #include "tests/support/HostTimeline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -21,7 +22,7 @@ namespace
         judged.numSamples = block.numSamples;
         judged.hostSaysOffline = block.offline;
         judged.hasPosition = block.hasPosition;
-        judged.playing = block.hasPosition && block.playing;
+        judged.playing = block.hasPosition && block.playing && block.playHeadPlays;
         judged.hasTime = block.hasPosition;
         judged.timeInSamples = block.timeInSamples;
         return judged;
@@ -53,6 +54,13 @@ TEST (RenderPaceJudge, NoRealTimeHostIsJudgedAheadAndAnUnannouncedRenderIsFromIt
     timelines.push_back (HostTimeline ("render-ahead 0.5 s, 64-sample blocks, relocating every 0.5 s", 48000.0, 64).play (10.0, 0.5, 0.5));
     timelines.push_back (HostTimeline ("render-ahead 0.45 s, 8192-sample blocks at 44.1 kHz", 44100.0, 8192).play (60.0, 0.45, 20.0));
     timelines.push_back (HostTimeline ("an unannounced render at 1.5x, 8192-sample blocks", 44100.0, 8192).render (20.0, 1.5, false));
+    timelines.push_back (HostTimeline ("no play head: render-ahead 0.5 s, refilled every 0.5 s, an hour", 48000.0, 4096)
+                             .withoutPlayHead().play (3600.0, 0.5, 0.5));
+    timelines.push_back (HostTimeline ("a play head that never plays: render-ahead 0.5 s, 64-sample blocks, refilled every 0.5 s",
+                                       48000.0, 64)
+                             .withPlayHeadThatNeverPlays().play (20.0, 0.5, 0.5));
+    timelines.push_back (HostTimeline ("an unannounced render at 2.5x, no play head", 44100.0, 8192)
+                             .withoutPlayHead().render (20.0, 2.5, false));
     timelines.push_back (HostTimeline ("render-ahead 1 s, relocating every 3 s").play (12.0, 1.0, 3.0));
     timelines.back().realTimeMayBeJudgedAhead = true;
 
@@ -74,7 +82,7 @@ TEST (RenderPaceJudge, NoRealTimeHostIsJudgedAheadAndAnUnannouncedRenderIsFromIt
                 // The lead cannot pass the limit before that much audio came, and once it has it
                 // holds to the render's end.
                 renderAheadTooEarly += judgement.ahead && block.renderedBefore <= RenderPaceJudge::leadToJudge ? 1 : 0;
-                renderNotAhead += ! judgement.ahead && block.renderedBefore >= timeline.judgedAheadBy (block.renderSpeed) ? 1 : 0;
+                renderNotAhead += ! judgement.ahead && block.renderedBefore >= timeline.judgedAheadBy (block) ? 1 : 0;
             }
             else if (! block.offline && judgement.ahead)
             {
@@ -142,11 +150,14 @@ TEST (RenderPaceJudge, EveryBreakInTheHostsStreamStartsANewJudgement)
         EXPECT_FALSE (broken.ahead);
         EXPECT_EQ (broken.leadSeconds, 0.0);
 
-        // The render goes on as it now is: it needs its half second of lead again.
+        // The render goes on as it now is: it needs its half second of lead again, or where its
+        // position no longer moves, a whole second at its pace.
         auto blocks = 0;
         while (! next ({}).ahead)
             ++blocks;
-        EXPECT_NEAR (blocks * blockSeconds, RenderPaceJudge::leadToJudge / (1.0 - 1.005 / 20.0), 2.0 * blockSeconds);
+        const auto needed = block.positionMoves() ? RenderPaceJudge::leadToJudge / (1.0 - 1.005 / 20.0)
+                                                  : 20.0 * RenderPaceJudge::paceSpan;
+        EXPECT_NEAR (blocks * blockSeconds, needed, 2.0 * blockSeconds);
     }
 
     // And a preparation.
@@ -163,54 +174,58 @@ TEST (RenderPaceJudge, EveryBreakInTheHostsStreamStartsANewJudgement)
     EXPECT_TRUE (judge.judge (block).startedAnew);
 }
 
-TEST (RenderPaceJudge, ARenderKeepsItsJudgementThroughItsOwnWaitsAndLosesItWithinASecondOnceItKeepsTime)
+TEST (RenderPaceJudge, ARenderKeepsItsJudgementOnlyByItsOwnPaceWaitsIncludedAndAHostThatKeepsTimeLosesItWithinASecond)
 {
     constexpr double blockSeconds = 512.0 / 48000.0;
+    constexpr double processingSpeed = 40.0;
     RenderPaceJudge judge;
     RenderPaceJudge::Block block;
     block.audioSeconds = blockSeconds;
     block.numSamples = 512;
-    double arrival = 0.0;
+    double end = 0.0;
 
-    const auto next = [&] (double pace, double waited)
+    // A block that arrives when the host calls it (not before the last one ended), waits as long
+    // as given if judged ahead, and ends.
+    const auto next = [&] (double called, double waitedIfAhead)
     {
-        block.arrivalSeconds = arrival;
+        block.arrivalSeconds = std::max (called, end);
         const auto judgement = judge.judge (block);
-        judge.blockEnded (arrival + blockSeconds / 40.0 + waited);
-        arrival += blockSeconds / pace + waited;
+        end = block.arrivalSeconds + blockSeconds / processingSpeed + (judgement.ahead ? waitedIfAhead : 0.0);
+        judge.blockEnded (end);
         return judgement;
     };
 
-    // Twenty times real time for ten seconds, no play head: far ahead.
-    for (int b = 0; b < 940; ++b)
-        next (20.0, 0.0);
-    ASSERT_TRUE (next (20.0, 0.0).ahead);
+    // Twenty times real time for two seconds, no play head: far ahead.
+    for (int b = 0; b < 3750; ++b)
+        next (end + blockSeconds / 20.0 - blockSeconds / processingSpeed, 0.0);
+    ASSERT_TRUE (next (end, 0.0).ahead);
 
-    // Then twice real time, every tenth block judged ahead waiting 0.3 s for other threads: the
-    // lead pays for the waits, the pace does not (counted, they would bring it to 0.3 times real
-    // time), so the judgement holds while the lead lasts.
+    // Then, still twenty times real time, every hundredth block waits 0.3 s for other threads: the
+    // lead pays for the waits, and so does the pace, which stays at three times real time; the
+    // judgement holds.
     int stillAhead = 0;
     double leadBefore = 0.0, leadAfter = 0.0;
-    for (int b = 0; b < 200; ++b)
+    for (int b = 0; b < 300; ++b)
     {
-        const auto judgement = next (2.0, b % 10 == 0 ? 0.3 : 0.0);
+        const auto judgement = next (end + blockSeconds / 20.0 - blockSeconds / processingSpeed, b % 100 == 0 ? 0.3 : 0.0);
         stillAhead += judgement.ahead ? 1 : 0;
         if (b == 0)
             leadBefore = judgement.leadSeconds;
         leadAfter = judgement.leadSeconds;
     }
-    EXPECT_EQ (stillAhead, 200);
-    EXPECT_NEAR (leadAfter - leadBefore, 199 * blockSeconds * (1.0 - 1.005 / 2.0) - 20 * 0.3 * 1.005, 0.01);
+    EXPECT_EQ (stillAhead, 300);
+    EXPECT_NEAR (leadAfter - leadBefore,
+                 299 * blockSeconds * (1.0 - RenderPaceJudge::refillDrain / 20.0) - 3 * 0.3 * RenderPaceJudge::refillDrain, 0.01);
 
-    // Without waits once more, then a host that plays in real time with no pause in between (a
-    // host with no play head going from an export to playback): judged real time within a second.
-    for (int b = 0; b < 600; ++b)
-        next (2.0, 0.0);
-    ASSERT_TRUE (next (2.0, 0.0).ahead);
-    double realTimeSeconds = 0.0;
-    while (next (1.0, 0.0).ahead)
-        realTimeSeconds += blockSeconds;
-    EXPECT_LE (realTimeSeconds, RenderPaceJudge::paceSpan + 2.0 * RenderPaceJudge::paceSpan / 8.0);
+    // Then a host that plays in real time with no pause in between (a host with no play head going
+    // from an export to playback), calling each block when its device needs it. Each block judged
+    // ahead that begins a second waits 0.3 s (a room change), and the host catches up at once
+    // with what its device played meanwhile: judged real time within a second all the same, and
+    // from then on never again.
+    const auto start = end;
+    double lastAhead = start;
     for (int b = 0; b < 10000; ++b)
-        ASSERT_FALSE (next (1.0, 0.0).ahead);
+        if (next (start + b * blockSeconds, b % 94 == 0 ? 0.3 : 0.0).ahead)
+            lastAhead = block.arrivalSeconds;
+    EXPECT_LE (lastAhead - start, RenderPaceJudge::paceSpan + 2.0 * RenderPaceJudge::paceSpan / 8.0);
 }

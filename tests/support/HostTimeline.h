@@ -32,6 +32,9 @@ public:
         bool offline = false;
         bool hasPosition = true;
         bool playing = true;
+        // Whether the play head says the host plays when it does (a VST3 host that gives no
+        // play head looks like one that never plays).
+        bool playHeadPlays = true;
         juce::int64 timeInSamples = 0;
         bool prepareBefore = false;
         // A render to a file that the host does not announce: its speed, and the audio it
@@ -40,6 +43,8 @@ public:
         double renderedBefore = 0.0;
 
         bool isUnannouncedRender() const { return renderSpeed > 0.0; }
+        // Whether the play head shows where the host plays, so that a relocation would show.
+        bool positionMoves() const { return hasPosition && playing && playHeadPlays; }
         // The audio the host holds, rendered and not yet played, when the block arrives at time.
         double bufferedAt (double time) const { return due - time; }
     };
@@ -129,6 +134,13 @@ public:
         return *this;
     }
 
+    // From here on the host's play head never says that it plays.
+    HostTimeline& withPlayHeadThatNeverPlays()
+    {
+        playHeadPlays = false;
+        return *this;
+    }
+
     // The room changes (Reverb Length, between two long rooms) before the first block that arrives
     // at or after the given time.
     HostTimeline& changeRoomAt (double seconds)
@@ -189,6 +201,38 @@ public:
                  .render (4.0, 20.0, false).prepare().play (2.0, 0.3).changeRoomAt (0.21).holdTailThread (1.0, 0.3));
         add (HostTimeline ("no play head: a start-up burst of 0.5 s, then real time")
                  .withoutPlayHead().play (4.0, 0.5).changeRoomAt (0.01).holdTailThread (2.0, 0.3));
+
+        // Hosts whose position does not move, refilling their render-ahead every so often: the
+        // room changes right after a refill late in the timeline, when refills seen as buffered
+        // audio would have added up.
+        struct Refills { const char* name; double renderAhead, every, roomChangeAt; };
+        const Refills refills[] = { { "render-ahead 0.2 s, refilled every 1 s", 0.2, 1.0, 5.01 },
+                                    { "render-ahead 0.3 s, refilled every 1 s", 0.3, 1.0, 5.01 },
+                                    { "render-ahead 0.3 s, refilled every 0.5 s", 0.3, 0.5, 5.01 },
+                                    { "render-ahead 0.5 s, refilled every 0.5 s", 0.5, 0.5, 5.01 },
+                                    { "render-ahead 0.5 s, refilled every 0.75 s", 0.5, 0.75, 4.51 } };
+        for (const auto& r : refills)
+        {
+            HostTimeline neverPlays (std::string ("a play head that never plays: ") + r.name);
+            HostTimeline none (std::string ("no play head: ") + r.name);
+            neverPlays.withPlayHeadThatNeverPlays();
+            none.withoutPlayHead();
+            for (auto* timeline : { &neverPlays, &none })
+                add (timeline->play (6.0, r.renderAhead, r.every)
+                         .changeRoomAt (r.roomChangeAt)
+                         .holdTailThread (r.roomChangeAt + 0.2, 0.3));
+        }
+
+        // Playing at once after an unannounced export, with no play head: a drag of Reverb Length
+        // (a room change every 20 ms for 0.3 s), or one change, from the first block of playback.
+        auto drag = HostTimeline ("no play head: an unannounced export at 20x, then playing at once, a Length drag")
+                        .withoutPlayHead().render (4.0, 20.0, false).play (2.0, 0.3).holdTailThread (0.3, 0.3);
+        for (int change = 0; change < 15; ++change)
+            drag.changeRoomAt (0.2 + 0.02 * change);
+        add (std::move (drag));
+        add (HostTimeline ("no play head: an unannounced export at 20x, then playing at once, a room change")
+                 .withoutPlayHead().render (4.0, 20.0, false).play (2.0, 0.3).changeRoomAt (0.2).holdTailThread (0.3, 0.3));
+
         add (HostTimeline ("render-ahead 0.5 s, device clock 0.1 % fast, an hour", 48000.0, 4096)
                  .play (3600.0, 0.5, never, 1.001).changeRoomAt (2.0).holdTailThread (3598.0, 0.3));
 
@@ -199,16 +243,42 @@ public:
         add (HostTimeline ("an unannounced render at 2x").render (5.0, 2.0, false).changeRoomAt (2.0).holdTailThread (2.2, 0.15));
         add (HostTimeline ("an unannounced render at 4x").render (5.0, 4.0, false).changeRoomAt (1.0).holdTailThread (1.1, 0.08));
         add (HostTimeline ("an unannounced render at 20x").render (5.0, 20.0, false).changeRoomAt (0.2).holdTailThread (0.22, 0.015));
+        add (HostTimeline ("an unannounced render at 2x, no play head")
+                 .withoutPlayHead().render (5.0, 2.0, false).changeRoomAt (2.0).holdTailThread (2.2, 0.15));
+        add (HostTimeline ("an unannounced render at 4x, no play head")
+                 .withoutPlayHead().render (8.0, 4.0, false).changeRoomAt (1.5).holdTailThread (1.6, 0.08));
         add (HostTimeline ("an unannounced render at 20x, no play head")
-                 .withoutPlayHead().render (5.0, 20.0, false).changeRoomAt (0.2).holdTailThread (0.22, 0.015));
+                 .withoutPlayHead().render (30.0, 20.0, false).changeRoomAt (1.2).holdTailThread (1.22, 0.015));
         return timelines;
     }
 
-    // The audio an unannounced render at speed has rendered, at the latest, when it is judged ahead:
-    // its lead is past the judge's limit one block later.
-    double judgedAheadBy (double speed) const
+    // The audio an unannounced render's block has rendered, at the latest, when the render is
+    // judged ahead (never, where the position does not move and it is not fast enough): what it
+    // provably holds is past the judge's limit one block later, and where the position does not
+    // move, it has lasted the judge's whole span of wall-clock time.
+    double judgedAheadBy (const Block& block) const
     {
-        return RenderPaceJudge::leadToJudge / (1.0 - (1.0 + RenderPaceJudge::clockTolerance) / speed) + blockSeconds();
+        const auto speed = block.renderSpeed;
+        if (block.positionMoves())
+            return RenderPaceJudge::leadToJudge / (1.0 - (1.0 + RenderPaceJudge::clockTolerance) / speed) + blockSeconds();
+
+        if (speed <= RenderPaceJudge::refillDrain)
+            return never;
+
+        const auto heldEnough = 2.0 * RenderPaceJudge::leadToJudge / (1.0 - RenderPaceJudge::refillDrain / speed);
+        return std::max (speed * RenderPaceJudge::paceSpan, heldEnough) + blockSeconds();
+    }
+
+    // The audio an unannounced render provably holds when the block arrives: what it rendered
+    // less the wall-clock time that passed, and where the position does not move, less the
+    // refills that time could hold and one more.
+    static double provenLead (const Block& block)
+    {
+        const auto speed = block.renderSpeed;
+        if (block.positionMoves())
+            return block.renderedBefore * (1.0 - (1.0 + RenderPaceJudge::clockTolerance) / speed);
+
+        return std::max (0.0, block.renderedBefore * (1.0 - RenderPaceJudge::refillDrain / speed) - RenderPaceJudge::leadToJudge);
     }
 
     std::string name;
@@ -227,6 +297,7 @@ private:
         Block block;
         block.numSamples = blockSize;
         block.hasPosition = positionGiven;
+        block.playHeadPlays = playHeadPlays;
         block.timeInSamples = position;
         block.prepareBefore = std::exchange (prepareNext, false);
         return block;
@@ -238,6 +309,7 @@ private:
     double cursor = 0.0;
     juce::int64 position = 0;
     bool positionGiven = true;
+    bool playHeadPlays = true;
     bool prepareNext = true;
 };
 
@@ -254,7 +326,7 @@ public:
             return;
 
         PositionInfo info;
-        info.setIsPlaying (block.playing);
+        info.setIsPlaying (block.playing && block.playHeadPlays);
         info.setTimeInSamples (block.timeInSamples);
         position = info;
     }
