@@ -23,6 +23,10 @@ namespace
 
     constexpr double sampleRate = 44100.0;
     constexpr int blockSize = 512;
+    // How long a test waits for what the worker builds: only a worker that never delivers runs it
+    // out. A sanitized build beside other test processes on a busy machine takes tens of seconds
+    // for the longest room.
+    constexpr int workerTimeoutMilliseconds = 600000;
 
     void processSilentBlock (juce::AudioProcessor& processor)
     {
@@ -60,7 +64,7 @@ namespace
         }
 
         // Blocks and messages until all that was asked for is done and playing.
-        bool settle (int timeoutMilliseconds = 20000)
+        bool settle (int timeoutMilliseconds = workerTimeoutMilliseconds)
         {
             return waitForReverb (reverb, [this] { serveAndProcessSilence(); }, timeoutMilliseconds);
         }
@@ -76,7 +80,7 @@ namespace
         // Hands requests over, block after block, until one of the given kind is handed over.
         bool serveUntil (Served wanted)
         {
-            return MessagePump::runUntil ([&] { return reverb.serveRequests() == wanted; });
+            return MessagePump::runUntil ([&] { return reverb.serveRequests() == wanted; }, workerTimeoutMilliseconds);
         }
 
         juce::AudioParameterFloat length { juce::ParameterID { "reverblength", 1 }, "Reverb Length", 0.0f, 1.0f, 1.0f };
@@ -208,7 +212,7 @@ TEST_F (ConvolutionReverbTest, ADragRebuildsOneAtATimeAndEndsOnTheLastValue)
     }
 
     // Up to two builds of the longest response, which take their time under a sanitizer.
-    ASSERT_TRUE (settle (60000));
+    ASSERT_TRUE (settle());
     EXPECT_GE (rebuilds, 1);
     EXPECT_LT (rebuilds, blocks / 2);
     EXPECT_EQ (reverb.getLastTrimSize().length, ConvolutionReverb::computeTrimSize (999671, length.get(), 0.0f).length);
@@ -373,7 +377,7 @@ TEST_F (ConvolutionReverbTest, ResumingAfterNoneDoesNotReplayWhatWasHeardBefore)
 
     reverb.requestImpulseResponse (0);
     ASSERT_EQ (reverb.serveRequests(), Served::selection);
-    ASSERT_TRUE (MessagePump::runUntil ([this] { return ! reverb.hasImpulseResponse(); }));
+    ASSERT_TRUE (MessagePump::runUntil ([this] { return ! reverb.hasImpulseResponse(); }, workerTimeoutMilliseconds));
     block.clear();
     processBlock (block);
 
@@ -390,7 +394,7 @@ TEST_F (ConvolutionReverbTest, ResumingAfterNoneDoesNotReplayWhatWasHeardBefore)
 
         reverb.requestImpulseResponse (type);
         ASSERT_EQ (reverb.serveRequests(), Served::selection);
-        ASSERT_TRUE (MessagePump::runUntil ([this] { return reverb.hasImpulseResponse(); }));
+        ASSERT_TRUE (MessagePump::runUntil ([this] { return reverb.hasImpulseResponse(); }, workerTimeoutMilliseconds));
         block.clear();
         processBlock (block);
         EXPECT_EQ (block.getMagnitude (0, blockSize), 0.0f);
@@ -412,7 +416,7 @@ TEST_F (ConvolutionReverbTest, FirstSelectionIsSilentUntilItsResponseIsLoaded)
 {
     reverb.requestImpulseResponse (10);
     ASSERT_EQ (reverb.serveRequests(), Served::selection);
-    ASSERT_TRUE (MessagePump::runUntil ([this] { return reverb.hasImpulseResponse(); }));
+    ASSERT_TRUE (MessagePump::runUntil ([this] { return reverb.hasImpulseResponse(); }, workerTimeoutMilliseconds));
 
     // The rebuild has not been served: the convolution holds no response of ours yet.
     juce::AudioBuffer<float> block (2, blockSize);
@@ -455,7 +459,7 @@ TEST_F (ConvolutionReverbTest, TheNewLengthIsAnnouncedToTheEditorOnTheMessageThr
     std::thread audioThread ([this] { EXPECT_EQ (reverb.serveRequests(), Served::selection); });
     audioThread.join();
 
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return ! announcements.seconds.empty(); }));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return ! announcements.seconds.empty(); }, workerTimeoutMilliseconds));
     MessagePump::deliverPending();
     EXPECT_TRUE (announcements.onMessageThread);
     EXPECT_NEAR (announcements.seconds.front(), 30743.0f / 44100.0f, 1.0e-6f);
@@ -491,7 +495,7 @@ TEST_F (ConvolutionReverbTest, TailIsTheTrimmedLengthOfTheChosenResponseOrOfTheO
     // "None": the response still rings while the convolution runs it out, then nothing.
     reverb.requestImpulseResponse (0);
     ASSERT_EQ (reverb.serveRequests(), Served::selection);
-    ASSERT_TRUE (MessagePump::runUntil ([this] { return ! reverb.hasImpulseResponse(); }));
+    ASSERT_TRUE (MessagePump::runUntil ([this] { return ! reverb.hasImpulseResponse(); }, workerTimeoutMilliseconds));
     juce::AudioBuffer<float> block (2, blockSize);
     block.clear();
     reverb.process (juce::dsp::AudioBlock<float> (block), true);
@@ -647,7 +651,8 @@ TEST_F (ConvolutionReverbTest, JudgedAheadARequestWaitsForABusyWorkerOnlyUntilTh
         EXPECT_TRUE (reverb.hasWorkInFlight());
     }
 
-    ASSERT_TRUE (MessagePump::runUntil ([&] { reverb.serveRequests (judgedAhead()); return ! reverb.hasWorkInFlight(); }));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { reverb.serveRequests (judgedAhead()); return ! reverb.hasWorkInFlight(); },
+                                        workerTimeoutMilliseconds));
     EXPECT_EQ (reverb.getLastTrimSize().length, 44100);
     EXPECT_EQ (reverb.getFailedBuilds(), 0);
 }
@@ -697,7 +702,7 @@ TEST (ProcessorReverb, TheBlockAsksForTheChosenTypeAndServesIt)
     processor.prepareToPlay (44100.0, 512);
     auto* type = processor.getParameterList()->at (ParameterIndex::reverbType);
     EXPECT_EQ (reverb.getRequestedType(), (int) type->convertFrom0to1 (type->getValue()));
-    ASSERT_TRUE (waitForReverb (reverb, [&processor] { processSilentBlock (processor); }));
+    ASSERT_TRUE (waitForReverb (reverb, [&processor] { processSilentBlock (processor); }, workerTimeoutMilliseconds));
 
     // A new type, however it was set, is asked for by the next block, which hands it to the worker.
     type->setValueNotifyingHost (type->convertTo0to1 (12.0f));
@@ -706,7 +711,8 @@ TEST (ProcessorReverb, TheBlockAsksForTheChosenTypeAndServesIt)
     EXPECT_EQ (reverb.getRequestedType(), 12);
     EXPECT_TRUE (reverb.hasWorkInFlight());
 
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return reverb.hasImpulseResponse() && reverb.getImpulseResponseSeconds()->load() < 0.3f; }));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return reverb.hasImpulseResponse() && reverb.getImpulseResponseSeconds()->load() < 0.3f; },
+                                        workerTimeoutMilliseconds));
     EXPECT_NEAR (processor.getImpulseResponseLength()->load(), 12509.0f / 44100.0f, 1.0e-6f);
 }
 
@@ -728,7 +734,7 @@ TEST_F (ConvolutionReverbTest, ARateThatIsNotARealRateLeavesTheReverbSilentUntil
             block = input;
             processBlock (block);
             return ! reverb.hasWorkInFlight();
-        }));
+        }, workerTimeoutMilliseconds));
         EXPECT_FALSE (reverb.isResponsePlaying());
         EXPECT_FALSE (reverb.process (juce::dsp::AudioBlock<float> (block)));
     }
@@ -754,7 +760,7 @@ TEST (ProcessorReverb, ARateThatIsNotARealRateLeavesThePluginUnpreparedUntilOneI
         processor.setRateAndBufferSizeDetails (rate, hostBlockSize);
         processor.prepareToPlay (rate, hostBlockSize);
         juce::AudioBuffer<float> block (2, hostBlockSize);
-        return waitForReverb (processor.getReverb(), [&] { block.clear(); processor.processBlock (block, midi); });
+        return waitForReverb (processor.getReverb(), [&] { block.clear(); processor.processBlock (block, midi); }, workerTimeoutMilliseconds);
     };
 
     ASSERT_TRUE (prepareAndSettle (48000.0));
