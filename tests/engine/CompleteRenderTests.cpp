@@ -9,6 +9,7 @@
 #include "platform/MidiInputDevices.h"
 #include "tests/support/BufferMeasures.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/Signals.h"
 
 #include <atomic>
 #include <chrono>
@@ -32,28 +33,8 @@ namespace
     // and a little breath; then silence, in which the room rings out.
     juce::AudioBuffer<float> phrase (int totalSamples)
     {
-        struct Note { double start, end, hz; };
-        const Note notes[] = { { phraseStart, 1.7, 220.0 }, { 1.8, 2.6, 246.9 }, { 2.7, 3.6, 196.0 }, { 3.7, phraseEnd, 261.6 } };
-        juce::AudioBuffer<float> signal (2, totalSamples);
-        signal.clear();
-        juce::Random breath (3);
-
-        for (const auto& note : notes)
-        {
-            const auto first = (int) (note.start * rate), last = juce::jmin (totalSamples, (int) (note.end * rate));
-            for (int i = first; i < last; ++i)
-            {
-                const auto t = (i - first) / rate, left = (last - i) / rate;
-                const auto envelope = juce::jmin (1.0, t / 0.02, left / 0.05);
-                const auto voice = std::sin (juce::MathConstants<double>::twoPi * note.hz * t)
-                                   + 0.3 * std::sin (juce::MathConstants<double>::twoPi * 2.0 * note.hz * t);
-                const auto v = (float) (0.2 * envelope * voice) + 0.01f * (breath.nextFloat() - 0.5f);
-                signal.setSample (0, i, v);
-                signal.setSample (1, i, v);
-            }
-        }
-
-        return signal;
+        return signals::sung ({ { phraseStart, 1.7, 220.0 }, { 1.8, 2.6, 246.9 }, { 2.7, 3.6, 196.0 }, { 3.7, phraseEnd, 261.6 } },
+                              rate, totalSamples, 0.2, 3);
     }
 
     // A change the host applies on the rendering thread just before a block.

@@ -10,6 +10,7 @@
 #include "engine/SaldenoStudioTarnholmAudioProcessor.h"
 #include "platform/MidiInputDevices.h"
 #include "tests/support/BufferMeasures.h"
+#include "tests/support/Signals.h"
 
 #include <cmath>
 #include <functional>
@@ -30,28 +31,8 @@ namespace
     // tail in silence.
     juce::AudioBuffer<float> phraseWithTail()
     {
-        const auto total = (int) ((phraseSeconds + tailSeconds) * rate);
-        juce::AudioBuffer<float> signal (2, total);
-        signal.clear();
-        juce::Random breath (45);
-
-        struct Note { double start, end, hz; };
-        for (const auto& note : { Note { 0.0, 0.55, 220.0 }, Note { 0.6, phraseSeconds, 293.7 } })
-        {
-            const auto first = (int) (note.start * rate), last = (int) (note.end * rate);
-            for (int i = first; i < last; ++i)
-            {
-                const auto t = (i - first) / rate, left = (last - i) / rate;
-                const auto envelope = juce::jmin (1.0, t / 0.02, left / 0.05);
-                const auto voice = std::sin (juce::MathConstants<double>::twoPi * note.hz * t)
-                                   + 0.3 * std::sin (juce::MathConstants<double>::twoPi * 2.0 * note.hz * t);
-                const auto v = (float) (0.25 * envelope * voice) + 0.01f * (breath.nextFloat() - 0.5f);
-                signal.setSample (0, i, v);
-                signal.setSample (1, i, 0.8f * v);
-            }
-        }
-
-        return signal;
+        return signals::sung ({ { 0.0, 0.55, 220.0 }, { 0.6, phraseSeconds, 293.7 } }, rate,
+                              (int) ((phraseSeconds + tailSeconds) * rate), 0.25, 45, 0.8f);
     }
 
     enum class Room { none, longest };

@@ -92,12 +92,7 @@ TEST (Vst3Component, DamagedStatesRestoreNothing)
     const auto state = Vst3DamagedStates::withBypassOn (withOtherValue (before, "drywet"), *layout);
     ASSERT_TRUE (state.has_value()) << "no bypass, off, in the trailer";
 
-    for (const auto& c : Vst3DamagedStates::casesFor (*state, *layout))
-    {
-        SCOPED_TRACE (c.what);
-        Vst3DamagedStates::restore (*component, c.state);
-        EXPECT_EQ (Vst3DamagedStates::save (*component), before);
-    }
+    EXPECT_EQ (Vst3DamagedStates::casesThatRestoredSomething (*component, *state, *layout), std::vector<std::string> {});
 
     // Whole, the state restores: its value and the bypass.
     Vst3DamagedStates::restore (*component, *state);

@@ -171,4 +171,20 @@ namespace Vst3DamagedStates
         cases.push_back ({ "the trailer with no data before it", { state.begin() + (std::ptrdiff_t) layout.trailerAt, state.end() } });
         return cases;
     }
+
+    // Hands the component each of the damaged cases in turn and names those after which it saves
+    // another state than before them: none, where a damaged state restores nothing.
+    inline std::vector<std::string> casesThatRestoredSomething (Steinberg::Vst::IComponent& component,
+                                                                const std::vector<char>& state, const Layout& layout)
+    {
+        const auto before = save (component);
+        std::vector<std::string> restoredSomething;
+        for (const auto& c : casesFor (state, layout))
+        {
+            restore (component, c.state);
+            if (save (component) != before)
+                restoredSomething.push_back (c.what);
+        }
+        return restoredSomething;
+    }
 }

@@ -320,14 +320,7 @@ TEST (Vst3Host, DamagedComponentStatesRestoreNothing)
     ASSERT_TRUE (state.has_value()) << "no bypass, off, in the trailer";
     const auto trailerAt = layout->trailerAt;
 
-    const auto before = Vst3DamagedStates::save (*component);
-
-    for (const auto& c : Vst3DamagedStates::casesFor (*state, *layout))
-    {
-        SCOPED_TRACE (c.what);
-        Vst3DamagedStates::restore (*component, c.state);
-        EXPECT_EQ (Vst3DamagedStates::save (*component), before);
-    }
+    EXPECT_EQ (Vst3DamagedStates::casesThatRestoredSomething (*component, *state, *layout), std::vector<std::string> {});
 
     // Whole, the same state restores, the bypass with it; the values to a float's precision (a
     // parameter that goes through its range and back may come out a few units in the last place off).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 // The test signals the engine's tests and benchmarks feed through it, and the measures they take
@@ -45,6 +46,40 @@ namespace signals
         for (int c = 0; c < 2; ++c)
             buffer.copyFrom (c, 0, sound, c, 0, burstSamples);
         return buffer;
+    }
+
+    // A sung note: its time in seconds and its pitch.
+    struct Note
+    {
+        double start, end, hz;
+    };
+
+    // Notes sung into a silent stereo buffer, each with a soft attack and release, its octave a
+    // little in, and a breath of noise; the right channel at rightShare of the left.
+    inline juce::AudioBuffer<float> sung (std::initializer_list<Note> notes, double sampleRate, int totalSamples,
+                                          double level, int breathSeed, float rightShare = 1.0f)
+    {
+        juce::AudioBuffer<float> signal (2, totalSamples);
+        signal.clear();
+        juce::Random breath (breathSeed);
+
+        for (const auto& note : notes)
+        {
+            const auto first = (int) (note.start * sampleRate);
+            const auto last = std::min (totalSamples, (int) (note.end * sampleRate));
+            for (int i = first; i < last; ++i)
+            {
+                const auto t = (i - first) / sampleRate, left = (last - i) / sampleRate;
+                const auto envelope = std::min ({ 1.0, t / 0.02, left / 0.05 });
+                const auto voice = std::sin (juce::MathConstants<double>::twoPi * note.hz * t)
+                                   + 0.3 * std::sin (juce::MathConstants<double>::twoPi * 2.0 * note.hz * t);
+                const auto v = (float) (level * envelope * voice) + 0.01f * (breath.nextFloat() - 0.5f);
+                signal.setSample (0, i, v);
+                signal.setSample (1, i, rightShare * v);
+            }
+        }
+
+        return signal;
     }
 
     // A stereo block of a sine that continues across calls.
