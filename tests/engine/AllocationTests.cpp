@@ -236,6 +236,10 @@ TEST_F (Allocations, NoBlockAllocatesLocksOrWaits)
                   BusyWorker worker;
                   a.set (reverbLength, 0.6f);
                   counted (a, 40);
+                  // Both go before either is removed: the worker's room build may be queueing a
+                  // tail job behind the held tail thread, and removing the worker's hold waits
+                  // for that build.
+                  tail.letGo();
               }
               waitForReverb (a.processor.getReverb(), [&a] { a.block (maximumBlock, true); });
           } },
