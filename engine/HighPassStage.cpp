@@ -22,16 +22,18 @@ void HighPassStage::reset()
 {
     // At its design from the first sample: a glide from the identity would run over the first
     // blocks, whose lengths and number before the music are the host's.
-    if (const auto coefficients = makeHighPass (sampleRate, kCutoffHz, kQ))
-        filter->startAt (*coefficients);
-    else
-        filter->restart();
+    filter->startAt (design());
+}
+
+std::optional<BiquadCoefficients> HighPassStage::design() const
+{
+    return makeHighPass (sampleRate, kCutoffHz, kQ);
 }
 
 void HighPassStage::updateCoefficients()
 {
     // Before any rate is known there is no filter to design; the set in use stays.
-    if (const auto coefficients = makeHighPass (sampleRate, kCutoffHz, kQ))
+    if (const auto coefficients = design())
         filter->setCoefficients (*coefficients, sampleRate);
 }
 

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
 #include "engine/SmoothedBiquad.h"
 
@@ -21,6 +22,8 @@ public:
     void process (juce::AudioBuffer<float>& buffer, int numSamples);
 
 private:
+    // The filter at the current rate; none before a rate is known.
+    std::optional<BiquadCoefficients> design() const;
     void updateCoefficients();
 
     juce::RangedAudioParameter& onOff;

@@ -144,10 +144,7 @@ void PersonVoice::startAfresh()
     if (! (sampleRate > 0.0))
         return;
 
-    startDelayLine->startAfresh();
-    modulatedDelay.startAfresh (pitchRateValue->load());
-    loudnessDb.setCurrentAndTargetValue (loudnessValue->load());
-    attenuationDb.setCurrentAndTargetValue (attenuationForDistance (distanceValue->load()));
+    startAtSignal();
 
     // The voice starts at the transposition its parameter asks for (a restored session, or one the
     // MIDI note mapping chose but had not yet shown): there is no change to fade, so the first
@@ -159,7 +156,6 @@ void PersonVoice::startAfresh()
     pitchChangeCountdown = 0;
     pitchSemitones.setCurrentAndTargetValue (semitones);
     shifters.startAfresh (pitchSemitones.getNextValue());
-    shiftedFrames.resetWithSilence (shifterHeadStart);
 
     // Likewise in or out of bypass as its parameter says, with no fade under way.
     const auto bypass = bypassParameter->getValue() != 0.0f;
@@ -169,9 +165,6 @@ void PersonVoice::startAfresh()
     bypassChangePending = false;
     blockBypass = {};
 
-    startDistanceAndPan();
-    lfoSampleCounter = 0;
-    lfoGridPosition = 0;
     waitingForSignal = true;
     hostPosition = {};
     output.clear();
@@ -181,10 +174,7 @@ void PersonVoice::startDistanceAndPan()
 {
     // A fresh voice has nothing to glide from: a glide from the identity or the middle would run
     // over its first blocks, whose lengths are the host's.
-    if (const auto design = distanceDesign())
-        distanceFilter->startAt (*design);
-    else
-        distanceFilter->restart();
+    distanceFilter->startAt (distanceDesign());
 
     std::tie (panGainLeft, panGainRight) = panGains();
 }
@@ -192,7 +182,8 @@ void PersonVoice::startDistanceAndPan()
 void PersonVoice::startAtSignal()
 {
     // Nothing was fed to the chain while it waited, or only silence to complete a fade or a change;
-    // either way it starts here as a fresh voice would, at the parameters as they now stand.
+    // either way it starts here as a fresh voice would, at the parameters as they now stand. A
+    // fresh voice starts its chain the same way.
     startDelayLine->startAfresh();
     modulatedDelay.startAfresh (pitchRateValue->load());
     discardShiftedFrames();

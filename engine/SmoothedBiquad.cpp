@@ -71,10 +71,16 @@ void SmoothedBiquad::restart()
     reset();
 }
 
-void SmoothedBiquad::startAt (const BiquadCoefficients& c)
+void SmoothedBiquad::startAt (const std::optional<BiquadCoefficients>& design)
 {
+    if (! design.has_value())
+    {
+        restart();
+        return;
+    }
+
     reset();
-    currentCoefficients = { 1.0f, c.a1, c.a2, c.b0, c.b1, c.b2 };
+    currentCoefficients = { 1.0f, design->a1, design->a2, design->b0, design->b1, design->b2 };
     previousCoefficients = currentCoefficients;
 }
 

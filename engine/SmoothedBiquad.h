@@ -36,8 +36,8 @@ public:
     void restart();
 
     // As restart, but with this set at both ends of the next glide: the filter runs at it from
-    // its first sample.
-    void startAt (const BiquadCoefficients& c);
+    // its first sample. Without a design (no rate yet) it is restart.
+    void startAt (const std::optional<BiquadCoefficients>& design);
 
     // One update per block, before the block's channels are filtered. A request with a coefficient
     // that is not a finite number is ignored: the filter keeps gliding on the set it has. A request
